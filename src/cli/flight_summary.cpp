@@ -1,0 +1,77 @@
+#include "cli/flight_summary.hpp"
+
+#include <cmath>
+
+#include "flight/rk4_step.hpp"
+#include "run/number_text.hpp"
+
+namespace orvask::cli {
+
+void FlightStatistics::BeforeStep(const Simulation& sim) {
+  const long double d = std::hypot(sim.probe.X - sim.bodies.xM, sim.probe.Y - sim.bodies.yM);
+  if (d < moonMin) {
+    moonMin = d;
+    moonMinTime = sim.counters.t;
+  }
+}
+
+void FlightStatistics::AfterStep(const Simulation& sim, std::int32_t index, const TrackEntry&,
+                                 const StepEvents& events) {
+  if (events.dayTick)
+    dayTickTimes.push_back(sim.counters.t);
+  if (events.twoHourTick)
+    ++hourTicks;
+  if (events.braking)
+    brakingTime = sim.counters.t;
+  lastStepTime = sim.counters.t;
+  // The loop forms the same ratio right after this call.
+  const long double q = StepRatio(sim.stages);
+  if (q > qMax) {
+    qMax = q;
+    qMaxStep = index;
+  }
+}
+
+std::vector<std::string> SummaryLines(const Simulation& sim, const FlightStatistics& stats,
+                                      const ParameterTexts& texts) {
+  const auto fixed = [](long double v, int decimals) { return FormatFixed(v, decimals, "."); };
+  const auto integer = [](std::int64_t v) { return FormatInteger(v); };
+  std::string days;
+  for (const std::int32_t t : stats.dayTickTimes) {
+    if (!days.empty())
+      days += ',';
+    days += integer(t);
+  }
+
+  const EarthMoonState end =
+      EarthMoonPosition(sim.constants, static_cast<long double>(sim.counters.t));
+  const long double earthEnd = std::hypot(sim.probe.X - end.xE, sim.probe.Y - end.yE);
+  const bool anyStep = sim.counters.steps > 0;
+
+  return {
+      "steps=" + integer(sim.counters.steps),
+      "recorded=" + integer(sim.track.count()),
+      "last_t=" + (anyStep ? integer(stats.lastStepTime) : "none"),
+      "day_ticks=" + (days.empty() ? "none" : days),
+      "hour_ticks=" + integer(stats.hourTicks),
+      "log_lines=" + integer(static_cast<std::int64_t>(sim.log.lines.size())),
+      "q_max=" + (anyStep ? fixed(stats.qMax, 3) : "none"),
+      "q_max_step=" + (anyStep ? integer(stats.qMaxStep) : "none"),
+      "moon_min_km=" + (anyStep ? fixed(stats.moonMin, 1) : "none"),
+      "moon_min_h=" + (anyStep ? fixed(stats.moonMinTime / 3600.0L, 2) : "none"),
+      "earth_end_re=" + fixed(earthEnd / kEarthRadius, 3),
+      "x=" + fixed(sim.probe.X, 6),
+      "y=" + fixed(sim.probe.Y, 6),
+      "vx=" + fixed(sim.probe.VX, 9),
+      "vy=" + fixed(sim.probe.VY, 9),
+      "speed=" + texts[Index(Field::StartGeschw)],
+      "angle=" + texts[Index(Field::StartWinkel)],
+      "days=" + texts[Index(Field::Flugdauer)],
+      "brake=" + fixed(sim.parameters.k, 3),
+      "brake_t_s=" + integer(sim.parameters.tLOI),
+      "braked_at_s=" + (stats.brakingTime >= 0 ? integer(stats.brakingTime) : "none"),
+      "step=" + texts[Index(Field::Step)],
+  };
+}
+
+}  // namespace orvask::cli

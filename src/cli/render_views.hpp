@@ -1,0 +1,10 @@
+#pragma once
+
+#include "cli/cli_options.hpp"
+
+namespace orvask::cli {
+
+// Computes the run and writes the three views into o.outDir as the window shows them.
+void RenderViews(const Options& o, int argc, char** argv);
+
+}  // namespace orvask::cli

@@ -1,0 +1,44 @@
+#include "flight/fp_fault.hpp"
+
+#include <cfenv>
+
+namespace orvask {
+namespace {
+
+const char* MessageOf(FloatingPointError::Kind kind) {
+  switch (kind) {
+    case FloatingPointError::Kind::DivisionByZero:
+      return "Floating point division by zero";
+    case FloatingPointError::Kind::Invalid:
+      return "Invalid floating point operation";
+    case FloatingPointError::Kind::Overflow:
+      return "Floating point overflow";
+  }
+  return "Floating point error";
+}
+
+}  // namespace
+
+FloatingPointError::FloatingPointError(Kind kind)
+    : std::runtime_error(MessageOf(kind)), kind_(kind) {}
+
+void ClearFloatingPointFaults() {
+  std::feclearexcept(FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW);
+}
+
+void ThrowOnFloatingPointFault() {
+  const int raised = std::fetestexcept(FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW);
+  if (raised == 0) {
+    return;
+  }
+  ClearFloatingPointFaults();
+  if (raised & FE_DIVBYZERO) {
+    throw FloatingPointError(FloatingPointError::Kind::DivisionByZero);
+  }
+  if (raised & FE_INVALID) {
+    throw FloatingPointError(FloatingPointError::Kind::Invalid);
+  }
+  throw FloatingPointError(FloatingPointError::Kind::Overflow);
+}
+
+}  // namespace orvask

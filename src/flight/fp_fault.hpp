@@ -1,0 +1,25 @@
+#pragma once
+
+#include <stdexcept>
+
+namespace orvask {
+
+// A floating-point fault (division by zero, invalid operation, overflow) in the model's
+// arithmetic. The faults are not trapped; the flags are cleared before and tested after
+// each step, and a raised flag becomes this exception.
+class FloatingPointError : public std::runtime_error {
+ public:
+  enum class Kind { DivisionByZero, Invalid, Overflow };
+  explicit FloatingPointError(Kind kind);
+  Kind kind() const { return kind_; }
+
+ private:
+  Kind kind_;
+};
+
+void ClearFloatingPointFaults();
+// Throws FloatingPointError for the first raised flag in the order division by zero,
+// invalid operation, overflow.
+void ThrowOnFloatingPointFault();
+
+}  // namespace orvask

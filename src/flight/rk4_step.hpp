@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+
+#include "flight/earth_moon.hpp"
+#include "flight/probe_state.hpp"
+
+namespace orvask {
+
+// Intermediate values of the last Runge–Kutta step; the run loop reads them for the ratio q.
+struct StageValues {
+  Vec3 u1, a1, u2, a2, u3, a3, u4, a4;
+  Vec3 stage;  // position of the last acceleration evaluation
+};
+
+// Advances the probe by dt seconds (h = dt div 2) with the classical fourth-order scheme, the
+// bodies held at `bodies` for all four stages. Positions are updated before velocities.
+// Throws FloatingPointError if the step raised division by zero, invalid or overflow.
+void RungeKuttaStep(const EarthMoonState& bodies, std::int32_t dt, long double h, ProbeState& probe,
+                    StageValues& s);
+
+// q = |(u3x − u2x) / (u2x − u1x)| of the last step, i.e. the relative change of the x
+// acceleration within the step. Throws FloatingPointError for a zero denominator.
+long double StepRatio(const StageValues& s);
+
+}  // namespace orvask

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+// Number texts with a given decimal separator (the app passes its locale's). Locale-free
+// otherwise: the same text gives the same value whatever the C locale is.
+
+namespace orvask {
+
+// A text that is not a valid real or integer. what() is the user-facing message.
+class ConversionError : public std::runtime_error {
+ public:
+  enum class Kind { Real, Integer };
+  ConversionError(Kind kind, std::string text);
+  Kind kind() const { return kind_; }
+  const std::string& text() const { return text_; }
+
+ private:
+  Kind kind_;
+  std::string text_;
+};
+
+// Fixed-point text with `decimals` digits after the separator, no thousands separator. The
+// value is first read to 18 significant digits, which are then rounded half away from zero,
+// so 0.125 shows as 0.13 and 2.675 as 2.68 although neither is exact in binary. Never "-0".
+std::string FormatFixed(long double value, int decimals, std::string_view separator);
+
+// An integer in plain decimal.
+std::string FormatInteger(std::int64_t value);
+
+// Optional blanks, optional sign, digits with at most one separator (at least one digit),
+// optional exponent (e or E, optional sign, digits), optional blanks. Anything else — empty
+// text, a second separator, thousands separators, inf, nan, a value beyond the extended
+// range — throws ConversionError(Real). Keeps full extended precision.
+long double ParseReal(std::string_view text, std::string_view separator);
+
+// Optional blanks, optional sign, decimal digits, optional blanks; must fit 32 bits.
+std::int32_t ParseInteger(std::string_view text);
+
+}  // namespace orvask

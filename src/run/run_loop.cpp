@@ -1,0 +1,66 @@
+#include "run/run_loop.hpp"
+
+#include <cmath>
+
+#include "flight/rk4_step.hpp"
+#include "views/view_geometry.hpp"
+
+namespace orvask {
+
+void RunLoop(Simulation& sim, RunObserver& observer) {
+  sim.log.lines.clear();
+  StartParameters& p = sim.parameters;
+  RunCounters& n = sim.counters;
+  ProbeState& probe = sim.probe;
+
+  while (p.T > static_cast<long double>(n.t)) {
+    sim.bodies = sim.memo.At(sim.constants, n.t);
+    observer.BeforeStep(sim);
+    RungeKuttaStep(sim.bodies, p.dt, p.h, probe, sim.stages);
+
+    TrackEntry entry;
+    entry.probeTransfer = TransferPoint(probe.X, probe.Y);
+    entry.speed = std::sqrt(probe.VX * probe.VX + probe.VY * probe.VY);
+    entry.moonTransfer = TransferPoint(sim.bodies.xM, sim.bodies.yM);
+
+    StepEvents events;
+    if (n.t % 86400 == 0) {
+      events.dayTick = true;
+      events.day = n.days++;
+    }
+    if (n.t == p.tLOI) {
+      events.braking = true;
+      probe.VX = probe.VX * p.k;
+      probe.VY = probe.VY * p.k;
+    }
+    entry.probeMoon = MoonViewPoint(probe.X, probe.Y, sim.bodies.xM, sim.bodies.yM);
+    if (n.t % 7200 == 0 && n.t < 288000) {
+      events.twoHourTick = true;
+      events.hourLabel = (n.t / 7200) * 2;
+    }
+    // The entry is stored now but counted only at the end of the step.
+    const std::int32_t index = n.steps;
+    const bool recorded = index < TrackRecord::kCapacity;
+    if (recorded)
+      sim.track.AppendEntry(entry);
+    observer.AfterStep(sim, index, entry, events);
+
+    long double q = 0;
+    try {
+      q = StepRatio(sim.stages);
+    } catch (...) {
+      if (recorded)
+        sim.track.DropLastEntry();
+      throw;
+    }
+    if (q > kStepRatioLimit) {
+      sim.log.lines.push_back({index, q, p.dt, n.t});
+      p.dt = 16;
+      p.h = static_cast<long double>(p.dt / 2);
+    }
+    n.t += p.dt;
+    ++n.steps;
+  }
+}
+
+}  // namespace orvask

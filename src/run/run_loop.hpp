@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+
+#include "run/simulation.hpp"
+#include "run/track_record.hpp"
+
+namespace orvask {
+
+// What happened in one step, by its start time t.
+struct StepEvents {
+  bool dayTick = false;        // t mod 86400 = 0
+  std::int32_t day = 0;        // day counter before the tick
+  bool braking = false;        // t = tLOI
+  bool twoHourTick = false;    // t mod 7200 = 0 and t < 288000
+  std::int32_t hourLabel = 0;  // (t div 7200)·2
+};
+
+// The plotting side of a run, called on the loop's thread.
+class RunObserver {
+ public:
+  virtual ~RunObserver() = default;
+  // Bodies of the step known, probe still at the step's start.
+  virtual void BeforeStep(const Simulation& sim) = 0;
+  // Probe at the step's end, braking applied. `entry` is the step's track entry, also for
+  // steps beyond the track's capacity (index >= TrackRecord::kCapacity), which are not stored.
+  virtual void AfterStep(const Simulation& sim, std::int32_t index, const TrackEntry& entry,
+                         const StepEvents& events) = 0;
+};
+
+// Threshold of the step ratio above which a step is logged.
+inline constexpr long double kStepRatioLimit = 0.04L;
+
+// Integrates from the start state while T > t, in steps of dt. Expects the start state set,
+// the track cleared and the counters zero. Empties the log first. A FloatingPointError ends
+// the loop at once with the steps so far counted.
+void RunLoop(Simulation& sim, RunObserver& observer);
+
+// An observer that draws nothing.
+class NullObserver : public RunObserver {
+ public:
+  void BeforeStep(const Simulation&) override {}
+  void AfterStep(const Simulation&, std::int32_t, const TrackEntry&, const StepEvents&) override {}
+};
+
+}  // namespace orvask

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "views/view_geometry.hpp"
+
+namespace orvask {
+
+// What one step leaves for the replay: probe and Moon on the transfer view, probe on the Moon
+// view (relative to the Moon at the step's start), speed before any braking of that step.
+struct TrackEntry {
+  Pixel probeTransfer;
+  Pixel moonTransfer;
+  Pixel probeMoon;
+  long double speed = 0;
+};
+
+// Seven parallel arrays of kCapacity entries, allocated once and overwritten by every run.
+class TrackRecord {
+ public:
+  static constexpr std::int32_t kCapacity = 60001;  // indices 0 to 60000
+
+  TrackRecord();
+
+  // Zeroes every entry over the full capacity and the count.
+  void ClearTrack();
+  // Writes entry `count()` and counts it. Returns false, writing nothing, once the record is
+  // full: a longer run keeps going without recording.
+  bool AppendEntry(const TrackEntry& e);
+  // Uncounts the last entry; its data stays (a fault after the entry was written).
+  void DropLastEntry() { --count_; }
+  // Entry i, 0 <= i < count().
+  TrackEntry Entry(std::int32_t i) const;
+
+  std::int32_t count() const { return count_; }
+  std::int32_t ReplayIndex = 0;  // next entry the replay draws
+
+ private:
+  std::vector<std::int32_t> probeTx_, probeTy_, moonTx_, moonTy_, probeMx_, probeMy_;
+  std::vector<long double> speed_;
+  std::int32_t count_ = 0;
+};
+
+}  // namespace orvask

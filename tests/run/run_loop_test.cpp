@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "flight/constants.hpp"
+#include "flight/fp_fault.hpp"
+#include "run/run_loop.hpp"
+#include "run/start_parameters.hpp"
+
+namespace orvask {
+namespace {
+
+// Records what the loop reports.
+class Recorder : public RunObserver {
+ public:
+  void BeforeStep(const Simulation& sim) override {
+    const long double d = std::hypot(sim.probe.X - sim.bodies.xM, sim.probe.Y - sim.bodies.yM);
+    if (d < moonMin) {
+      moonMin = d;
+      moonMinT = sim.counters.t;
+    }
+    ++before;
+  }
+  void AfterStep(const Simulation& sim, std::int32_t index, const TrackEntry& entry,
+                 const StepEvents& e) override {
+    EXPECT_EQ(index, after);
+    if (e.dayTick)
+      dayTicks.push_back({sim.counters.t, e.day});
+    if (e.twoHourTick)
+      hourTicks.push_back({sim.counters.t, e.hourLabel});
+    if (e.braking)
+      brakingTimes.push_back(sim.counters.t);
+    last = entry;
+    ++after;
+  }
+  struct Tick {
+    std::int32_t t, value;
+    bool operator==(const Tick&) const = default;
+  };
+  std::vector<Tick> dayTicks, hourTicks;
+  std::vector<std::int32_t> brakingTimes;
+  long double moonMin = 1e30L;
+  std::int32_t moonMinT = -1;
+  int before = 0, after = 0;
+  TrackEntry last;
+};
+
+// A simulation ready to run with the given texts (',' separator).
+void Prepare(Simulation& sim, const char* days, const char* brake = "1,0") {
+  ParameterTexts texts;
+  ResetFieldTexts(texts, ",");
+  texts[Index(Field::Step)] = "16";
+  texts[Index(Field::Flugdauer)] = days;
+  texts[Index(Field::Brems)] = brake;
+  ReadStartParameters(texts, ",", sim.parameters);
+  sim.start.vs = sim.parameters.vs;
+  sim.start.alpha = sim.parameters.alpha;
+  StartState(sim.constants, sim.start, sim.probe);
+  sim.track.ClearTrack();
+  sim.counters = {};
+  sim.bodies = EarthMoonPosition(sim.constants, 0);
+}
+
+class DefaultRun : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    sim = new Simulation;
+    Prepare(*sim, "5,57");
+    RunLoop(*sim, rec);
+  }
+  static void TearDownTestSuite() { delete sim; }
+  static Simulation* sim;
+  static Recorder rec;
+};
+Simulation* DefaultRun::sim = nullptr;
+Recorder DefaultRun::rec;
+
+TEST_F(DefaultRun, StepsAndLastStepTime) {
+  EXPECT_EQ(sim->counters.steps, 30078);
+  EXPECT_EQ(sim->track.count(), 30078);
+  EXPECT_EQ(sim->counters.t - 16, 481232);  // start of the last step
+  EXPECT_EQ(rec.before, 30078);
+  EXPECT_EQ(rec.after, 30078);
+  // The bodies are left at the last step's start time.
+  const EarthMoonState last = EarthMoonPosition(sim->constants, 481232);
+  EXPECT_EQ(sim->bodies.xM, last.xM);
+  EXPECT_EQ(sim->probe.Z, 0);
+  EXPECT_EQ(sim->probe.VZ, 0);
+}
+
+TEST_F(DefaultRun, Ticks) {
+  std::vector<Recorder::Tick> days;
+  for (std::int32_t d = 0; d <= 5; ++d)
+    days.push_back({d * 86400, d});
+  EXPECT_EQ(rec.dayTicks, days);
+  ASSERT_EQ(rec.hourTicks.size(), 40u);
+  EXPECT_EQ(rec.hourTicks.front(), (Recorder::Tick{0, 0}));
+  EXPECT_EQ(rec.hourTicks.back(), (Recorder::Tick{280800, 78}));
+  EXPECT_EQ(rec.brakingTimes, std::vector<std::int32_t>{237600});
+}
+
+TEST_F(DefaultRun, StepControlLog) {
+  const auto& lines = sim->log.lines;
+  ASSERT_EQ(lines.size(), 17u);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_EQ(lines[i].index, 13087 + static_cast<std::int32_t>(i));
+    EXPECT_EQ(lines[i].t, 209392 + 16 * static_cast<std::int32_t>(i));
+    EXPECT_EQ(lines[i].dt, 16);
+  }
+  const auto peak = std::max_element(lines.begin(), lines.end(),
+                                     [](const auto& a, const auto& b) { return a.q < b.q; });
+  EXPECT_EQ(peak->index, 13095);
+  EXPECT_NEAR(peak->q, 4.474L, 0.0005L);
+  const std::vector<std::string> texts = LogTexts(sim->log, ",");
+  ASSERT_EQ(texts.size(), 19u);
+  EXPECT_EQ(texts[0], "q : Schrittweitensteuerung");
+  EXPECT_EQ(texts[1], "   i         q          dt     t(h)   t(d)");
+  EXPECT_EQ(texts[2].substr(0, 8), "13087   ");
+  EXPECT_EQ(texts[2].substr(texts[2].size() - 19), "   16   58,2   2,42");
+}
+
+TEST_F(DefaultRun, MoonPassageAndReturn) {
+  EXPECT_NEAR(rec.moonMinT / 3600.0, 67, 1.5);
+  EXPECT_NEAR(rec.moonMin, 1700, 150);
+  const EarthMoonState end = EarthMoonPosition(sim->constants, sim->counters.t);
+  const long double r = std::hypot(sim->probe.X - end.xE, sim->probe.Y - end.yE);
+  EXPECT_NEAR(r / kEarthRadius, 2.1L, 0.1L);
+  // Still approaching the Earth.
+  EXPECT_LT((sim->probe.X - end.xE) * sim->probe.VX + (sim->probe.Y - end.yE) * sim->probe.VY, 0);
+}
+
+TEST(RunLoop, ZeroDurationTakesNoStep) {
+  Simulation sim;
+  Prepare(sim, "0");
+  Recorder rec;
+  RunLoop(sim, rec);
+  EXPECT_EQ(sim.counters.steps, 0);
+  EXPECT_EQ(sim.track.count(), 0);
+  EXPECT_TRUE(sim.log.lines.empty());
+  EXPECT_EQ(LogTexts(sim.log, ",").size(), 2u);
+  EXPECT_EQ(sim.bodies.xM, EarthMoonPosition(sim.constants, 0).xM);
+}
+
+TEST(RunLoop, BrakingFactorZeroStopsTheProbe) {
+  Simulation sim;
+  Prepare(sim, "5,57", "0");
+  struct Watch : NullObserver {
+    void AfterStep(const Simulation& s, std::int32_t, const TrackEntry& e,
+                   const StepEvents& ev) override {
+      if (!ev.braking)
+        return;
+      speedEntry = e.speed;
+      vx = s.probe.VX;
+      vy = s.probe.VY;
+    }
+    long double speedEntry = 0, vx = 1, vy = 1;
+  } watch;
+  RunLoop(sim, watch);
+  EXPECT_EQ(watch.vx, 0);
+  EXPECT_EQ(watch.vy, 0);
+  EXPECT_GT(watch.speedEntry, 0.1L);  // recorded before the braking
+  EXPECT_EQ(sim.track.Entry(237600 / 16).speed, watch.speedEntry);
+  // Falling freely afterwards: the next step picks up speed from rest.
+  const long double next = sim.track.Entry(237600 / 16 + 1).speed;
+  EXPECT_GT(next, 0);
+  EXPECT_LT(next, 0.01L);
+}
+
+TEST(RunLoop, OnlyRatiosAboveTheLimitAreLogged) {
+  EXPECT_FALSE(kStepRatioLimit > 0.04L);
+  EXPECT_TRUE(std::nextafter(0.04L, 1.0L) > kStepRatioLimit);
+}
+
+TEST(RunLoop, CapacityCases) {
+  const struct {
+    const char* days;
+    std::int32_t steps, recorded;
+  } cases[] = {{"11,11", 59994, 59994}, {"11,12", 60048, 60001}, {"15", 81000, 60001}};
+  for (const auto& c : cases) {
+    Simulation sim;
+    Prepare(sim, c.days);
+    Recorder rec;
+    RunLoop(sim, rec);
+    EXPECT_EQ(sim.counters.steps, c.steps) << c.days;
+    EXPECT_EQ(sim.track.count(), c.recorded) << c.days;
+    EXPECT_EQ(rec.after, c.steps) << c.days;
+    // The observer still sees where the probe is at the last step.
+    EXPECT_EQ(rec.last.probeTransfer, TransferPoint(sim.probe.X, sim.probe.Y)) << c.days;
+  }
+}
+
+}  // namespace
+}  // namespace orvask
