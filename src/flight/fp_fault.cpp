@@ -5,6 +5,8 @@
 namespace orvask {
 namespace {
 
+constexpr int kWatched = FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW;
+
 const char* MessageOf(FloatingPointError::Kind kind) {
   switch (kind) {
     case FloatingPointError::Kind::DivisionByZero:
@@ -23,11 +25,13 @@ FloatingPointError::FloatingPointError(Kind kind)
     : std::runtime_error(MessageOf(kind)), kind_(kind) {}
 
 void ClearFloatingPointFaults() {
-  std::feclearexcept(FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW);
+  // Testing is cheap, clearing reloads the whole x87 environment: clear only what is raised.
+  if (std::fetestexcept(kWatched) != 0)
+    std::feclearexcept(kWatched);
 }
 
 void ThrowOnFloatingPointFault() {
-  const int raised = std::fetestexcept(FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW);
+  const int raised = std::fetestexcept(kWatched);
   if (raised == 0) {
     return;
   }

@@ -1,0 +1,76 @@
+// Runs the real orvask-cli and checks what it prints and returns.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+struct Result {
+  int status = -1;
+  std::string out;
+};
+
+Result RunCli(const std::string& args) {
+  const std::string command = std::string(ORVASK_CLI_PATH) + " " + args + " 2>/dev/null";
+  Result r;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr)
+    return r;
+  std::array<char, 4096> buf{};
+  std::size_t n = 0;
+  while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0)
+    r.out.append(buf.data(), n);
+  const int status = pclose(pipe);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+TEST(Cli, DefaultSummary) {
+  const Result r = RunCli("summary");
+  ASSERT_EQ(r.status, 0);
+  for (const char* line :
+       {"steps=30078\n", "recorded=30078\n", "last_t=481232\n",
+        "day_ticks=0,86400,172800,259200,345600,432000\n", "log_lines=17\n", "q_max=4.474\n",
+        "q_max_step=13095\n", "speed=3.088\n", "angle=226.0\n", "brake_t_s=237600\n"}) {
+    EXPECT_NE(r.out.find(line), std::string::npos) << line;
+  }
+  EXPECT_NE(r.out.find("compute_ms="), std::string::npos);
+}
+
+TEST(Cli, CommaInputDotOutputAndClamping) {
+  const Result r = RunCli("summary --speed 2,5 --angle 400 --days 0");
+  ASSERT_EQ(r.status, 0);
+  for (const char* line : {"steps=0\n", "speed=3.000\n", "angle=220.0\n", "days=0.00\n"}) {
+    EXPECT_NE(r.out.find(line), std::string::npos) << line;
+  }
+}
+
+TEST(Cli, LogAndTrack) {
+  const Result log = RunCli("log");
+  ASSERT_EQ(log.status, 0);
+  EXPECT_EQ(log.out.substr(0, 70),
+            std::string("q : Schrittweitensteuerung\n   i         q          dt     t(h)   t(d)\n")
+                .substr(0, 70));
+  EXPECT_NE(log.out.find("\n13095   4.474   16   58.2   2.43\n"), std::string::npos);
+
+  const Result track = RunCli("track --days 0,01");
+  ASSERT_EQ(track.status, 0);
+  EXPECT_EQ(track.out.substr(0, 2), "0 ");
+  EXPECT_EQ(std::count(track.out.begin(), track.out.end(), '\n'), 54);  // 864 s / 16 s
+}
+
+TEST(Cli, ErrorsExitTwoAndPrintNothing) {
+  for (const char* args : {"summary --speed x", "summary --nope", "nope", "", "track --days"}) {
+    const Result r = RunCli(args);
+    EXPECT_EQ(r.status, 2) << args;
+    EXPECT_EQ(r.out, "") << args;
+  }
+  EXPECT_EQ(RunCli("--help").status, 0);
+}
+
+}  // namespace
