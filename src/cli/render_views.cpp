@@ -1,9 +1,61 @@
 #include "cli/render_views.hpp"
 
-namespace orvask::cli {
+#include <QDir>
+#include <QGuiApplication>
+#include <QSaveFile>
+#include <QString>
+#include <cstdlib>
+#include <iostream>
+#include <stdexcept>
 
-void RenderViews(const Options&, int, char**) {
-  throw UsageError("render is not available in this build");
+#include "replay/replay.hpp"
+#include "run/simulation.hpp"
+#include "views/run_command.hpp"
+#include "views/view_surfaces.hpp"
+
+namespace orvask::cli {
+namespace {
+
+// Writes under a temporary name and renames when complete, so an existing picture is only
+// replaced by a whole new one.
+void SavePicture(const QImage& image, const QString& path, const std::string& format) {
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || !image.save(&file, format.c_str()) || !file.commit()) {
+    throw std::runtime_error("cannot write " + path.toStdString() + ": " +
+                             file.errorString().toStdString());
+  }
+}
+
+}  // namespace
+
+void RenderViews(const Options& o, int argc, char** argv) {
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+
+  Simulation sim;
+  ViewSurfaces views;
+  PaintStartUpViews(sim, views, nullptr);
+  ParameterTexts texts = o.texts;
+  RunCommandListener quiet;
+  RunCommand(sim, views, texts, ".", quiet);
+  if (o.replay) {
+    while (ReplayTick(sim.track, views.transfer, views.moon, ".") == TickResult::Drew) {
+    }
+  }
+
+  const QString dir = QString::fromStdString(o.outDir);
+  if (!QDir().mkpath(dir))
+    throw std::runtime_error("cannot create folder " + o.outDir);
+  const struct {
+    const char* name;
+    const DrawingSurface& surface;
+  } pictures[] = {{"transfer", views.transfer}, {"moon", views.moon}, {"earth", views.earth}};
+  for (const auto& p : pictures) {
+    const QString path =
+        QDir(dir).filePath(QString(p.name) + "." + QString::fromStdString(o.format));
+    SavePicture(p.surface.image(), path, o.format);
+  }
 }
 
 }  // namespace orvask::cli

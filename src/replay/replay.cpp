@@ -1,0 +1,45 @@
+#include "replay/replay.hpp"
+
+#include "run/number_text.hpp"
+#include "views/view_geometry.hpp"
+
+namespace orvask {
+namespace {
+
+void Mark(DrawingSurface& s, Pixel c) {
+  s.Ellipse(PixelOffset(c.x, -2), PixelOffset(c.y, -2), PixelOffset(c.x, 2), PixelOffset(c.y, 2));
+}
+
+}  // namespace
+
+TickResult ReplayTick(TrackRecord& track, DrawingSurface& transfer, DrawingSurface& moon,
+                      std::string_view separator) {
+  const std::int32_t i = track.ReplayIndex;
+  if (i >= track.count())
+    return TickResult::Stopped;
+  const TrackEntry e = track.Entry(i);
+
+  // The circles take the surface's current brush: after a run the final Earth mark's blue.
+  transfer.SetPenWidth(2);
+  transfer.SetPenColour(palette::kBrightYellow);
+  Mark(transfer, e.probeTransfer);
+  transfer.SetPenColour(palette::kLime);
+  Mark(transfer, e.moonTransfer);
+
+  // The navy cell covers the previous number where the two overlap.
+  transfer.SetBrushColour(palette::kNavy);
+  transfer.SetFontColour(palette::kOffWhite);
+  transfer.SetFontSize(18);
+  transfer.TextOut(140, 220, FormatFixed(e.speed, 2, separator));
+
+  moon.SetPenColour(palette::kLightBlue);
+  moon.SetBrushColour(palette::kLightBlue);
+  Mark(moon, e.probeMoon);
+
+  track.ReplayIndex = i + kReplayStride;
+  const bool done =
+      track.ReplayIndex >= track.count() || track.ReplayIndex > TrackRecord::kCapacity - 1;
+  return done ? TickResult::DrewLastEntry : TickResult::Drew;
+}
+
+}  // namespace orvask

@@ -1,0 +1,341 @@
+#include "views/drawing_surface.hpp"
+
+#include <QColor>
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QString>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace orvask {
+namespace {
+
+using std::int64_t;
+using std::uint64_t;
+using Uint128 = unsigned __int128;
+
+// An inclusive run of pixels on one row; empty when lo > hi.
+struct Span {
+  int64_t lo = 1;
+  int64_t hi = 0;
+  bool empty() const { return lo > hi; }
+};
+
+// A normalised box: pixels x1 .. x2 − 1, y1 .. y2 − 1; empty unless x1 < x2 and y1 < y2.
+struct Box {
+  int64_t x1, y1, x2, y2;
+  bool empty() const { return x1 >= x2 || y1 >= y2; }
+  Box Grown(int64_t d) const { return {x1 - d, y1 - d, x2 + d, y2 + d}; }
+};
+
+Box Normalised(int x1, int y1, int x2, int y2) {
+  return {std::min<int64_t>(x1, x2), std::min<int64_t>(y1, y2), std::max<int64_t>(x1, x2),
+          std::max<int64_t>(y1, y2)};
+}
+
+uint64_t IntegerSqrt(uint64_t q) {
+  auto r = static_cast<uint64_t>(std::sqrt(static_cast<long double>(q)));
+  while (r > 0 && r * r > q) {
+    --r;
+  }
+  while ((r + 1) * (r + 1) <= q) {
+    ++r;
+  }
+  return r;
+}
+
+Span BoxSpan(const Box& b, int64_t y) {
+  if (b.empty() || y < b.y1 || y >= b.y2) {
+    return {};
+  }
+  return {b.x1, b.x2 - 1};
+}
+
+// Pixels of row y whose centres lie inside the ellipse inscribed in the box. In doubled
+// coordinates about the box centre, u = 2x + 1 − (x1 + x2) and v = 2y + 1 − (y1 + y2), the
+// test is u²·H² + v²·W² ≤ W²·H² with W, H the box's width and height.
+Span EllipseSpan(const Box& b, int64_t y) {
+  if (b.empty()) {
+    return {};
+  }
+  const int64_t w = b.x2 - b.x1;
+  const int64_t h = b.y2 - b.y1;
+  const int64_t v = 2 * y + 1 - (b.y1 + b.y2);
+  if (std::abs(v) >= h) {
+    return {};
+  }
+  int64_t uMax = 0;
+  constexpr int64_t kExactLimit = int64_t{1} << 30;
+  if (w <= kExactLimit && h <= kExactLimit) {
+    // Exact: W²·(H² − v²) < 2^120.
+    const auto ww = static_cast<Uint128>(w) * static_cast<Uint128>(w);
+    const auto hh = static_cast<Uint128>(h) * static_cast<Uint128>(h);
+    const auto vv = static_cast<Uint128>(v) * static_cast<Uint128>(v);
+    uMax = static_cast<int64_t>(IntegerSqrt(static_cast<uint64_t>(ww * (hh - vv) / hh)));
+  } else {
+    // Boxes far larger than any surface: extended precision is ample.
+    const long double ratio = static_cast<long double>(v) / static_cast<long double>(h);
+    uMax = static_cast<int64_t>(
+        std::floor(static_cast<long double>(w) * std::sqrt(1.0L - ratio * ratio)));
+  }
+  // u has the parity of W + 1.
+  if ((uMax - (w + 1)) % 2 != 0) {
+    --uMax;
+  }
+  if (uMax < 0) {
+    return {};
+  }
+  const int64_t twiceCentre = b.x1 + b.x2 - 1;
+  return {(twiceCentre - uMax) / 2, (twiceCentre + uMax) / 2};
+}
+
+Span RegionSpan(bool ellipse, const Box& b, int64_t y) {
+  return ellipse ? EllipseSpan(b, y) : BoxSpan(b, y);
+}
+
+// The pixels of the region's row y whose four neighbours all belong to the region.
+Span InteriorSpan(bool ellipse, const Box& b, int64_t y) {
+  const Span here = RegionSpan(ellipse, b, y);
+  const Span above = RegionSpan(ellipse, b, y - 1);
+  const Span below = RegionSpan(ellipse, b, y + 1);
+  if (here.empty() || above.empty() || below.empty()) {
+    return {};
+  }
+  return {std::max({here.lo + 1, above.lo, below.lo}), std::min({here.hi - 1, above.hi, below.hi})};
+}
+
+constexpr QRgb Opaque(Colour c) {
+  return 0xFF000000u | (c & 0xFFFFFFu);
+}
+
+}  // namespace
+
+int FontPixelSize(int points) {
+  return std::max(1, static_cast<int>(std::lround(points * 96.0 / 72.0)));
+}
+
+DrawingSurface::DrawingSurface(int width, int height)
+    : image_(std::max(width, 0), std::max(height, 0), QImage::Format_RGB32) {
+  image_.fill(Opaque(palette::kWhite));
+  dirty_ = image_.rect();
+}
+
+DrawingSurface::DrawingSurface(const QImage& picture)
+    : image_(picture.format() == QImage::Format_RGB32
+                 ? picture.copy()
+                 : picture.convertToFormat(QImage::Format_RGB32)) {
+  dirty_ = image_.rect();
+}
+
+void DrawingSurface::SetBrushColour(Colour c) {
+  brushColour_ = c;
+  brushStyle_ = BrushStyle::Solid;
+}
+
+void DrawingSurface::MarkDirty(int64_t left, int64_t top, int64_t right, int64_t bottom) {
+  left = std::max<int64_t>(left, 0);
+  top = std::max<int64_t>(top, 0);
+  right = std::min<int64_t>(right, width() - 1);
+  bottom = std::min<int64_t>(bottom, height() - 1);
+  if (left > right || top > bottom) {
+    return;
+  }
+  dirty_ |= QRect(QPoint(static_cast<int>(left), static_cast<int>(top)),
+                  QPoint(static_cast<int>(right), static_cast<int>(bottom)));
+}
+
+void DrawingSurface::FillSpan(int y, int64_t xFrom, int64_t xTo, Colour c) {
+  xFrom = std::max<int64_t>(xFrom, 0);
+  xTo = std::min<int64_t>(xTo, width() - 1);
+  if (y < 0 || y >= height() || xFrom > xTo) {
+    return;
+  }
+  auto* row = reinterpret_cast<QRgb*>(image_.scanLine(y));
+  std::fill(row + xFrom, row + xTo + 1, Opaque(c));
+}
+
+void DrawingSurface::SetPixel(int x, int y, Colour c) {
+  if (x < 0 || y < 0 || x >= width() || y >= height()) {
+    return;
+  }
+  reinterpret_cast<QRgb*>(image_.scanLine(y))[x] = Opaque(c);
+  MarkDirty(x, y, x, y);
+}
+
+Colour DrawingSurface::PixelAt(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width() || y >= height()) {
+    return palette::kBlack;
+  }
+  return reinterpret_cast<const QRgb*>(image_.constScanLine(y))[x] & 0xFFFFFFu;
+}
+
+void DrawingSurface::Rectangle(int x1, int y1, int x2, int y2) {
+  DrawClosedShape(Shape::Box, x1, y1, x2, y2);
+}
+
+void DrawingSurface::Ellipse(int x1, int y1, int x2, int y2) {
+  DrawClosedShape(Shape::Ellipse, x1, y1, x2, y2);
+}
+
+void DrawingSurface::DrawClosedShape(Shape shape, int x1, int y1, int x2, int y2) {
+  const Box box = Normalised(x1, y1, x2, y2);
+  if (box.empty()) {
+    return;
+  }
+  const bool ellipse = shape == Shape::Ellipse;
+  const int w = std::max(penWidth_, 1);
+  const Box outer = box.Grown(w / 2);
+  const Box inner = box.Grown(-((w + 1) / 2 - 1));
+  const bool fill = brushStyle_ == BrushStyle::Solid;
+
+  const int64_t yFrom = std::max<int64_t>(outer.y1, 0);
+  const int64_t yTo = std::min<int64_t>(outer.y2, height());
+  for (int64_t y = yFrom; y < yTo; ++y) {
+    const Span band = RegionSpan(ellipse, outer, y);
+    if (band.empty()) {
+      continue;
+    }
+    const int row = static_cast<int>(y);
+    const Span inside = InteriorSpan(ellipse, inner, y);
+    if (inside.empty()) {
+      FillSpan(row, band.lo, band.hi, penColour_);
+      continue;
+    }
+    FillSpan(row, band.lo, inside.lo - 1, penColour_);
+    FillSpan(row, inside.hi + 1, band.hi, penColour_);
+    if (fill) {
+      FillSpan(row, inside.lo, inside.hi, brushColour_);
+    }
+  }
+  MarkDirty(outer.x1, outer.y1, outer.x2 - 1, outer.y2 - 1);
+}
+
+void DrawingSurface::MoveTo(int x, int y) {
+  penPosition_ = QPoint(x, y);
+}
+
+void DrawingSurface::LineTo(int x, int y) {
+  const int64_t x0 = penPosition_.x();
+  const int64_t y0 = penPosition_.y();
+  penPosition_ = QPoint(x, y);
+
+  // Walk the major axis; the minor coordinate of step k is the start's plus
+  // floor((2·k·|minor| + |major|) / (2·|major|)), Bresenham's nearest pixel.
+  const bool xMajor = std::abs(x - x0) >= std::abs(y - y0);
+  const int64_t major0 = xMajor ? x0 : y0;
+  const int64_t minor0 = xMajor ? y0 : x0;
+  const int64_t dMajor = (xMajor ? x : y) - major0;
+  const int64_t dMinor = (xMajor ? y : x) - minor0;
+  const int64_t steps = std::abs(dMajor);
+  if (steps == 0) {
+    return;
+  }
+  const int64_t majorStep = dMajor > 0 ? 1 : -1;
+  const int64_t minorStep = dMinor >= 0 ? 1 : -1;
+  const int64_t majorExtent = xMajor ? width() : height();
+  const int64_t minorExtent = xMajor ? height() : width();
+
+  // Steps whose major coordinate lies on the surface.
+  int64_t kFrom = 0;
+  int64_t kTo = steps - 1;
+  if (majorStep > 0) {
+    kFrom = std::max(kFrom, -major0);
+    kTo = std::min(kTo, majorExtent - 1 - major0);
+  } else {
+    kFrom = std::max(kFrom, major0 - (majorExtent - 1));
+    kTo = std::min(kTo, major0);
+  }
+  if (kFrom > kTo) {
+    return;
+  }
+
+  const int w = std::max(penWidth_, 1);
+  const int64_t offFrom = -(w / 2);
+  const int64_t offTo = (w + 1) / 2 - 1;
+  const int64_t denominator = 2 * steps;
+  const int64_t increment = 2 * std::abs(dMinor);
+  const auto start =
+      static_cast<Uint128>(kFrom) * static_cast<Uint128>(increment) + static_cast<Uint128>(steps);
+  auto minorOffset = static_cast<int64_t>(start / static_cast<Uint128>(denominator));
+  auto remainder = static_cast<int64_t>(start % static_cast<Uint128>(denominator));
+
+  int64_t left = majorExtent;
+  int64_t right = -1;
+  int64_t top = minorExtent;
+  int64_t bottom = -1;
+  for (int64_t k = kFrom; k <= kTo; ++k) {
+    const int64_t major = major0 + majorStep * k;
+    const int64_t minorCentre = minor0 + minorStep * minorOffset;
+    const int64_t from = std::max<int64_t>(minorCentre + offFrom, 0);
+    const int64_t to = std::min<int64_t>(minorCentre + offTo, minorExtent - 1);
+    for (int64_t minor = from; minor <= to; ++minor) {
+      const int px = static_cast<int>(xMajor ? major : minor);
+      const int py = static_cast<int>(xMajor ? minor : major);
+      reinterpret_cast<QRgb*>(image_.scanLine(py))[px] = Opaque(penColour_);
+    }
+    if (from <= to) {
+      left = std::min(left, major);
+      right = std::max(right, major);
+      top = std::min(top, from);
+      bottom = std::max(bottom, to);
+    }
+    remainder += increment;
+    if (remainder >= denominator) {
+      remainder -= denominator;
+      ++minorOffset;
+    }
+  }
+  if (xMajor) {
+    MarkDirty(left, top, right, bottom);
+  } else {
+    MarkDirty(top, left, bottom, right);
+  }
+}
+
+void DrawingSurface::TextOut(int x, int y, std::string_view utf8Text) {
+  const QString text = QString::fromUtf8(utf8Text.data(), static_cast<qsizetype>(utf8Text.size()));
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setStyleHint(QFont::SansSerif);
+  font.setPixelSize(FontPixelSize(fontSize_));
+  font.setBold(fontBold_);
+  font.setStyleStrategy(QFont::NoAntialias);
+  const QFontMetrics metrics(font, &image_);
+
+  // The cell and the glyphs' ink, relative to (x, y), in 64 bits since (x, y) may be anywhere.
+  const QRect cell(0, 0, metrics.horizontalAdvance(text), metrics.height());
+  const QRect ink = metrics.boundingRect(text).translated(0, metrics.ascent());
+  const QRect extent = cell | ink;
+  const int64_t left = int64_t{x} + extent.left();
+  const int64_t top = int64_t{y} + extent.top();
+  const int64_t right = int64_t{x} + extent.right();
+  const int64_t bottom = int64_t{y} + extent.bottom();
+  if (text.isEmpty() || right < 0 || bottom < 0 || left >= width() || top >= height()) {
+    return;
+  }
+
+  if (brushStyle_ == BrushStyle::Solid && !cell.isEmpty()) {
+    const int64_t rowFrom = std::max<int64_t>(y, 0);
+    const int64_t rowTo = std::min<int64_t>(int64_t{y} + cell.height(), height());
+    for (int64_t row = rowFrom; row < rowTo; ++row) {
+      FillSpan(static_cast<int>(row), x, int64_t{x} + cell.width() - 1, brushColour_);
+    }
+  }
+  {
+    QPainter painter(&image_);
+    painter.setRenderHint(QPainter::TextAntialiasing, false);
+    painter.setFont(font);
+    painter.setPen(QColor::fromRgb(Opaque(fontColour_)));
+    painter.drawText(QPoint(x, y + metrics.ascent()), text);
+  }
+  MarkDirty(left, top, right, bottom);
+}
+
+QRect DrawingSurface::TakeDirtyRect() {
+  const QRect taken = dirty_;
+  dirty_ = QRect();
+  return taken;
+}
+
+}  // namespace orvask

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <cstdint>
+#include <string_view>
+
+#include "views/view_geometry.hpp"
+
+// A raster surface with persistent pen, brush and font, painted on directly by the views.
+//
+// Pixels, lines, rectangles and ellipses come from an integer rasteriser writing straight
+// into the image's scanlines, so the pixels are exact and cost no allocation; only text
+// goes through QPainter. Every operation clips silently; coordinates may be any int32.
+//
+// Boxes (x1, y1, x2, y2) cover the pixels x1 .. x2 − 1 and y1 .. y2 − 1, outline included;
+// a box given with x2 < x1 or y2 < y1 is normalised first, an empty box draws nothing.
+//
+// Ellipse pixels: a pixel belongs to the ellipse region of a box when its centre lies inside
+// the ellipse inscribed in the box (pixel i spans [i, i + 1)). The width-1 outline is the
+// region's boundary: its pixels with a 4-neighbour outside the region.
+//
+// Pen width w (widths below 1 draw as 1):
+//  - Rectangles and ellipses: the outline is the band from the region of the box grown by
+//    floor(w / 2) down to the boundary of the region of the box shrunk by ceil(w / 2) − 1;
+//    the brush fills what lies inside that band. Width 2 thus adds one ring outside the
+//    width-1 outline, so the band straddles the box edge by one pixel on each side.
+//  - Lines: the width-1 Bresenham pixels, repeated across the line (in y for lines flatter
+//    than 45°, else in x) at the offsets −floor(w / 2) .. ceil(w / 2) − 1. Width 2 thus adds
+//    the neighbour on the −y (or −x) side; a width-2 line along a box's top or left edge
+//    covers the same pixels as the width-2 outline of that box.
+//
+// Text: "DejaVu Sans" at pixel size round(points · 96 / 72), bold when set, not antialiased,
+// in the font colour. Its cell has the top-left corner at (x, y), the text's horizontal
+// advance as width and the font's line height (ascent + descent) as height; a solid brush
+// fills the cell first, a clear brush leaves the background as it is.
+//
+// Changed pixels are collected in a dirty rectangle (the window repaints only that part);
+// a new surface starts with all of its picture dirty.
+
+namespace orvask {
+
+enum class BrushStyle { Solid, Clear };
+
+class DrawingSurface {
+ public:
+  // A white surface in the initial drawing state.
+  DrawingSurface(int width, int height);
+  // A surface holding its own copy of the picture, converted to 32-bit RGB, in the initial
+  // drawing state.
+  explicit DrawingSurface(const QImage& picture);
+
+  const QImage& image() const { return image_; }
+  int width() const { return image_.width(); }
+  int height() const { return image_.height(); }
+
+  void SetPenColour(Colour c) { penColour_ = c; }
+  void SetPenWidth(int w) { penWidth_ = w; }
+  // Also turns a clear brush solid again.
+  void SetBrushColour(Colour c);
+  void SetBrushStyle(BrushStyle style) { brushStyle_ = style; }
+  void SetFontSize(int points) { fontSize_ = points; }
+  void SetFontColour(Colour c) { fontColour_ = c; }
+  void SetFontBold(bool on) { fontBold_ = on; }
+
+  Colour penColour() const { return penColour_; }
+  int penWidth() const { return penWidth_; }
+  Colour brushColour() const { return brushColour_; }
+  BrushStyle brushStyle() const { return brushStyle_; }
+  int fontSize() const { return fontSize_; }
+  Colour fontColour() const { return fontColour_; }
+  bool fontBold() const { return fontBold_; }
+  QPoint penPosition() const { return penPosition_; }
+
+  void Rectangle(int x1, int y1, int x2, int y2);
+  void Ellipse(int x1, int y1, int x2, int y2);
+  void MoveTo(int x, int y);
+  // From the pen position to (x, y), the end point itself not drawn; moves the pen there.
+  void LineTo(int x, int y);
+  void SetPixel(int x, int y, Colour c);
+  void TextOut(int x, int y, std::string_view utf8Text);
+
+  // Black for a pixel outside the surface.
+  Colour PixelAt(int x, int y) const;
+
+  // The part of the picture changed since the last call (empty when nothing changed).
+  QRect TakeDirtyRect();
+
+ private:
+  enum class Shape { Box, Ellipse };
+  void DrawClosedShape(Shape shape, int x1, int y1, int x2, int y2);
+  void FillSpan(int y, std::int64_t xFrom, std::int64_t xTo, Colour c);
+  void MarkDirty(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom);
+
+  QImage image_;
+  Colour penColour_ = palette::kBlack;
+  int penWidth_ = 1;
+  Colour brushColour_ = palette::kWhite;
+  BrushStyle brushStyle_ = BrushStyle::Solid;
+  int fontSize_ = 8;
+  Colour fontColour_ = palette::kBlack;
+  bool fontBold_ = false;
+  QPoint penPosition_;
+  QRect dirty_;
+};
+
+// Character height in pixels of a font size in points on a 96-dpi screen.
+int FontPixelSize(int points);
+
+// Pixel coordinate arithmetic wraps at 32 bits, as the stored coordinates do
+// (a centre ± a radius never overflows).
+constexpr std::int32_t PixelOffset(std::int32_t v, std::int32_t d) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(v) + static_cast<std::uint32_t>(d));
+}
+
+}  // namespace orvask

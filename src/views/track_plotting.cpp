@@ -1,0 +1,84 @@
+#include "views/track_plotting.hpp"
+
+#include "flight/constants.hpp"
+#include "run/number_text.hpp"
+#include "views/vicinity_views.hpp"
+
+namespace orvask {
+namespace {
+
+void Circle(DrawingSurface& s, Pixel c, std::int32_t r) {
+  s.Ellipse(PixelOffset(c.x, -r), PixelOffset(c.y, -r), PixelOffset(c.x, r), PixelOffset(c.y, r));
+}
+
+}  // namespace
+
+void TrackPlotting::BeforeStep(const Simulation& sim) {
+  if (sim.probe.X - sim.bodies.xE < 5 * kEarthRadius) {
+    DrawProbeNearEarth(views_.earth, sim.probe.X, sim.probe.Y, sim.earthViewScale);
+  }
+}
+
+void TrackPlotting::AfterStep(const Simulation&, std::int32_t, const TrackEntry& entry,
+                              const StepEvents& events) {
+  DrawingSurface& transfer = views_.transfer;
+  const Pixel t = entry.probeTransfer;
+  transfer.SetPixel(t.x, t.y, palette::kYellow);
+  transfer.SetFontSize(16);
+  transfer.SetFontBold(true);
+  if (events.dayTick) {
+    transfer.SetPenColour(palette::kYellow);
+    transfer.SetPenWidth(2);
+    transfer.SetFontColour(palette::kYellow);
+    Circle(transfer, t, 6);
+    if (events.day < 7) {
+      // Unlabelled marks keep whatever brush the surface has.
+      transfer.SetBrushColour(palette::kNavy);
+      transfer.TextOut(PixelOffset(t.x, 5), PixelOffset(t.y, -5), FormatInteger(events.day));
+      if (events.day == 1)
+        transfer.TextOut(PixelOffset(t.x, 15), PixelOffset(t.y, -5), ".Tag");
+    }
+  }
+
+  DrawingSurface& moon = views_.moon;
+  const Pixel m = entry.probeMoon;
+  if (events.braking)
+    DrawBrakingMark(transfer, t);
+  moon.SetPixel(m.x, m.y, palette::kTrackGreen);
+  moon.SetPenColour(palette::kOffWhite);
+  moon.SetFontSize(12);
+  if (events.braking)
+    DrawBrakingMark(moon, m);
+  if (events.twoHourTick) {
+    // The rings take the Moon view's navy brush and blank the path inside them.
+    Circle(moon, m, 5);
+    Circle(moon, m, 3);
+    moon.TextOut(PixelOffset(m.x, -5), PixelOffset(m.y, -30), FormatInteger(events.hourLabel));
+  }
+}
+
+void DrawBrakingMark(DrawingSurface& s, Pixel p) {
+  const Colour pen = s.penColour();
+  const int width = s.penWidth();
+  const Colour brush = s.brushColour();
+  const BrushStyle style = s.brushStyle();
+  s.SetPenColour(palette::kRed);
+  s.SetPenWidth(1);
+  s.SetBrushColour(palette::kRed);
+  Circle(s, p, 3);
+  s.SetPenColour(pen);
+  s.SetPenWidth(width);
+  s.SetBrushColour(brush);
+  s.SetBrushStyle(style);
+}
+
+void DrawEndMarkers(DrawingSurface& transfer, const EarthMoonState& bodies) {
+  transfer.SetPenColour(palette::kLime);
+  transfer.SetBrushColour(palette::kLime);
+  Circle(transfer, TransferPoint(bodies.xM, bodies.yM), 4);
+  transfer.SetPenColour(palette::kBlueOutline);
+  transfer.SetBrushColour(palette::kBlue);
+  Circle(transfer, TransferPoint(bodies.xE, bodies.yE), 10);
+}
+
+}  // namespace orvask

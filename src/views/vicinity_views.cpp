@@ -1,0 +1,97 @@
+#include "views/vicinity_views.hpp"
+
+#include "views/view_geometry.hpp"
+
+namespace orvask {
+
+void DrawEarthBackground(DrawingSurface& s) {
+  s.SetBrushColour(palette::kNavy);
+  s.Rectangle(2, 2, 498, 498);
+  // Dot at the barycentre.
+  s.SetBrushColour(palette::kOffWhite);
+  s.Ellipse(245, 245, 255, 255);
+
+  s.SetBrushColour(palette::kNavy);
+  s.SetPenWidth(1);
+  s.SetPenColour(palette::kGrey);
+  s.SetFontColour(palette::kOffWhite);
+  s.SetFontSize(12);
+  for (int i = 0; i <= 2; ++i) {
+    s.MoveTo(0, 125 * i + 125);
+    s.LineTo(500, 125 * i + 125);
+  }
+  s.TextOut(5, 115, "+2");
+  s.TextOut(5, 240, " 0");
+  s.TextOut(5, 365, "-2");
+  for (int i = 0; i <= 2; ++i) {
+    s.MoveTo(125 * i + 125, 0);
+    s.LineTo(125 * i + 125, 500);
+  }
+  s.TextOut(115, 470, "-2");
+  s.TextOut(245, 470, "0");
+  s.TextOut(370, 470, "+2");
+
+  s.TextOut(10, 10, "Position Erde bei Anfang");
+  s.TextOut(10, 30, "und Ende der Flugdauer");
+  s.TextOut(10, 50, "Einheit: Erdradien");
+}
+
+void DrawEarthDisc(DrawingSurface& s, long double x, long double y, long double sE) {
+  s.SetBrushStyle(BrushStyle::Clear);
+  s.SetPenColour(palette::kOffWhite);
+  const std::int32_t r = RoundToPixel(sE * 1.0L);
+  const Pixel c = EarthViewPoint(x, y, sE);
+  s.Ellipse(PixelOffset(c.x, -r), PixelOffset(c.y, -r), PixelOffset(c.x, r), PixelOffset(c.y, r));
+}
+
+void DrawProbeNearEarth(DrawingSurface& s, long double X, long double Y, long double sE) {
+  const Pixel c = EarthViewPoint(X, Y, sE);
+  s.Ellipse(PixelOffset(c.x, -2), PixelOffset(c.y, -2), PixelOffset(c.x, 2), PixelOffset(c.y, 2));
+}
+
+void DrawMoonBackground(DrawingSurface& s) {
+  s.SetBrushColour(palette::kNavy);
+  s.Rectangle(2, 2, 698, 698);
+
+  s.SetPenWidth(1);
+  s.SetPenColour(palette::kGrey);
+  s.SetFontColour(palette::kOffWhite);
+  s.SetFontSize(12);
+  for (int i = 0; i <= 2; ++i) {
+    s.MoveTo(0, 175 * i + 175);
+    s.LineTo(700, 175 * i + 175);
+  }
+  // Earth radii from the Moon's centre.
+  s.TextOut(5, 163, "+5");
+  s.TextOut(5, 341, " 0");
+  s.TextOut(5, 513, "-5");
+  for (int i = 0; i <= 2; ++i) {
+    s.MoveTo(175 * i + 175, 0);
+    s.LineTo(175 * i + 175, 700);
+  }
+  s.TextOut(165, 670, "-5");
+  s.TextOut(345, 670, "0");
+  s.TextOut(515, 670, "+5");
+
+  s.SetFontColour(palette::kWhite);
+  s.SetFontSize(16);
+  s.TextOut(210, 5, "BAHN IN MONDNÄHE");
+  s.SetFontSize(12);
+  s.TextOut(210, 25, "(Stunden ab Trans Lunar Insertion)");
+
+  // The white pen outlines the two discs below.
+  s.SetPenColour(palette::kWhite);
+  s.TextOut(85, 10, "Größe der");
+  s.TextOut(85, 30, "Erde");
+  // The Earth's diameter at this scale (70 px) as a size reference, then the Moon.
+  s.SetBrushColour(palette::kMidGrey);
+  s.Ellipse(5, 5, 75, 75);
+  s.SetBrushColour(palette::kLightGrey);
+  s.Ellipse(341, 341, 359, 359);
+
+  s.SetBrushColour(palette::kNavy);
+  s.SetFontSize(10);
+  s.TextOut(325, 650, "Erdradien");
+}
+
+}  // namespace orvask
