@@ -55,6 +55,9 @@ void TrackPlotting::AfterStep(const Simulation&, std::int32_t, const TrackEntry&
     Circle(moon, m, 3);
     moon.TextOut(PixelOffset(m.x, -5), PixelOffset(m.y, -30), FormatInteger(events.hourLabel));
   }
+  // After the hour rings, which would blank it when both fall on the same step.
+  if (events.braking)
+    DrawBrakingMark(moon, m);
 }
 
 void DrawBrakingMark(DrawingSurface& s, Pixel p) {
