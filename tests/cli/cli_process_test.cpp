@@ -74,3 +74,47 @@ TEST(Cli, ErrorsExitTwoAndPrintNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::string data;
+  if (FILE* f = fopen(path.c_str(), "rb")) {
+    std::array<char, 4096> buf{};
+    std::size_t n = 0;
+    while ((n = fread(buf.data(), 1, buf.size(), f)) > 0)
+      data.append(buf.data(), n);
+    fclose(f);
+  }
+  return data;
+}
+
+TEST(Cli, RenderWritesTheThreeViews) {
+  char folder[] = "/tmp/orvask-render-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string out = std::string(folder) + "/new/sub";  // created when missing
+  ASSERT_EQ(RunCli("render --days 1 --format ppm --out " + out).status, 0);
+  const struct {
+    const char* name;
+    const char* header;
+  } views[] = {
+      {"transfer", "P6\n800 800\n"}, {"moon", "P6\n700 700\n"}, {"earth", "P6\n500 500\n"}};
+  for (const auto& v : views) {
+    const std::string data = ReadFile(out + "/" + v.name + ".ppm");
+    EXPECT_EQ(data.substr(0, std::string(v.header).size()), v.header) << v.name;
+  }
+  ASSERT_EQ(RunCli("render --days 1 --out " + out).status, 0);
+  EXPECT_EQ(ReadFile(out + "/moon.png").substr(1, 3), "PNG");
+  const std::string plain = ReadFile(out + "/transfer.png");
+  ASSERT_EQ(RunCli("render --days 1 --replay --out " + out).status, 0);
+  EXPECT_NE(ReadFile(out + "/transfer.png"), plain);  // the replay left its marks
+
+  // A folder that cannot be made: error, and the earlier pictures stay.
+  const Result bad = RunCli("render --days 1 --out " + out + "/transfer.png/x");
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_EQ(bad.out, "");
+  EXPECT_NE(ReadFile(out + "/transfer.png"), "");
+  std::system(("rm -rf " + std::string(folder)).c_str());
+}
+
+}  // namespace
