@@ -8,7 +8,6 @@
 namespace orvask {
 
 bool PaintStartUpViews(Simulation& sim, ViewSurfaces& views, ClipboardSink* clipboard) {
-  StartState(sim.constants, sim.start, sim.probe);
   DrawTransferBackground(views.transfer, sim.constants);
   bool clipboardTookIt = true;
   try {

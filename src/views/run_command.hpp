@@ -21,7 +21,7 @@ class RunCommandListener {
   virtual void LogStarted() {}
 };
 
-// Start-up painting: a provisional start state, the transfer background (kept, and offered to
+// Start-up painting: the transfer background (kept, and offered to
 // the clipboard; a clipboard that fails is ignored), the Earth-view scale, the Earth and Moon
 // backgrounds. Returns false when the clipboard refused the picture.
 bool PaintStartUpViews(Simulation& sim, ViewSurfaces& views, ClipboardSink* clipboard);

@@ -1,0 +1,29 @@
+#include "ui/information_message.hpp"
+
+#include <QStringList>
+
+#include "ui/error_box.hpp"
+
+namespace orvask {
+
+QString InformationMessageText() {
+  const QStringList lines = {
+      QStringLiteral("Orvask_1.1.1.exe"),
+      QStringLiteral("Version 1.1.1     22.März 2020"),
+      QString(),
+      QStringLiteral("Autor: Martin Falkner"),
+      QStringLiteral("Kontakt: m.falkner@example.org"),
+      QString(),
+      QStringLiteral("Freies Lernprogramm: kostenlos nutzbar, Weitergabe nur unverändert."),
+      QStringLiteral("Für die Nutzung und Weitergabe darf keine Gebühr verlangt werden."),
+      QStringLiteral("Ohne Gewähr für Richtigkeit; Nutzung auf eigene Verantwortung."),
+      QStringLiteral("Vereinfachtes Modell, nicht für die Planung echter Raumflüge."),
+  };
+  return lines.join(QLatin1Char('\r'));
+}
+
+void ShowInformationMessage(Dialogs& dialogs) {
+  dialogs.ShowInformation(CurrentApplicationTitle(), InformationMessageText(), kInformationTopLeft);
+}
+
+}  // namespace orvask

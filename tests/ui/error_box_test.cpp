@@ -1,0 +1,79 @@
+#include "ui/error_box.hpp"
+
+#include <gtest/gtest.h>
+
+#include <QMessageBox>
+#include <stdexcept>
+
+#include "recording_dialogs.hpp"
+
+namespace orvask {
+namespace {
+
+struct TitleCase {
+  const char* path;
+  const char* title;
+};
+
+class ApplicationTitleTest : public testing::TestWithParam<TitleCase> {};
+
+TEST_P(ApplicationTitleTest, FileNameBeforeFirstFullStopCapitalised) {
+  EXPECT_EQ(ApplicationTitle(GetParam().path), QString::fromUtf8(GetParam().title));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ApplicationTitleTest,
+                         testing::Values(TitleCase{"orvask", "Orvask"},
+                                         TitleCase{"/x/ORVASK.bin.exe", "Orvask"},
+                                         TitleCase{"/usr/local/bin/orvask", "Orvask"},
+                                         TitleCase{"./Orvask_1.1.1.exe", "Orvask_1"},
+                                         TitleCase{"/a.b/ui_Test", "Ui_test"},
+                                         TitleCase{"/opt/.hidden", ""}, TitleCase{"", ""}));
+
+struct FullStopCase {
+  const char* message;
+  const char* shown;
+};
+
+class MessageWithFullStopTest : public testing::TestWithParam<FullStopCase> {};
+
+TEST_P(MessageWithFullStopTest, AppendsWhenLastCharacterSortsAfterFullStop) {
+  EXPECT_EQ(MessageWithFullStop(GetParam().message), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MessageWithFullStopTest,
+                         testing::Values(FullStopCase{"abc", "abc."}, FullStopCase{"abc.", "abc."},
+                                         FullStopCase{"abc!", "abc!"}, FullStopCase{"x)", "x)"},
+                                         FullStopCase{"a-", "a-"}, FullStopCase{"a/", "a/."},
+                                         FullStopCase{"'x' is not a valid floating point value",
+                                                      "'x' is not a valid floating point value."},
+                                         FullStopCase{"Größe", "Größe."}, FullStopCase{"", ""}));
+
+TEST(RunHandlerTest, ShowsTheMessageAndLeavesTheBodyAtTheThrow) {
+  RecordingDialogs dialogs;
+  int reached = 0;
+  RunHandler(dialogs, [&] {
+    reached = 1;
+    throw std::runtime_error("Cannot open clipboard");
+  });
+  EXPECT_EQ(reached, 1);
+  ASSERT_EQ(dialogs.errors.size(), 1u);
+  EXPECT_EQ(dialogs.errors[0].title, CurrentApplicationTitle());
+  EXPECT_EQ(dialogs.errors[0].text, QStringLiteral("Cannot open clipboard."));
+}
+
+TEST(RunHandlerTest, ShowsNothingWhenTheBodySucceeds) {
+  RecordingDialogs dialogs;
+  RunHandler(dialogs, [] {});
+  EXPECT_TRUE(dialogs.errors.empty());
+}
+
+TEST(ErrorBoxTest, HasErrorIconAndOkOnly) {
+  const auto box = MakeErrorBox(QStringLiteral("Orvask"), QStringLiteral("Kaputt."));
+  EXPECT_EQ(box->icon(), QMessageBox::Critical);
+  EXPECT_EQ(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
+  EXPECT_EQ(box->windowTitle(), QStringLiteral("Orvask"));
+  EXPECT_EQ(box->text(), QStringLiteral("Kaputt."));
+}
+
+}  // namespace
+}  // namespace orvask

@@ -1,0 +1,170 @@
+// The run command and the replay in the window.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTextBlock>
+#include <QTimer>
+#include <memory>
+
+#include "recording_dialogs.hpp"
+#include "ui/Unit1.hpp"
+#include "ui/clickable_label.hpp"
+#include "ui/error_box.hpp"
+#include "ui/image_view.hpp"
+#include "views/view_geometry.hpp"
+
+namespace orvask {
+namespace {
+
+class RunWindowTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    form_ = std::make_unique<TForm1>(dialogs_);
+    form_->show();
+  }
+  void TearDown() override {
+    form_.reset();
+    QLocale::setDefault(saved_);
+  }
+  const TForm1::Controls& c() const { return form_->controls(); }
+  QString Text(QLabel* label) const { return label->text(); }
+
+  QLocale saved_;
+  RecordingDialogs dialogs_;
+  std::unique_ptr<TForm1> form_;
+};
+
+TEST_F(RunWindowTest, DefaultRun) {
+  QTest::mouseClick(c().Lb_GO, Qt::LeftButton);
+  ASSERT_TRUE(dialogs_.errors.empty()) << dialogs_.errors[0].text.toStdString();
+  EXPECT_EQ(form_->FieldTexts(), (ParameterTexts{"3,088", "226,0", "5,57", "1,0", "66,0", "16"}));
+  EXPECT_EQ(Text(c().Lb_NoSteps), QStringLiteral("Anz. Schritte = 30078"));
+  EXPECT_TRUE(Text(c().Lb_Rechzeit).startsWith(QStringLiteral("Rechenzeit ( Sek ) = 0,")));
+  EXPECT_EQ(Text(c().Lb_Rechzeit).size(), QStringLiteral("Rechenzeit ( Sek ) = 0,000").size());
+  EXPECT_EQ(Text(c().Lb_GeschwGesamt), QStringLiteral("Geschw. gesamt ( km/s ) = 10,888"));
+  EXPECT_EQ(c().Memo1->document()->blockCount(), 19);
+  EXPECT_EQ(c().Memo1->document()->findBlockByNumber(1).text(),
+            QStringLiteral("   i         q          dt     t(h)   t(d)"));
+  EXPECT_TRUE(c().Pan_Animation->isVisible());
+  EXPECT_FALSE(c().Img_Bahngrafik->isVisible());
+
+  // The Earth outline at the start, (204, 250), and at the end of the flight.
+  const DrawingSurface& earth = form_->views().earth;
+  EXPECT_EQ(earth.PixelAt(204, 250 - 62), palette::kOffWhite);
+  const EarthMoonState& end = form_->simulation().bodies;
+  const Pixel e = EarthViewPoint(end.xE, end.yE, kEarthViewScale);
+  EXPECT_NE(e, (Pixel{204, 250}));
+  EXPECT_EQ(earth.PixelAt(e.x, e.y - 62), palette::kOffWhite);
+  // The view shows its surface.
+  EXPECT_EQ(c().Img_Erde->image(), &earth.image());
+}
+
+TEST_F(RunWindowTest, ParseErrorShowsTheBoxAndStopsBeforeDrawing) {
+  const QImage moon = form_->views().moon.image();
+  const QString stepsBefore = Text(c().Lb_NoSteps);
+  c().Ed_StartGeschw->setText(QStringLiteral("4"));
+  c().Ed_Flugdauer->setText(QStringLiteral("20"));
+  c().Ed_BremsLOI->setText(QStringLiteral("abc"));
+  form_->Lb_GOClick();
+  ASSERT_EQ(dialogs_.errors.size(), 1u);
+  EXPECT_EQ(dialogs_.errors[0].text, QStringLiteral("'abc' is not a valid floating point value."));
+  EXPECT_EQ(dialogs_.errors[0].title, CurrentApplicationTitle());
+  EXPECT_EQ(c().Ed_StartGeschw->text(), QStringLiteral("3,000"));
+  EXPECT_EQ(c().Ed_Flugdauer->text(), QStringLiteral("10,00"));
+  EXPECT_EQ(c().Ed_BremsLOI->text(), QStringLiteral("abc"));
+  EXPECT_FALSE(c().Img_Bahngrafik->isVisible());
+  EXPECT_EQ(form_->views().moon.image(), moon);
+  EXPECT_EQ(Text(c().Lb_NoSteps), stepsBefore);
+  EXPECT_FALSE(c().Pan_Animation->isVisible());
+}
+
+TEST_F(RunWindowTest, RunsAreRepeatableWhateverTheClipboardHolds) {
+  form_->Lb_GOClick();
+  const QImage first = form_->views().transfer.image();
+  QGuiApplication::clipboard()->setText(QStringLiteral("nicht ein Bild"));
+  form_->Lb_GOClick();
+  EXPECT_EQ(form_->views().transfer.image(), first);
+  QImage other(40, 30, QImage::Format_RGB32);
+  other.fill(Qt::red);
+  QGuiApplication::clipboard()->setImage(other);
+  form_->Lb_GOClick();
+  EXPECT_EQ(form_->views().transfer.image(), first);
+  EXPECT_TRUE(dialogs_.errors.empty());
+}
+
+TEST_F(RunWindowTest, StartUpPutsTheBackgroundOnTheClipboard) {
+  const QImage held = QGuiApplication::clipboard()->image();
+  ASSERT_FALSE(held.isNull());
+  EXPECT_EQ(held.size(), QSize(800, 800));
+  EXPECT_EQ(held.pixel(450, 450) & 0xFFFFFF, palette::kNavy);
+}
+
+TEST_F(RunWindowTest, FifteenDayFlightShowsItsRealStepCount) {
+  c().Ed_Flugdauer->setText(QStringLiteral("15"));
+  form_->Lb_GOClick();
+  EXPECT_EQ(Text(c().Lb_NoSteps), QStringLiteral("Anz. Schritte = 81000"));
+  EXPECT_EQ(form_->simulation().track.count(), 60001);
+}
+
+TEST_F(RunWindowTest, ReplayRunsToTheEndAndStops) {
+  form_->Lb_GOClick();
+  form_->Lb_GoAnimClick();
+  ASSERT_TRUE(c().Timer1->isActive());
+  // A real event loop (QTest::qWaitFor sleeps between its rounds and would slow the timer).
+  QElapsedTimer clock;
+  clock.start();
+  QEventLoop loop;
+  QTimer poll;
+  poll.callOnTimeout([&] {
+    if (!c().Timer1->isActive() || clock.elapsed() > 60000)
+      loop.quit();
+  });
+  poll.start(20);
+  loop.exec();
+  EXPECT_FALSE(c().Timer1->isActive());
+  RecordProperty("replay_ms", static_cast<int>(clock.elapsed()));
+  EXPECT_GE(form_->simulation().track.ReplayIndex, form_->simulation().track.count());
+  EXPECT_EQ(form_->simulation().track.ReplayIndex, 30080);
+}
+
+TEST_F(RunWindowTest, StopAndGoResumeAtTheSameIndex) {
+  form_->Lb_GOClick();
+  form_->Lb_GoAnimClick();
+  QTest::qWait(50);
+  form_->Lb_StopAnimClick();
+  const std::int32_t stopped = form_->simulation().track.ReplayIndex;
+  EXPECT_GT(stopped, 0);
+  QTest::qWait(30);
+  EXPECT_EQ(form_->simulation().track.ReplayIndex, stopped);
+  // GO while running only unchecks the Earth view; the index goes on from where it was.
+  c().Ch_Box_Erde->setChecked(true);
+  form_->Lb_GoAnimClick();
+  EXPECT_FALSE(c().Ch_Box_Erde->isChecked());
+  EXPECT_EQ(form_->simulation().track.ReplayIndex, stopped);
+  form_->Timer1Timer();
+  EXPECT_EQ(form_->simulation().track.ReplayIndex, stopped + 16);
+  form_->Lb_GoAnimClick();
+  EXPECT_EQ(form_->simulation().track.ReplayIndex, stopped + 16);
+  form_->Lb_StopAnimClick();
+
+  // A new run resets the index and leaves the timer as it was.
+  form_->Lb_GoAnimClick();
+  form_->Lb_GOClick();
+  EXPECT_EQ(form_->simulation().track.ReplayIndex, 0);
+  EXPECT_TRUE(c().Timer1->isActive());
+  form_->Lb_StopAnimClick();
+}
+
+}  // namespace
+}  // namespace orvask

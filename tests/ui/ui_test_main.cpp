@@ -1,0 +1,13 @@
+// GoogleTest main for the window tests: a QApplication on the offscreen platform.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+int main(int argc, char* argv[]) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  QApplication::setQuitOnLastWindowClosed(false);  // tests close the form without an event loop
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
