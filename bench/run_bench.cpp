@@ -4,17 +4,12 @@
 
 #include <memory>
 
+#include "default_flight.hpp"
+
 #include "run/run_flight.hpp"
 
 namespace orvask {
 namespace {
-
-ParameterTexts DefaultTexts() {
-  ParameterTexts texts;
-  ResetFieldTexts(texts, ".");
-  texts[Index(Field::Step)] = "16";
-  return texts;
-}
 
 void Report(benchmark::State& state, const Simulation& sim) {
   state.counters["steps"] = sim.counters.steps;

@@ -5,17 +5,12 @@
 #include <QGuiApplication>
 #include <memory>
 
+#include "default_flight.hpp"
+
 #include "views/run_command.hpp"
 
 namespace orvask {
 namespace {
-
-ParameterTexts DefaultTexts() {
-  ParameterTexts texts;
-  ResetFieldTexts(texts, ".");
-  texts[Index(Field::Step)] = "16";
-  return texts;
-}
 
 struct Program {
   Program() { PaintStartUpViews(sim, views, nullptr); }

@@ -3,6 +3,32 @@
 #include "views/view_geometry.hpp"
 
 namespace orvask {
+namespace {
+
+struct ScaleLabel {
+  int x, y;
+  const char* text;
+};
+
+// Three grid lines each way at multiples of `spacing`, the row labels after the horizontal
+// lines and the column labels after the vertical ones.
+void DrawScaleGrid(DrawingSurface& s, int spacing, int extent, const ScaleLabel (&rows)[3],
+                   const ScaleLabel (&columns)[3]) {
+  for (int i = 0; i <= 2; ++i) {
+    s.MoveTo(0, spacing * i + spacing);
+    s.LineTo(extent, spacing * i + spacing);
+  }
+  for (const ScaleLabel& l : rows)
+    s.TextOut(l.x, l.y, l.text);
+  for (int i = 0; i <= 2; ++i) {
+    s.MoveTo(spacing * i + spacing, 0);
+    s.LineTo(spacing * i + spacing, extent);
+  }
+  for (const ScaleLabel& l : columns)
+    s.TextOut(l.x, l.y, l.text);
+}
+
+}  // namespace
 
 void DrawEarthBackground(DrawingSurface& s) {
   s.SetBrushColour(palette::kNavy);
@@ -16,20 +42,8 @@ void DrawEarthBackground(DrawingSurface& s) {
   s.SetPenColour(palette::kGrey);
   s.SetFontColour(palette::kOffWhite);
   s.SetFontSize(12);
-  for (int i = 0; i <= 2; ++i) {
-    s.MoveTo(0, 125 * i + 125);
-    s.LineTo(500, 125 * i + 125);
-  }
-  s.TextOut(5, 115, "+2");
-  s.TextOut(5, 240, " 0");
-  s.TextOut(5, 365, "-2");
-  for (int i = 0; i <= 2; ++i) {
-    s.MoveTo(125 * i + 125, 0);
-    s.LineTo(125 * i + 125, 500);
-  }
-  s.TextOut(115, 470, "-2");
-  s.TextOut(245, 470, "0");
-  s.TextOut(370, 470, "+2");
+  DrawScaleGrid(s, 125, 500, {{5, 115, "+2"}, {5, 240, " 0"}, {5, 365, "-2"}},
+                {{115, 470, "-2"}, {245, 470, "0"}, {370, 470, "+2"}});
 
   s.TextOut(10, 10, "Position Erde bei Anfang");
   s.TextOut(10, 30, "und Ende der Flugdauer");
@@ -57,21 +71,9 @@ void DrawMoonBackground(DrawingSurface& s) {
   s.SetPenColour(palette::kGrey);
   s.SetFontColour(palette::kOffWhite);
   s.SetFontSize(12);
-  for (int i = 0; i <= 2; ++i) {
-    s.MoveTo(0, 175 * i + 175);
-    s.LineTo(700, 175 * i + 175);
-  }
   // Earth radii from the Moon's centre.
-  s.TextOut(5, 163, "+5");
-  s.TextOut(5, 341, " 0");
-  s.TextOut(5, 513, "-5");
-  for (int i = 0; i <= 2; ++i) {
-    s.MoveTo(175 * i + 175, 0);
-    s.LineTo(175 * i + 175, 700);
-  }
-  s.TextOut(165, 670, "-5");
-  s.TextOut(345, 670, "0");
-  s.TextOut(515, 670, "+5");
+  DrawScaleGrid(s, 175, 700, {{5, 163, "+5"}, {5, 341, " 0"}, {5, 513, "-5"}},
+                {{165, 670, "-5"}, {345, 670, "0"}, {515, 670, "+5"}});
 
   s.SetFontColour(palette::kWhite);
   s.SetFontSize(16);

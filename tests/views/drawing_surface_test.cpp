@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "surface_expectations.hpp"
+
 namespace orvask {
 namespace {
 
@@ -43,14 +45,7 @@ TEST(DrawingSurfaceTest, StartsWhiteInTheInitialState) {
   EXPECT_EQ(s.height(), 2);
   EXPECT_EQ(s.image().format(), QImage::Format_RGB32);
   EXPECT_EQ(Picture(s), (std::vector<std::string>{"...", "..."}));
-  EXPECT_EQ(s.penColour(), kBlack);
-  EXPECT_EQ(s.penWidth(), 1);
-  EXPECT_EQ(s.brushColour(), kWhite);
-  EXPECT_EQ(s.brushStyle(), BrushStyle::Solid);
-  EXPECT_EQ(s.fontSize(), 8);
-  EXPECT_EQ(s.fontColour(), kBlack);
-  EXPECT_FALSE(s.fontBold());
-  EXPECT_EQ(s.penPosition(), QPoint(0, 0));
+  ExpectInitialState(s);
 }
 
 TEST(DrawingSurfaceTest, PictureConstructorCopiesAndConverts) {

@@ -6,17 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "surface_expectations.hpp"
 #include "views/view_geometry.hpp"
 
 namespace orvask {
 namespace {
 
 using namespace palette;
-
-struct PixelColour {
-  int x, y;
-  Colour colour;
-};
 
 class TransferBackgroundTest : public ::testing::Test {
  protected:
@@ -31,9 +27,7 @@ class TransferBackgroundTest : public ::testing::Test {
   static const DrawingSurface& s() { return *surface_; }
 
   static void ExpectColours(const std::vector<PixelColour>& cases) {
-    for (const auto& c : cases) {
-      EXPECT_EQ(s().PixelAt(c.x, c.y), c.colour) << "at " << c.x << "," << c.y;
-    }
+    orvask::ExpectColours(s(), cases);
   }
 
   static bool AnyOf(Colour colour, int left, int top, int right, int bottom) {
@@ -208,17 +202,6 @@ void DrawOverIt(DrawingSurface& s) {
   s.SetFontBold(true);
   s.SetFontSize(18);
   s.MoveTo(3, 7);
-}
-
-void ExpectInitialState(const DrawingSurface& s) {
-  EXPECT_EQ(s.penColour(), kBlack);
-  EXPECT_EQ(s.penWidth(), 1);
-  EXPECT_EQ(s.brushColour(), kWhite);
-  EXPECT_EQ(s.brushStyle(), BrushStyle::Solid);
-  EXPECT_EQ(s.fontSize(), 8);
-  EXPECT_EQ(s.fontColour(), kBlack);
-  EXPECT_FALSE(s.fontBold());
-  EXPECT_EQ(s.penPosition(), QPoint(0, 0));
 }
 
 TEST(BackgroundStoreTest, RestoreBeforeStoreFails) {

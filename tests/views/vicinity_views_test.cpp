@@ -6,23 +6,13 @@
 #include <vector>
 
 #include "flight/earth_moon.hpp"
+#include "surface_expectations.hpp"
 #include "views/view_geometry.hpp"
 
 namespace orvask {
 namespace {
 
 using namespace palette;
-
-struct PixelColour {
-  int x, y;
-  Colour colour;
-};
-
-void ExpectColours(const DrawingSurface& s, const std::vector<PixelColour>& cases) {
-  for (const auto& c : cases) {
-    EXPECT_EQ(s.PixelAt(c.x, c.y), c.colour) << "at " << c.x << "," << c.y;
-  }
-}
 
 TEST(EarthViewTest, EarthOutlineAtTimeZero) {
   const EarthMoonState bodies = EarthMoonPosition(InitConstants(), 0);
