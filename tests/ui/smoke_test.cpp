@@ -38,6 +38,8 @@ constexpr QRect kGoLabel = OnScreen({53 + 15, 579 + 10, 114, 58});        // in 
 constexpr QRect kExitLabel = OnScreen({53 + 143, 579 + 25, 62, 25});      // in Pan_NeuBahn
 constexpr QRect kAnimationTitle = OnScreen({54 + 35, 661 + 8, 143, 24});  // in Pan_Animation
 
+// A pixel of the title's background, clear of its text.
+constexpr QPoint kAnimationTitleBackground = kAnimationTitle.topLeft() + QPoint(3, 3);
 constexpr QRgb kAnimationYellow = 0xFFFF00;
 
 // The colours the views paint with; the views draw without antialiasing.
@@ -146,17 +148,17 @@ int CountColour(const QImage& screen, QRect area, QRgb colour) {
   return count;
 }
 
-// Share of the pixels in `area` that have a view colour.
-double ViewColourShare(const QImage& screen, QRect area) {
-  int inPalette = 0;
+// The pixels in `area` that have no view colour.
+int ForeignPixels(const QImage& screen, QRect area) {
+  int count = 0;
   for (int y = area.top(); y <= area.bottom(); ++y) {
     for (int x = area.left(); x <= area.right(); ++x) {
       const QRgb c = ColourAt(screen, {x, y});
-      if (std::find(kViewPalette.begin(), kViewPalette.end(), c) != kViewPalette.end())
-        ++inPalette;
+      if (std::find(kViewPalette.begin(), kViewPalette.end(), c) == kViewPalette.end())
+        ++count;
     }
   }
-  return static_cast<double>(inPalette) / (area.width() * area.height());
+  return count;
 }
 
 // With ORVASK_SCREENSHOT_DIR set, keeps the window's part of the screen as `name`.
@@ -214,7 +216,7 @@ class WindowSmokeTest : public testing::Test {
 
   // Waits for the window and the information message over it.
   void WaitForStartUp() {
-    ASSERT_TRUE(WaitUntil([&] { return MainWindow().has_value(); }, 20s))
+    ASSERT_TRUE(WaitUntil([&] { return MainWindow().has_value(); }, 15s))
         << "the window did not appear";
     ASSERT_TRUE(WaitUntil([&] { return Message().has_value(); }, 10s))
         << "the information message did not appear";
@@ -236,9 +238,12 @@ class WindowSmokeTest : public testing::Test {
     return false;
   }
 
-  // Ends a program still running: SIGTERM, then SIGKILL.
+  // Ends a program still running: EXIT when no message blocks the window, else SIGTERM, and
+  // SIGKILL as the last resort.
   void Stop() {
     if (program_.state() == QProcess::NotRunning)
+      return;
+    if (!Message() && ClickAt(kExitLabel.center()) && program_.waitForFinished(5000))
       return;
     program_.terminate();
     if (!program_.waitForFinished(5000)) {
@@ -252,7 +257,9 @@ class WindowSmokeTest : public testing::Test {
 
 TEST_F(WindowSmokeTest, OpensAtItsPlaceWithTheInformationMessage) {
   ASSERT_NO_FATAL_FAILURE(WaitForStartUp());
-  EXPECT_EQ(MainWindow()->geometry, kWindow);
+  const std::optional<ScreenWindow> window = MainWindow();
+  ASSERT_TRUE(window);
+  EXPECT_EQ(window->geometry, kWindow);
   const std::optional<ScreenWindow> message = Message();
   ASSERT_TRUE(message);
   EXPECT_EQ(message->geometry.topLeft(), kMessageTopLeft);
@@ -270,10 +277,11 @@ TEST_F(WindowSmokeTest, GoDrawsTheFlightAndExitEndsTheProgram) {
   // Before the run: the diagram lies over the transfer view, no track yet.
   const QImage before = GrabScreen();
   KeepWindowShot(before, "window-start.png");
-  EXPECT_LT(ViewColourShare(before, kDiagram), 0.5) << "the diagram is not shown";
+  EXPECT_GT(ForeignPixels(before, kDiagram), kDiagram.width() * kDiagram.height() / 2)
+      << "the diagram is not shown";
   EXPECT_EQ(CountColour(before, kTransferView, orvask::palette::kYellow), 0);
   EXPECT_EQ(CountColour(before, kTransferView, orvask::palette::kBlue), 0);
-  EXPECT_NE(ColourAt(before, kAnimationTitle.center()), kAnimationYellow);
+  EXPECT_NE(ColourAt(before, kAnimationTitleBackground), kAnimationYellow);
 
   ASSERT_TRUE(ClickAt(kGoLabel.center()));
   // The run ends by showing the animation panel.
@@ -281,7 +289,7 @@ TEST_F(WindowSmokeTest, GoDrawsTheFlightAndExitEndsTheProgram) {
   ASSERT_TRUE(WaitUntil(
       [&] {
         after = GrabScreen();
-        return ColourAt(after, kAnimationTitle.center()) == kAnimationYellow;
+        return ColourAt(after, kAnimationTitleBackground) == kAnimationYellow;
       },
       30s))
       << "the run did not finish";
@@ -291,7 +299,7 @@ TEST_F(WindowSmokeTest, GoDrawsTheFlightAndExitEndsTheProgram) {
   // The track and the final Earth mark; the diagram is gone, the view shows through whole.
   EXPECT_GT(CountColour(after, kTransferView, orvask::palette::kYellow), 1000);
   EXPECT_GT(CountColour(after, kTransferView, orvask::palette::kBlue), 100);
-  EXPECT_EQ(ViewColourShare(after, kTransferView), 1.0);
+  EXPECT_EQ(ForeignPixels(after, kTransferView), 0);
   EXPECT_GT(CountColour(after, kDiagram, orvask::palette::kYellow), 0);
 
   ASSERT_TRUE(ClickAt(kExitLabel.center()));
