@@ -8,8 +8,8 @@
 namespace orvask {
 namespace {
 
-Vec3 Acceleration3(const EarthMoonState& b, const ProbeState& probe, const Vec3& at) {
-  return Acceleration(b, probe, at.x, at.y);  // z component 0
+Vec3 Acceleration3(const EarthMoonState& b, const PullNumerators& n, const Vec3& at) {
+  return Acceleration(b, n, at.x, at.y);  // z component 0
 }
 
 // v + f·w per component.
@@ -32,17 +32,19 @@ void RungeKuttaStep(const EarthMoonState& bodies, std::int32_t dt, long double h
   const Vec3 v{probe.VX, probe.VY, probe.VZ};
   const auto step = static_cast<long double>(dt);
 
+  const PullNumerators pull = StepPullNumerators(bodies, probe);
+
   s.u1 = v;
-  s.a1 = Acceleration(bodies, probe, probe.X, probe.Y);
+  s.a1 = Acceleration(bodies, pull, probe.X, probe.Y);
   s.u2 = AddScaled(v, h, s.a1);
   s.stage = AddScaled(p, h, s.u1);
-  s.a2 = Acceleration3(bodies, probe, s.stage);
+  s.a2 = Acceleration3(bodies, pull, s.stage);
   s.u3 = AddScaled(v, h, s.a2);
   s.stage = AddScaled(p, h, s.u2);
-  s.a3 = Acceleration3(bodies, probe, s.stage);
+  s.a3 = Acceleration3(bodies, pull, s.stage);
   s.u4 = AddScaled(v, step, s.a3);
   s.stage = AddScaled(p, step, s.u3);
-  s.a4 = Acceleration3(bodies, probe, s.stage);
+  s.a4 = Acceleration3(bodies, pull, s.stage);
 
   probe.X = Combine(s.u1.x, s.u2.x, s.u3.x, s.u4.x, step, probe.X);
   probe.Y = Combine(s.u1.y, s.u2.y, s.u3.y, s.u4.y, step, probe.Y);
