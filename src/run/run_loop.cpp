@@ -53,7 +53,7 @@ void RunLoop(Simulation& sim, RunObserver& observer) {
         sim.track.DropLastEntry();
       throw;
     }
-    if (q > kStepRatioLimit) {
+    if (StepIsLogged(q)) {
       sim.log.lines.push_back({index, q, p.dt, n.t});
       p.dt = 16;
       p.h = static_cast<long double>(p.dt / 2);

@@ -31,6 +31,11 @@ class RunObserver {
 // Threshold of the step ratio above which a step is logged.
 inline constexpr long double kStepRatioLimit = 0.04L;
 
+// Whether a step with ratio q goes into the step-control log: only above the threshold.
+constexpr bool StepIsLogged(long double q) {
+  return q > kStepRatioLimit;
+}
+
 // Integrates from the start state while T > t, in steps of dt. Expects the start state set,
 // the track cleared and the counters zero. Empties the log first. A FloatingPointError ends
 // the loop at once with the steps so far counted.

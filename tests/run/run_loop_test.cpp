@@ -5,6 +5,7 @@
 
 #include "flight/constants.hpp"
 #include "flight/fp_fault.hpp"
+#include "flight/rk4_step.hpp"
 #include "run/run_loop.hpp"
 #include "run/start_parameters.hpp"
 
@@ -31,6 +32,10 @@ class Recorder : public RunObserver {
       hourTicks.push_back({sim.counters.t, e.hourLabel});
     if (e.braking)
       brakingTimes.push_back(sim.counters.t);
+    if (index == 13086)
+      qBefore = StepRatio(sim.stages);
+    if (index == 13104)
+      qAfter = StepRatio(sim.stages);
     last = entry;
     ++after;
   }
@@ -40,6 +45,7 @@ class Recorder : public RunObserver {
   };
   std::vector<Tick> dayTicks, hourTicks;
   std::vector<std::int32_t> brakingTimes;
+  long double qBefore = 0, qAfter = 0;  // the unlogged neighbours of the logged steps
   long double moonMin = 1e30L;
   std::int32_t moonMinT = -1;
   int before = 0, after = 0;
@@ -112,6 +118,8 @@ TEST_F(DefaultRun, StepControlLog) {
                                      [](const auto& a, const auto& b) { return a.q < b.q; });
   EXPECT_EQ(peak->index, 13095);
   EXPECT_NEAR(peak->q, 4.474L, 0.0005L);
+  EXPECT_NEAR(rec.qBefore, 0.039L, 0.001L);
+  EXPECT_NEAR(rec.qAfter, 0.039L, 0.001L);
   const std::vector<std::string> texts = LogTexts(sim->log, ",");
   ASSERT_EQ(texts.size(), 19u);
   EXPECT_EQ(texts[0], "q : Schrittweitensteuerung");
@@ -168,8 +176,10 @@ TEST(RunLoop, BrakingFactorZeroStopsTheProbe) {
 }
 
 TEST(RunLoop, OnlyRatiosAboveTheLimitAreLogged) {
-  EXPECT_FALSE(kStepRatioLimit > 0.04L);
-  EXPECT_TRUE(std::nextafter(0.04L, 1.0L) > kStepRatioLimit);
+  EXPECT_FALSE(StepIsLogged(0.04L));
+  EXPECT_TRUE(StepIsLogged(std::nextafter(0.04L, 1.0L)));
+  EXPECT_FALSE(StepIsLogged(0.039L));  // the default run's unlogged neighbours
+  EXPECT_TRUE(StepIsLogged(4.474L));
 }
 
 TEST(RunLoop, CapacityCases) {
