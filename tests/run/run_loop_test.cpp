@@ -200,5 +200,31 @@ TEST(RunLoop, CapacityCases) {
   }
 }
 
+TEST(RunLoop, AFaultEndsTheRunWithTheStepsSoFar) {
+  Simulation sim;
+  Prepare(sim, "1");
+  // The second stage position P + h·u1 is exactly the Earth's centre at t = 0 (all the values
+  // involved are exact in extended precision).
+  sim.probe.X = sim.bodies.xE - 8;
+  sim.probe.Y = sim.bodies.yE;
+  sim.probe.VX = 1;
+  sim.probe.VY = 0;
+  Recorder rec;
+  try {
+    RunLoop(sim, rec);
+    FAIL() << "no fault";
+  } catch (const FloatingPointError& e) {
+    EXPECT_STREQ(e.what(), "Floating point division by zero");
+  }
+  EXPECT_EQ(rec.before, 1);
+  EXPECT_EQ(rec.after, 0);
+  EXPECT_EQ(sim.counters.steps, 0);
+  EXPECT_EQ(sim.track.count(), 0);
+  // The flags are clear again: the next run is not affected.
+  Prepare(sim, "0,1");
+  EXPECT_NO_THROW(RunLoop(sim, rec));
+  EXPECT_EQ(sim.counters.steps, 540);
+}
+
 }  // namespace
 }  // namespace orvask
