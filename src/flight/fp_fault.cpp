@@ -30,19 +30,21 @@ void ClearFloatingPointFaults() {
     std::feclearexcept(kWatched);
 }
 
-void ThrowOnFloatingPointFault() {
+std::optional<FloatingPointError::Kind> TakeFloatingPointFault() {
   const int raised = std::fetestexcept(kWatched);
-  if (raised == 0) {
-    return;
-  }
+  if (raised == 0)
+    return std::nullopt;
   ClearFloatingPointFaults();
-  if (raised & FE_DIVBYZERO) {
-    throw FloatingPointError(FloatingPointError::Kind::DivisionByZero);
-  }
-  if (raised & FE_INVALID) {
-    throw FloatingPointError(FloatingPointError::Kind::Invalid);
-  }
-  throw FloatingPointError(FloatingPointError::Kind::Overflow);
+  if (raised & FE_DIVBYZERO)
+    return FloatingPointError::Kind::DivisionByZero;
+  if (raised & FE_INVALID)
+    return FloatingPointError::Kind::Invalid;
+  return FloatingPointError::Kind::Overflow;
+}
+
+void ThrowOnFloatingPointFault() {
+  if (const auto fault = TakeFloatingPointFault())
+    throw FloatingPointError(*fault);
 }
 
 }  // namespace orvask

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 
 namespace orvask {
@@ -18,8 +19,10 @@ class FloatingPointError : public std::runtime_error {
 };
 
 void ClearFloatingPointFaults();
-// Throws FloatingPointError for the first raised flag in the order division by zero,
-// invalid operation, overflow.
+// The first raised flag in the order division by zero, invalid operation, overflow, if any;
+// the flags are cleared.
+std::optional<FloatingPointError::Kind> TakeFloatingPointFault();
+// Throws FloatingPointError for TakeFloatingPointFault's flag.
 void ThrowOnFloatingPointFault();
 
 }  // namespace orvask

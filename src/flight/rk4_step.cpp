@@ -55,11 +55,19 @@ void RungeKuttaStep(const EarthMoonState& bodies, std::int32_t dt, long double h
   ThrowOnFloatingPointFault();
 }
 
+StepRatioResult StepRatioAfterStep(const StageValues& s) {
+  StepRatioResult r;
+  r.q = std::fabs((s.u3.x - s.u2.x) / (s.u2.x - s.u1.x));
+  r.fault = TakeFloatingPointFault();
+  return r;
+}
+
 long double StepRatio(const StageValues& s) {
   ClearFloatingPointFaults();
-  const long double q = std::fabs((s.u3.x - s.u2.x) / (s.u2.x - s.u1.x));
-  ThrowOnFloatingPointFault();
-  return q;
+  const StepRatioResult r = StepRatioAfterStep(s);
+  if (r.fault)
+    throw FloatingPointError(*r.fault);
+  return r.q;
 }
 
 }  // namespace orvask

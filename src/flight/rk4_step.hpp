@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "flight/earth_moon.hpp"
+#include "flight/fp_fault.hpp"
 #include "flight/probe_state.hpp"
 
 namespace orvask {
@@ -22,5 +24,15 @@ void RungeKuttaStep(const EarthMoonState& bodies, std::int32_t dt, long double h
 // q = |(u3x − u2x) / (u2x − u1x)| of the last step, i.e. the relative change of the x
 // acceleration within the step. Throws FloatingPointError for a zero denominator.
 long double StepRatio(const StageValues& s);
+
+struct StepRatioResult {
+  long double q = 0;
+  std::optional<FloatingPointError::Kind> fault;  // raised while q was formed
+};
+
+// StepRatio right after RungeKuttaStep, which leaves the flags clear, so that they need no
+// clearing first (each test of the flags waits for the FPU). The fault is returned, for the
+// caller to raise at its place.
+StepRatioResult StepRatioAfterStep(const StageValues& s);
 
 }  // namespace orvask

@@ -17,6 +17,9 @@ void RunLoop(Simulation& sim, RunObserver& observer) {
     sim.bodies = sim.memo.At(sim.constants, n.t);
     observer.BeforeStep(sim);
     RungeKuttaStep(sim.bodies, p.dt, p.h, probe, sim.stages);
+    // q reads only the stage values: formed now, while the flags are known to be clear, and a
+    // fault in it is raised below, where the loop uses it.
+    const StepRatioResult ratio = StepRatioAfterStep(sim.stages);
 
     TrackEntry entry;
     entry.probeTransfer = TransferPoint(probe.X, probe.Y);
@@ -45,14 +48,12 @@ void RunLoop(Simulation& sim, RunObserver& observer) {
       sim.track.AppendEntry(entry);
     observer.AfterStep(sim, index, entry, events);
 
-    long double q = 0;
-    try {
-      q = StepRatio(sim.stages);
-    } catch (...) {
+    if (ratio.fault) {
       if (recorded)
         sim.track.DropLastEntry();
-      throw;
+      throw FloatingPointError(*ratio.fault);
     }
+    const long double q = ratio.q;
     if (StepIsLogged(q)) {
       sim.log.lines.push_back({index, q, p.dt, n.t});
       p.dt = 16;
