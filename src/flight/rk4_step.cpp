@@ -25,9 +25,8 @@ long double Combine(long double k1, long double k2, long double k3, long double 
 
 }  // namespace
 
-void RungeKuttaStep(const EarthMoonState& bodies, std::int32_t dt, long double h, ProbeState& probe,
-                    StageValues& s) {
-  ClearFloatingPointFaults();
+void AdvanceProbe(const EarthMoonState& bodies, std::int32_t dt, long double h, ProbeState& probe,
+                  StageValues& s) {
   const Vec3 p{probe.X, probe.Y, probe.Z};
   const Vec3 v{probe.VX, probe.VY, probe.VZ};
   const auto step = static_cast<long double>(dt);
@@ -52,22 +51,40 @@ void RungeKuttaStep(const EarthMoonState& bodies, std::int32_t dt, long double h
   probe.VX = Combine(s.a1.x, s.a2.x, s.a3.x, s.a4.x, step, probe.VX);
   probe.VY = Combine(s.a1.y, s.a2.y, s.a3.y, s.a4.y, step, probe.VY);
   probe.VZ = Combine(s.a1.z, s.a2.z, s.a3.z, s.a4.z, step, probe.VZ);
-  ThrowOnFloatingPointFault();
 }
 
-StepRatioResult StepRatioAfterStep(const StageValues& s) {
-  StepRatioResult r;
-  r.q = std::fabs((s.u3.x - s.u2.x) / (s.u2.x - s.u1.x));
-  r.fault = TakeFloatingPointFault();
-  return r;
+long double StepRatioValue(const StageValues& s) {
+  return std::fabs((s.u3.x - s.u2.x) / (s.u2.x - s.u1.x));
+}
+
+void RungeKuttaStep(const EarthMoonState& bodies, std::int32_t dt, long double h, ProbeState& probe,
+                    StageValues& s) {
+  ClearFloatingPointFaults();
+  AdvanceProbe(bodies, dt, h, probe, s);
+  ThrowOnFloatingPointFault();
 }
 
 long double StepRatio(const StageValues& s) {
   ClearFloatingPointFaults();
-  const StepRatioResult r = StepRatioAfterStep(s);
-  if (r.fault)
-    throw FloatingPointError(*r.fault);
-  return r.q;
+  const long double q = StepRatioValue(s);
+  ThrowOnFloatingPointFault();
+  return q;
+}
+
+StepRatioResult StepWithRatio(const EarthMoonState& bodies, std::int32_t dt, long double h,
+                              ProbeState& probe, StageValues& s) {
+  const ProbeState start = probe;
+  ClearFloatingPointFaults();
+  AdvanceProbe(bodies, dt, h, probe, s);
+  StepRatioResult r{StepRatioValue(s), std::nullopt};
+  if (TakeFloatingPointFault()) {
+    // Rare: the same arithmetic again, checked part by part.
+    probe = start;
+    RungeKuttaStep(bodies, dt, h, probe, s);
+    r.q = StepRatioValue(s);
+    r.fault = TakeFloatingPointFault();
+  }
+  return r;
 }
 
 }  // namespace orvask

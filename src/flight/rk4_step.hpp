@@ -30,9 +30,16 @@ struct StepRatioResult {
   std::optional<FloatingPointError::Kind> fault;  // raised while q was formed
 };
 
-// StepRatio right after RungeKuttaStep, which leaves the flags clear, so that they need no
-// clearing first (each test of the flags waits for the FPU). The fault is returned, for the
-// caller to raise at its place.
-StepRatioResult StepRatioAfterStep(const StageValues& s);
+// RungeKuttaStep followed by StepRatio, with one test of the flags for both (each test waits
+// for the FPU to finish). On a fault the step is replayed from its start to tell which of the
+// two raised it: a fault of the step is thrown, one of the ratio is returned for the caller to
+// raise at its place.
+StepRatioResult StepWithRatio(const EarthMoonState& bodies, std::int32_t dt, long double h,
+                              ProbeState& probe, StageValues& s);
+
+// The arithmetic of the two above without looking at the flags.
+void AdvanceProbe(const EarthMoonState& bodies, std::int32_t dt, long double h, ProbeState& probe,
+                  StageValues& s);
+long double StepRatioValue(const StageValues& s);
 
 }  // namespace orvask

@@ -16,10 +16,9 @@ void RunLoop(Simulation& sim, RunObserver& observer) {
   while (p.T > static_cast<long double>(n.t)) {
     sim.bodies = sim.memo.At(sim.constants, n.t);
     observer.BeforeStep(sim);
-    RungeKuttaStep(sim.bodies, p.dt, p.h, probe, sim.stages);
-    // q reads only the stage values: formed now, while the flags are known to be clear, and a
-    // fault in it is raised below, where the loop uses it.
-    const StepRatioResult ratio = StepRatioAfterStep(sim.stages);
+    // q reads only the stage values: it is formed with the step, and a fault in it is raised
+    // below, where the loop uses it.
+    const StepRatioResult ratio = StepWithRatio(sim.bodies, p.dt, p.h, probe, sim.stages);
 
     TrackEntry entry;
     entry.probeTransfer = TransferPoint(probe.X, probe.Y);

@@ -15,10 +15,11 @@ TrackRecord::TrackRecord()
 
 void TrackRecord::ClearTrack() {
   for (auto* column : {&probeTx_, &probeTy_, &moonTx_, &moonTy_, &probeMx_, &probeMy_}) {
-    std::fill(column->begin(), column->end(), 0);
+    std::fill_n(column->begin(), written_, 0);
   }
-  std::fill(speed_.begin(), speed_.end(), 0.0L);
+  std::fill_n(speed_.begin(), written_, 0.0L);
   count_ = 0;
+  written_ = 0;
 }
 
 bool TrackRecord::AppendEntry(const TrackEntry& e) {
@@ -33,6 +34,7 @@ bool TrackRecord::AppendEntry(const TrackEntry& e) {
   probeMy_[i] = e.probeMoon.y;
   speed_[i] = e.speed;
   ++count_;
+  written_ = std::max(written_, count_);
   return true;
 }
 

@@ -23,14 +23,15 @@ class TrackRecord {
 
   TrackRecord();
 
-  // Zeroes every entry over the full capacity and the count.
+  // Zeroes every entry over the full capacity and the count. (Only the entries written since
+  // the last clearing can be non-zero, so only those are written.)
   void ClearTrack();
   // Writes entry `count()` and counts it. Returns false, writing nothing, once the record is
   // full: a longer run keeps going without recording.
   bool AppendEntry(const TrackEntry& e);
   // Uncounts the last entry; its data stays (a fault after the entry was written).
   void DropLastEntry() { --count_; }
-  // Entry i, 0 <= i < count().
+  // Entry i, 0 <= i < kCapacity; entries from count() on are not part of the last run.
   TrackEntry Entry(std::int32_t i) const;
 
   std::int32_t count() const { return count_; }
@@ -40,6 +41,7 @@ class TrackRecord {
   std::vector<std::int32_t> probeTx_, probeTy_, moonTx_, moonTy_, probeMx_, probeMy_;
   std::vector<long double> speed_;
   std::int32_t count_ = 0;
+  std::int32_t written_ = 0;  // entries 0 .. written_ − 1 may be non-zero
 };
 
 }  // namespace orvask

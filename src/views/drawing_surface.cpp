@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace orvask {
 namespace {
@@ -67,8 +68,15 @@ Span EllipseSpan(const Box& b, int64_t y) {
     return {};
   }
   int64_t uMax = 0;
+  constexpr int64_t kSmallLimit = int64_t{1} << 15;
   constexpr int64_t kExactLimit = int64_t{1} << 30;
-  if (w <= kExactLimit && h <= kExactLimit) {
+  if (w <= kSmallLimit && h <= kSmallLimit) {
+    // Exact in 64 bits: W²·(H² − v²) < 2^60. Every ellipse on the views takes this way.
+    const auto ww = static_cast<uint64_t>(w * w);
+    const auto hh = static_cast<uint64_t>(h * h);
+    const auto vv = static_cast<uint64_t>(v * v);
+    uMax = static_cast<int64_t>(IntegerSqrt(ww * (hh - vv) / hh));
+  } else if (w <= kExactLimit && h <= kExactLimit) {
     // Exact: W²·(H² − v²) < 2^120.
     const auto ww = static_cast<Uint128>(w) * static_cast<Uint128>(w);
     const auto hh = static_cast<Uint128>(h) * static_cast<Uint128>(h);
@@ -95,11 +103,9 @@ Span RegionSpan(bool ellipse, const Box& b, int64_t y) {
   return ellipse ? EllipseSpan(b, y) : BoxSpan(b, y);
 }
 
-// The pixels of the region's row y whose four neighbours all belong to the region.
-Span InteriorSpan(bool ellipse, const Box& b, int64_t y) {
-  const Span here = RegionSpan(ellipse, b, y);
-  const Span above = RegionSpan(ellipse, b, y - 1);
-  const Span below = RegionSpan(ellipse, b, y + 1);
+// The pixels of a region's row (`here`) whose four neighbours all belong to the region, from
+// the region's spans on that row and the rows above and below.
+Span InteriorSpan(const Span& above, const Span& here, const Span& below) {
   if (here.empty() || above.empty() || below.empty()) {
     return {};
   }
@@ -117,33 +123,42 @@ int FontPixelSize(int points) {
 }
 
 DrawingSurface::DrawingSurface(int width, int height)
-    : image_(std::max(width, 0), std::max(height, 0), QImage::Format_RGB32) {
+    : image_(std::max(width, 0), std::max(height, 0), QImage::Format_RGB32),
+      width_(image_.width()),
+      height_(image_.height()) {
   image_.fill(Opaque(palette::kWhite));
-  dirty_ = image_.rect();
+  MarkAllDirty();
 }
 
 DrawingSurface::DrawingSurface(const QImage& picture)
     : image_(picture.format() == QImage::Format_RGB32
                  ? picture.copy()
-                 : picture.convertToFormat(QImage::Format_RGB32)) {
-  dirty_ = image_.rect();
+                 : picture.convertToFormat(QImage::Format_RGB32)),
+      width_(image_.width()),
+      height_(image_.height()) {
+  MarkAllDirty();
+}
+
+void DrawingSurface::Reset(const QImage& picture) {
+  if (picture.size() != image_.size() || picture.format() != QImage::Format_RGB32) {
+    *this = DrawingSurface(picture);
+    return;
+  }
+  const auto rowBytes = static_cast<std::size_t>(picture.width()) * sizeof(QRgb);
+  for (int y = 0; y < picture.height(); ++y) {
+    std::memcpy(image_.scanLine(y), picture.constScanLine(y), rowBytes);  // detaches first
+  }
+  QImage pixels = std::move(image_);
+  *this = DrawingSurface(0, 0);  // the initial drawing state
+  image_ = std::move(pixels);
+  width_ = image_.width();
+  height_ = image_.height();
+  MarkAllDirty();
 }
 
 void DrawingSurface::SetBrushColour(Colour c) {
   brushColour_ = c;
   brushStyle_ = BrushStyle::Solid;
-}
-
-void DrawingSurface::MarkDirty(int64_t left, int64_t top, int64_t right, int64_t bottom) {
-  left = std::max<int64_t>(left, 0);
-  top = std::max<int64_t>(top, 0);
-  right = std::min<int64_t>(right, width() - 1);
-  bottom = std::min<int64_t>(bottom, height() - 1);
-  if (left > right || top > bottom) {
-    return;
-  }
-  dirty_ |= QRect(QPoint(static_cast<int>(left), static_cast<int>(top)),
-                  QPoint(static_cast<int>(right), static_cast<int>(bottom)));
 }
 
 void DrawingSurface::FillSpan(int y, int64_t xFrom, int64_t xTo, Colour c) {
@@ -192,13 +207,19 @@ void DrawingSurface::DrawClosedShape(Shape shape, int x1, int y1, int x2, int y2
 
   const int64_t yFrom = std::max<int64_t>(outer.y1, 0);
   const int64_t yTo = std::min<int64_t>(outer.y2, height());
+  // The inner region's spans on rows y − 1, y and y + 1, rolled down row by row.
+  Span above = RegionSpan(ellipse, inner, yFrom - 1);
+  Span here = RegionSpan(ellipse, inner, yFrom);
   for (int64_t y = yFrom; y < yTo; ++y) {
+    const Span below = RegionSpan(ellipse, inner, y + 1);
+    const Span inside = InteriorSpan(above, here, below);
+    above = here;
+    here = below;
     const Span band = RegionSpan(ellipse, outer, y);
     if (band.empty()) {
       continue;
     }
     const int row = static_cast<int>(y);
-    const Span inside = InteriorSpan(ellipse, inner, y);
     if (inside.empty()) {
       FillSpan(row, band.lo, band.hi, penColour_);
       continue;
@@ -333,8 +354,11 @@ void DrawingSurface::TextOut(int x, int y, std::string_view utf8Text) {
 }
 
 QRect DrawingSurface::TakeDirtyRect() {
-  const QRect taken = dirty_;
-  dirty_ = QRect();
+  const QRect taken = dirtyLeft_ > dirtyRight_
+                          ? QRect()
+                          : QRect(QPoint(dirtyLeft_, dirtyTop_), QPoint(dirtyRight_, dirtyBottom_));
+  dirtyLeft_ = dirtyTop_ = std::numeric_limits<int>::max();
+  dirtyRight_ = dirtyBottom_ = -1;
   return taken;
 }
 

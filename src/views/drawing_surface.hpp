@@ -3,7 +3,9 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <string_view>
 
 #include "views/view_geometry.hpp"
@@ -51,9 +53,13 @@ class DrawingSurface {
   // drawing state.
   explicit DrawingSurface(const QImage& picture);
 
+  // Becomes what DrawingSurface(picture) would be, reusing its own pixel memory when the sizes
+  // match (the transfer view is restored this way at every run).
+  void Reset(const QImage& picture);
+
   const QImage& image() const { return image_; }
-  int width() const { return image_.width(); }
-  int height() const { return image_.height(); }
+  int width() const { return width_; }
+  int height() const { return height_; }
 
   void SetPenColour(Colour c) { penColour_ = c; }
   void SetPenWidth(int w) { penWidth_ = w; }
@@ -91,9 +97,24 @@ class DrawingSurface {
   enum class Shape { Box, Ellipse };
   void DrawClosedShape(Shape shape, int x1, int y1, int x2, int y2);
   void FillSpan(int y, std::int64_t xFrom, std::int64_t xTo, Colour c);
-  void MarkDirty(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom);
+  // Unites the rectangle (inclusive bounds, clipped here) into the dirty rectangle.
+  void MarkDirty(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom) {
+    left = std::max<std::int64_t>(left, 0);
+    top = std::max<std::int64_t>(top, 0);
+    right = std::min<std::int64_t>(right, width_ - 1);
+    bottom = std::min<std::int64_t>(bottom, height_ - 1);
+    if (left > right || top > bottom)
+      return;
+    dirtyLeft_ = std::min(dirtyLeft_, static_cast<int>(left));
+    dirtyTop_ = std::min(dirtyTop_, static_cast<int>(top));
+    dirtyRight_ = std::max(dirtyRight_, static_cast<int>(right));
+    dirtyBottom_ = std::max(dirtyBottom_, static_cast<int>(bottom));
+  }
+  void MarkAllDirty() { MarkDirty(0, 0, width_ - 1, height_ - 1); }
 
   QImage image_;
+  int width_ = 0;  // of image_, kept at hand: every operation clips against them
+  int height_ = 0;
   Colour penColour_ = palette::kBlack;
   int penWidth_ = 1;
   Colour brushColour_ = palette::kWhite;
@@ -102,7 +123,11 @@ class DrawingSurface {
   Colour fontColour_ = palette::kBlack;
   bool fontBold_ = false;
   QPoint penPosition_;
-  QRect dirty_;
+  // Dirty rectangle, inclusive bounds; empty while left > right.
+  int dirtyLeft_ = std::numeric_limits<int>::max();
+  int dirtyTop_ = std::numeric_limits<int>::max();
+  int dirtyRight_ = -1;
+  int dirtyBottom_ = -1;
 };
 
 // Character height in pixels of a font size in points on a 96-dpi screen.

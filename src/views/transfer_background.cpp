@@ -119,7 +119,7 @@ void BackgroundStore::Restore(DrawingSurface& transfer) const {
   if (!picture_) {
     throw std::runtime_error("Invalid clipboard format");
   }
-  transfer = DrawingSurface(*picture_);
+  transfer.Reset(*picture_);
 }
 
 }  // namespace orvask
