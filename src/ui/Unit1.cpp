@@ -283,25 +283,25 @@ void TForm1::CreateParameterGroup() {
   group->setFont(PixelFont(19, true));
   SetColors(group, kGroupBlue, kWhite);
 
-  for (const GroupLabel& spec : kGroupLabels) {
-    const bool autoSize = spec.width == 0;
-    auto* label = Make<QLabel>(group, spec.name, {spec.left, spec.top, spec.width, spec.height});
-    label->setFont(PixelFont(spec.pixels, spec.bold));
+  for (const GroupLabel& def : kGroupLabels) {
+    const bool autoSize = def.width == 0;
+    auto* label = Make<QLabel>(group, def.name, {def.left, def.top, def.width, def.height});
+    label->setFont(PixelFont(def.pixels, def.bold));
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setWordWrap(spec.wrap);
+    label->setWordWrap(def.wrap);
     label->setProperty(kAutoSize, autoSize);
     SetColors(label, kGroupBlue, kWhite);
-    SetCaption(label, QString::fromUtf8(spec.text));
-    c_.*spec.control = label;
+    SetCaption(label, QString::fromUtf8(def.text));
+    c_.*def.control = label;
   }
 
   // The fields lie above all labels.
-  for (const ParameterEdit& spec : kParameterEdits) {
-    auto* edit = Make<QLineEdit>(group, spec.name, {spec.left, spec.top, spec.width, spec.height});
+  for (const ParameterEdit& def : kParameterEdits) {
+    auto* edit = Make<QLineEdit>(group, def.name, {def.left, def.top, def.width, def.height});
     edit->setFont(PixelFont(19, true));
     edit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     SetColors(edit, kFieldBlue, kWhite);
-    c_.*spec.control = edit;
+    c_.*def.control = edit;
   }
   c_.Ed_Step = Make<QLineEdit>(group, "Ed_Step", {163, 346, 26, 22});
   c_.Ed_Step->setFont(PixelFont(16, false));
@@ -366,14 +366,14 @@ void TForm1::CreatePanelsAndLog() {
   c_.Lb_Exit = MakeButton(c_.Pan_NeuBahn, "Lb_Exit", {143, 25, 62, 25}, "EXIT", kRed, 19, false);
 
   c_.Pan_Views = MakePanel<QFrame>(this, "Pan_Views", {53, 437, 223, 137}, kViewsBlue);
-  for (const ViewBox& spec : kViewBoxes) {
+  for (const ViewBox& def : kViewBoxes) {
     auto* box =
-        Make<QCheckBox>(c_.Pan_Views, spec.name, {spec.left, spec.top, spec.width, spec.height});
-    box->setText(QString::fromUtf8(spec.text));
+        Make<QCheckBox>(c_.Pan_Views, def.name, {def.left, def.top, def.width, def.height});
+    box->setText(QString::fromUtf8(def.text));
     box->setFont(PixelFont(19, true));
-    box->setChecked(spec.checked);
+    box->setChecked(def.checked);
     SetColors(box, kViewsBlue, kWhite);
-    c_.*spec.control = box;
+    c_.*def.control = box;
   }
 }
 
