@@ -65,6 +65,46 @@ TEST(RungeKuttaStep, StagePositionOnTheEarthsCentreDividesByZero) {
   }
 }
 
+TEST(StepWithRatio, TellsAFaultOfTheRatioFromOneOfTheStep) {
+  // Both bodies straight below the probe: every x acceleration is exactly 0, so the step is
+  // fine and q = 0 / 0.
+  EarthMoonState bodies;
+  bodies.xE = bodies.xM = -4000;
+  bodies.yM = -5000;
+  ProbeState p;
+  p.X = -4000;
+  p.Y = 1000;
+  StageValues s;
+  const StepRatioResult r = StepWithRatio(bodies, 16, 8, p, s);
+  ASSERT_TRUE(r.fault.has_value());
+  EXPECT_EQ(*r.fault, FloatingPointError::Kind::Invalid);
+  EXPECT_EQ(p.X, -4000);
+  EXPECT_LT(p.Y, 1000);  // the step was taken
+  EXPECT_NO_THROW(ThrowOnFloatingPointFault());
+
+  // A fault of the step itself is thrown, as by RungeKuttaStep.
+  bodies.yM = 0;
+  bodies.xM = 380000;
+  ProbeState q;
+  q.X = -4008;
+  q.VX = 1;
+  EXPECT_THROW(StepWithRatio(bodies, 16, 8, q, s), FloatingPointError);
+
+  // Without faults it is RungeKuttaStep and StepRatio.
+  const PhysicalConstants c = InitConstants();
+  StartValues start{3.088L, DegToRad(226), 0};
+  ProbeState a, b;
+  StartState(c, start, a);
+  b = a;
+  StageValues sa, sb;
+  const EarthMoonState now = EarthMoonPosition(c, 0);
+  const StepRatioResult ra = StepWithRatio(now, 16, 8, a, sa);
+  RungeKuttaStep(now, 16, 8, b, sb);
+  EXPECT_FALSE(ra.fault);
+  EXPECT_EQ(ra.q, StepRatio(sb));
+  EXPECT_TRUE(a.X == b.X && a.Y == b.Y && a.VX == b.VX && a.VY == b.VY);
+}
+
 TEST(StepRatio, ZeroDenominatorFaults) {
   StageValues s;  // a1 = 0, so u2 − u1 = 0
   EXPECT_THROW(StepRatio(s), FloatingPointError);

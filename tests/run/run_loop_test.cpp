@@ -228,3 +228,30 @@ TEST(RunLoop, AFaultEndsTheRunWithTheStepsSoFar) {
 
 }  // namespace
 }  // namespace orvask
+
+namespace orvask {
+namespace {
+
+TEST(TrackRecord, ClearTrackZeroesWhatEarlierRunsWrote) {
+  TrackRecord track;
+  for (std::int32_t i = 0; i < 100; ++i) {
+    track.AppendEntry({{i + 1, 2}, {3, 4}, {5, 6}, 7.5L});
+  }
+  track.DropLastEntry();  // its data stays
+  track.ClearTrack();
+  EXPECT_EQ(track.count(), 0);
+  for (std::int32_t i = 0; i < 100; ++i) {
+    const TrackEntry e = track.Entry(i);
+    EXPECT_TRUE(e.probeTransfer == Pixel{} && e.moonTransfer == Pixel{} && e.probeMoon == Pixel{} &&
+                e.speed == 0)
+        << i;
+  }
+  // Full capacity, then nothing more is taken.
+  for (std::int32_t i = 0; i < TrackRecord::kCapacity; ++i)
+    track.AppendEntry({});
+  EXPECT_FALSE(track.AppendEntry({{1, 1}, {1, 1}, {1, 1}, 1}));
+  EXPECT_EQ(track.count(), TrackRecord::kCapacity);
+}
+
+}  // namespace
+}  // namespace orvask
