@@ -74,11 +74,11 @@ long double StepRatio(const StageValues& s) {
 StepRatioResult StepWithRatio(const EarthMoonState& bodies, std::int32_t dt, long double h,
                               ProbeState& probe, StageValues& s) {
   const ProbeState start = probe;
-  ClearFloatingPointFaults();
   AdvanceProbe(bodies, dt, h, probe, s);
   StepRatioResult r{StepRatioValue(s), std::nullopt};
   if (TakeFloatingPointFault()) {
-    // Rare: the same arithmetic again, checked part by part.
+    // Rare: a fault of the step or the ratio, or a flag left by other code since the last
+    // test. The same arithmetic again, from clear flags and checked part by part, tells which.
     probe = start;
     RungeKuttaStep(bodies, dt, h, probe, s);
     r.q = StepRatioValue(s);

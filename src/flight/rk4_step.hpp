@@ -30,10 +30,11 @@ struct StepRatioResult {
   std::optional<FloatingPointError::Kind> fault;  // raised while q was formed
 };
 
-// RungeKuttaStep followed by StepRatio, with one test of the flags for both (each test waits
-// for the FPU to finish). On a fault the step is replayed from its start to tell which of the
-// two raised it: a fault of the step is thrown, one of the ratio is returned for the caller to
-// raise at its place.
+// RungeKuttaStep followed by StepRatio, with one test of the flags for both and none before
+// (each test waits for the FPU to finish). When a flag is up, the step is replayed from its
+// start with clear flags to tell where it came from: a fault of the step is thrown, one of the
+// ratio is returned for the caller to raise at its place, and a flag that neither raises (left
+// by other code) is dropped.
 StepRatioResult StepWithRatio(const EarthMoonState& bodies, std::int32_t dt, long double h,
                               ProbeState& probe, StageValues& s);
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cfenv>
+
 #include "flight/constants.hpp"
 #include "flight/earth_moon.hpp"
 #include "flight/fp_fault.hpp"
@@ -89,6 +91,17 @@ TEST(StepWithRatio, TellsAFaultOfTheRatioFromOneOfTheStep) {
   q.X = -4008;
   q.VX = 1;
   EXPECT_THROW(StepWithRatio(bodies, 16, 8, q, s), FloatingPointError);
+
+  // A flag left up by other code is not the step's fault.
+  ProbeState clean;
+  clean.X = -4000;
+  clean.Y = 1000;
+  clean.VX = 1;
+  bodies.xM = 380000;
+  std::feraiseexcept(FE_INVALID);
+  const StepRatioResult stray = StepWithRatio(bodies, 16, 8, clean, s);
+  EXPECT_FALSE(stray.fault.has_value());
+  EXPECT_NO_THROW(ThrowOnFloatingPointFault());
 
   // Without faults it is RungeKuttaStep and StepRatio.
   const PhysicalConstants c = InitConstants();
