@@ -141,7 +141,7 @@ TEST_F(RunWindowTest, ReplayRunsToTheEndAndStops) {
 TEST_F(RunWindowTest, StopAndGoResumeAtTheSameIndex) {
   form_->Lb_GOClick();
   form_->Lb_GoAnimClick();
-  QTest::qWait(50);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form_->simulation().track.ReplayIndex >= 32; }, 10000));
   form_->Lb_StopAnimClick();
   const std::int32_t stopped = form_->simulation().track.ReplayIndex;
   EXPECT_GT(stopped, 0);
