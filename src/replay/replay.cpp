@@ -4,14 +4,6 @@
 #include "views/view_geometry.hpp"
 
 namespace orvask {
-namespace {
-
-void Mark(DrawingSurface& s, Pixel c) {
-  s.Ellipse(PixelOffset(c.x, -2), PixelOffset(c.y, -2), PixelOffset(c.x, 2), PixelOffset(c.y, 2));
-}
-
-}  // namespace
-
 TickResult ReplayTick(TrackRecord& track, DrawingSurface& transfer, DrawingSurface& moon,
                       std::string_view separator) {
   const std::int32_t i = track.ReplayIndex;
@@ -22,9 +14,9 @@ TickResult ReplayTick(TrackRecord& track, DrawingSurface& transfer, DrawingSurfa
   // The circles take the surface's current brush: after a run the final Earth mark's blue.
   transfer.SetPenWidth(2);
   transfer.SetPenColour(palette::kBrightYellow);
-  Mark(transfer, e.probeTransfer);
+  Circle(transfer, e.probeTransfer, 2);
   transfer.SetPenColour(palette::kLime);
-  Mark(transfer, e.moonTransfer);
+  Circle(transfer, e.moonTransfer, 2);
 
   // The navy cell covers the previous number where the two overlap.
   transfer.SetBrushColour(palette::kNavy);
@@ -34,7 +26,7 @@ TickResult ReplayTick(TrackRecord& track, DrawingSurface& transfer, DrawingSurfa
 
   moon.SetPenColour(palette::kLightBlue);
   moon.SetBrushColour(palette::kLightBlue);
-  Mark(moon, e.probeMoon);
+  Circle(moon, e.probeMoon, 2);
 
   track.ReplayIndex = i + kReplayStride;
   const bool done =

@@ -139,4 +139,10 @@ constexpr std::int32_t PixelOffset(std::int32_t v, std::int32_t d) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(v) + static_cast<std::uint32_t>(d));
 }
 
+// Ellipse(cx − r, cy − r, cx + r, cy + r): every circle of the views is drawn this way.
+inline void Circle(DrawingSurface& s, Pixel centre, std::int32_t r) {
+  s.Ellipse(PixelOffset(centre.x, -r), PixelOffset(centre.y, -r), PixelOffset(centre.x, r),
+            PixelOffset(centre.y, r));
+}
+
 }  // namespace orvask

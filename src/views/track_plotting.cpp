@@ -5,14 +5,6 @@
 #include "views/vicinity_views.hpp"
 
 namespace orvask {
-namespace {
-
-void Circle(DrawingSurface& s, Pixel c, std::int32_t r) {
-  s.Ellipse(PixelOffset(c.x, -r), PixelOffset(c.y, -r), PixelOffset(c.x, r), PixelOffset(c.y, r));
-}
-
-}  // namespace
-
 void TrackPlotting::BeforeStep(const Simulation& sim) {
   if (sim.probe.X - sim.bodies.xE < 5 * kEarthRadius) {
     DrawProbeNearEarth(views_.earth, sim.probe.X, sim.probe.Y, sim.earthViewScale);

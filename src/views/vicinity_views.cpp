@@ -55,12 +55,12 @@ void DrawEarthDisc(DrawingSurface& s, long double x, long double y, long double 
   s.SetPenColour(palette::kOffWhite);
   const std::int32_t r = RoundToPixel(sE * 1.0L);
   const Pixel c = EarthViewPoint(x, y, sE);
-  s.Ellipse(PixelOffset(c.x, -r), PixelOffset(c.y, -r), PixelOffset(c.x, r), PixelOffset(c.y, r));
+  Circle(s, c, r);
 }
 
 void DrawProbeNearEarth(DrawingSurface& s, long double X, long double Y, long double sE) {
   const Pixel c = EarthViewPoint(X, Y, sE);
-  s.Ellipse(PixelOffset(c.x, -2), PixelOffset(c.y, -2), PixelOffset(c.x, 2), PixelOffset(c.y, 2));
+  Circle(s, c, 2);
 }
 
 void DrawMoonBackground(DrawingSurface& s) {
