@@ -13,6 +13,7 @@ void ReadParametersAndStartState(Simulation& sim, ParameterTexts& texts,
 void ResetRun(Simulation& sim) {
   sim.track.ClearTrack();
   sim.counters = {};
+  sim.log.lines.clear();
   sim.bodies = sim.memo.At(sim.constants, 0);
 }
 

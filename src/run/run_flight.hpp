@@ -14,7 +14,7 @@ namespace orvask {
 void ReadParametersAndStartState(Simulation& sim, ParameterTexts& texts,
                                  std::string_view separator);
 
-// Clears the track, zeroes the counters and puts the bodies at t = 0.
+// Clears the track and the step-control log, zeroes the counters and puts the bodies at t = 0.
 void ResetRun(Simulation& sim);
 
 // A whole run without drawing: the two steps above, the loop, replay index back to 0.

@@ -8,7 +8,6 @@
 namespace orvask {
 
 void RunLoop(Simulation& sim, RunObserver& observer) {
-  sim.log.lines.clear();
   StartParameters& p = sim.parameters;
   RunCounters& n = sim.counters;
   ProbeState& probe = sim.probe;

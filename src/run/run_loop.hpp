@@ -37,7 +37,7 @@ constexpr bool StepIsLogged(long double q) {
 }
 
 // Integrates from the start state while T > t, in steps of dt. Expects the start state set,
-// the track cleared and the counters zero. Empties the log first. A FloatingPointError ends
+// the track cleared, the counters zero and the log empty (ResetRun). A FloatingPointError ends
 // the loop at once with the steps so far counted.
 void RunLoop(Simulation& sim, RunObserver& observer);
 

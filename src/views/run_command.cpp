@@ -31,7 +31,6 @@ std::int32_t RunCommand(Simulation& sim, ViewSurfaces& views, ParameterTexts& te
   DrawEarthBackground(views.earth);
   DrawEarthDisc(views.earth, sim.bodies.xE, sim.bodies.yE, sim.earthViewScale);
   views.earth.SetPenColour(palette::kYellow);
-  sim.log.lines.clear();
   listener.LogStarted();
   TrackPlotting plotting(views);
   RunLoop(sim, plotting);

@@ -6,6 +6,7 @@
 #include "flight/constants.hpp"
 #include "flight/fp_fault.hpp"
 #include "flight/rk4_step.hpp"
+#include "run/run_flight.hpp"
 #include "run/run_loop.hpp"
 #include "run/start_parameters.hpp"
 
@@ -59,13 +60,8 @@ void Prepare(Simulation& sim, const char* days, const char* brake = "1,0") {
   texts[Index(Field::Step)] = "16";
   texts[Index(Field::Flugdauer)] = days;
   texts[Index(Field::Brems)] = brake;
-  ReadStartParameters(texts, ",", sim.parameters);
-  sim.start.vs = sim.parameters.vs;
-  sim.start.alpha = sim.parameters.alpha;
-  StartState(sim.constants, sim.start, sim.probe);
-  sim.track.ClearTrack();
-  sim.counters = {};
-  sim.bodies = EarthMoonPosition(sim.constants, 0);
+  ReadParametersAndStartState(sim, texts, ",");
+  ResetRun(sim);
 }
 
 class DefaultRun : public testing::Test {
