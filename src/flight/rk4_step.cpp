@@ -1,6 +1,7 @@
 #include "flight/rk4_step.hpp"
 
 #include <cmath>
+#include <cstring>
 
 #include "flight/force.hpp"
 #include "flight/fp_fault.hpp"
@@ -73,7 +74,9 @@ long double StepRatio(const StageValues& s) {
 
 StepRatioResult StepWithRatio(const EarthMoonState& bodies, std::int32_t dt, long double h,
                               ProbeState& probe, StageValues& s) {
-  const ProbeState start = probe;
+  // A byte copy: copying the members one by one goes through the x87 stack.
+  ProbeState start;
+  std::memcpy(&start, &probe, sizeof start);
   AdvanceProbe(bodies, dt, h, probe, s);
   StepRatioResult r{StepRatioValue(s), std::nullopt};
   if (TakeFloatingPointFault()) {
