@@ -71,11 +71,21 @@ Span EllipseSpan(const Box& b, int64_t y) {
   constexpr int64_t kSmallLimit = int64_t{1} << 15;
   constexpr int64_t kExactLimit = int64_t{1} << 30;
   if (w <= kSmallLimit && h <= kSmallLimit) {
-    // Exact in 64 bits: W²·(H² − v²) < 2^60. Every ellipse on the views takes this way.
-    const auto ww = static_cast<uint64_t>(w * w);
+    // Exact in 64 bits: W²·(H² − v²) < 2^60. Every ellipse on the views takes this way. The
+    // largest u with u²·H² ≤ W²·(H² − v²), from a floating-point guess corrected to the exact
+    // bound (the guess is off by one at most; u ≤ W keeps (u + 1)²·H² below 2^61).
     const auto hh = static_cast<uint64_t>(h * h);
-    const auto vv = static_cast<uint64_t>(v * v);
-    uMax = static_cast<int64_t>(IntegerSqrt(ww * (hh - vv) / hh));
+    const auto rest = hh - static_cast<uint64_t>(v * v);
+    const uint64_t bound = static_cast<uint64_t>(w * w) * rest;
+    auto u = static_cast<uint64_t>(static_cast<double>(w) * std::sqrt(static_cast<double>(rest)) /
+                                   static_cast<double>(h));
+    while (u > 0 && u * u * hh > bound) {
+      --u;
+    }
+    while ((u + 1) * (u + 1) * hh <= bound) {
+      ++u;
+    }
+    uMax = static_cast<int64_t>(u);
   } else if (w <= kExactLimit && h <= kExactLimit) {
     // Exact: W²·(H² − v²) < 2^120.
     const auto ww = static_cast<Uint128>(w) * static_cast<Uint128>(w);
@@ -146,7 +156,7 @@ void DrawingSurface::Reset(const QImage& picture) {
   }
   const auto rowBytes = static_cast<std::size_t>(picture.width()) * sizeof(QRgb);
   for (int y = 0; y < picture.height(); ++y) {
-    std::memcpy(image_.scanLine(y), picture.constScanLine(y), rowBytes);  // detaches first
+    std::memcpy(Row(y), picture.constScanLine(y), rowBytes);
   }
   QImage pixels = std::move(image_);
   *this = DrawingSurface(0, 0);  // the initial drawing state
@@ -154,6 +164,12 @@ void DrawingSurface::Reset(const QImage& picture) {
   width_ = image_.width();
   height_ = image_.height();
   MarkAllDirty();
+}
+
+void DrawingSurface::PixelMemory::Fetch(QImage& image) {
+  bits_ = reinterpret_cast<QRgb*>(image.bits());
+  stride_ =
+      static_cast<std::ptrdiff_t>(image.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb)));
 }
 
 void DrawingSurface::SetBrushColour(Colour c) {
@@ -167,7 +183,7 @@ void DrawingSurface::FillSpan(int y, int64_t xFrom, int64_t xTo, Colour c) {
   if (y < 0 || y >= height() || xFrom > xTo) {
     return;
   }
-  auto* row = reinterpret_cast<QRgb*>(image_.scanLine(y));
+  QRgb* row = Row(y);
   std::fill(row + xFrom, row + xTo + 1, Opaque(c));
 }
 
@@ -175,7 +191,7 @@ void DrawingSurface::SetPixel(int x, int y, Colour c) {
   if (x < 0 || y < 0 || x >= width() || y >= height()) {
     return;
   }
-  reinterpret_cast<QRgb*>(image_.scanLine(y))[x] = Opaque(c);
+  Row(y)[x] = Opaque(c);
   MarkDirty(x, y, x, y);
 }
 
@@ -204,6 +220,9 @@ void DrawingSurface::DrawClosedShape(Shape shape, int x1, int y1, int x2, int y2
   const Box outer = box.Grown(w / 2);
   const Box inner = box.Grown(-((w + 1) / 2 - 1));
   const bool fill = brushStyle_ == BrushStyle::Solid;
+  if (outer.x2 <= 0 || outer.y2 <= 0 || outer.x1 >= width_ || outer.y1 >= height_) {
+    return;  // wholly off the surface
+  }
 
   const int64_t yFrom = std::max<int64_t>(outer.y1, 0);
   const int64_t yTo = std::min<int64_t>(outer.y2, height());
@@ -294,7 +313,7 @@ void DrawingSurface::LineTo(int x, int y) {
     for (int64_t minor = from; minor <= to; ++minor) {
       const int px = static_cast<int>(xMajor ? major : minor);
       const int py = static_cast<int>(xMajor ? minor : major);
-      reinterpret_cast<QRgb*>(image_.scanLine(py))[px] = Opaque(penColour_);
+      Row(py)[px] = Opaque(penColour_);
     }
     if (from <= to) {
       left = std::min(left, major);
@@ -350,6 +369,7 @@ void DrawingSurface::TextOut(int x, int y, std::string_view utf8Text) {
     painter.setPen(QColor::fromRgb(Opaque(fontColour_)));
     painter.drawText(QPoint(x, y + metrics.ascent()), text);
   }
+  pixels_.Drop();  // the painter may have detached the picture
   MarkDirty(left, top, right, bottom);
 }
 

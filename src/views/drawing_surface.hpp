@@ -4,6 +4,7 @@
 #include <QPoint>
 #include <QRect>
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <string_view>
@@ -57,7 +58,11 @@ class DrawingSurface {
   // match (the transfer view is restored this way at every run).
   void Reset(const QImage& picture);
 
-  const QImage& image() const { return image_; }
+  // The picture. A copy taken of it keeps what it shows now: the next drawing detaches first.
+  const QImage& image() const {
+    pixels_.Drop();
+    return image_;
+  }
   int width() const { return width_; }
   int height() const { return height_; }
 
@@ -94,6 +99,33 @@ class DrawingSurface {
   QRect TakeDirtyRect();
 
  private:
+  // Write access to the picture's pixel memory, fetched once (detaching a shared picture) and
+  // kept until the picture may be shared again: image() handed out, the surface copied, or
+  // QPainter drawn with. A copy of a surface, and the surface copied, fetch it anew.
+  class PixelMemory {
+   public:
+    PixelMemory() = default;
+    PixelMemory(const PixelMemory& other) noexcept { other.Drop(); }
+    PixelMemory& operator=(const PixelMemory& other) noexcept {
+      other.Drop();
+      Drop();
+      return *this;
+    }
+    QRgb* Row(QImage& image, int y) {
+      if (bits_ == nullptr)
+        Fetch(image);
+      return bits_ + static_cast<std::ptrdiff_t>(y) * stride_;
+    }
+    void Drop() const { bits_ = nullptr; }
+
+   private:
+    void Fetch(QImage& image);
+    mutable QRgb* bits_ = nullptr;
+    std::ptrdiff_t stride_ = 0;  // pixels from one row to the next
+  };
+
+  QRgb* Row(int y) { return pixels_.Row(image_, y); }
+
   enum class Shape { Box, Ellipse };
   void DrawClosedShape(Shape shape, int x1, int y1, int x2, int y2);
   void FillSpan(int y, std::int64_t xFrom, std::int64_t xTo, Colour c);
@@ -113,6 +145,7 @@ class DrawingSurface {
   void MarkAllDirty() { MarkDirty(0, 0, width_ - 1, height_ - 1); }
 
   QImage image_;
+  PixelMemory pixels_;
   int width_ = 0;  // of image_, kept at hand: every operation clips against them
   int height_ = 0;
   Colour penColour_ = palette::kBlack;

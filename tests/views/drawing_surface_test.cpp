@@ -66,6 +66,19 @@ TEST(DrawingSurfaceTest, CopiesDrawIndependently) {
   copy.SetPixel(1, 1, kLime);
   EXPECT_EQ(original.PixelAt(1, 1), kWhite);
   EXPECT_EQ(copy.PixelAt(1, 1), kLime);
+
+  // Also when the original had drawn before it was copied, and for pictures handed out.
+  original.SetPixel(2, 2, kLime);
+  DrawingSurface second = original;
+  original.SetPixel(3, 3, kRed);
+  EXPECT_EQ(second.PixelAt(3, 3), kWhite);
+  const QImage shown = original.image();
+  original.SetPixel(0, 0, kRed);
+  EXPECT_EQ(shown.pixel(0, 0), 0xFFFFFFFFu);
+  EXPECT_EQ(original.PixelAt(0, 0), kRed);
+  second = original;
+  original.SetPixel(0, 1, kRed);
+  EXPECT_EQ(second.PixelAt(0, 1), kWhite);
 }
 
 TEST(DrawingSurfaceTest, BrushColourMakesAClearBrushSolid) {
