@@ -1,10 +1,5 @@
 #include "views/drawing_surface.hpp"
 
-#include <QColor>
-#include <QFont>
-#include <QFontMetrics>
-#include <QPainter>
-#include <QString>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -150,20 +145,22 @@ DrawingSurface::DrawingSurface(const QImage& picture)
 }
 
 void DrawingSurface::Reset(const QImage& picture) {
+  TextRunCache texts = std::move(texts_);  // rendered texts do not depend on the state
   if (picture.size() != image_.size() || picture.format() != QImage::Format_RGB32) {
     *this = DrawingSurface(picture);
-    return;
+  } else {
+    const auto rowBytes = static_cast<std::size_t>(picture.width()) * sizeof(QRgb);
+    for (int y = 0; y < picture.height(); ++y) {
+      std::memcpy(Row(y), picture.constScanLine(y), rowBytes);
+    }
+    QImage pixels = std::move(image_);
+    *this = DrawingSurface(0, 0);  // the initial drawing state
+    image_ = std::move(pixels);
+    width_ = image_.width();
+    height_ = image_.height();
+    MarkAllDirty();
   }
-  const auto rowBytes = static_cast<std::size_t>(picture.width()) * sizeof(QRgb);
-  for (int y = 0; y < picture.height(); ++y) {
-    std::memcpy(Row(y), picture.constScanLine(y), rowBytes);
-  }
-  QImage pixels = std::move(image_);
-  *this = DrawingSurface(0, 0);  // the initial drawing state
-  image_ = std::move(pixels);
-  width_ = image_.width();
-  height_ = image_.height();
-  MarkAllDirty();
+  texts_ = std::move(texts);
 }
 
 void DrawingSurface::PixelMemory::Fetch(QImage& image) {
@@ -335,26 +332,17 @@ void DrawingSurface::LineTo(int x, int y) {
 }
 
 void DrawingSurface::TextOut(int x, int y, std::string_view utf8Text) {
-  const QString text = QString::fromUtf8(utf8Text.data(), static_cast<qsizetype>(utf8Text.size()));
-  QFont font(QStringLiteral("DejaVu Sans"));
-  font.setStyleHint(QFont::SansSerif);
-  font.setPixelSize(FontPixelSize(fontSize_));
-  font.setBold(fontBold_);
-  font.setStyleStrategy(QFont::NoAntialias);
-  const QFontMetrics metrics(font, &image_);
-
-  // The cell and the glyphs' ink, relative to (x, y), in 64 bits since (x, y) may be anywhere.
-  const QRect cell(0, 0, metrics.horizontalAdvance(text), metrics.height());
-  const QRect ink = metrics.boundingRect(text).translated(0, metrics.ascent());
-  const QRect extent = cell | ink;
-  const int64_t left = int64_t{x} + extent.left();
-  const int64_t top = int64_t{y} + extent.top();
-  const int64_t right = int64_t{x} + extent.right();
-  const int64_t bottom = int64_t{y} + extent.bottom();
-  if (text.isEmpty() || right < 0 || bottom < 0 || left >= width() || top >= height()) {
+  const TextRuns& text = texts_.Get(utf8Text, FontPixelSize(fontSize_), fontBold_);
+  // The cell and the glyphs' ink, in 64 bits since (x, y) may be anywhere.
+  const int64_t left = int64_t{x} + text.extent.left();
+  const int64_t top = int64_t{y} + text.extent.top();
+  const int64_t right = int64_t{x} + text.extent.right();
+  const int64_t bottom = int64_t{y} + text.extent.bottom();
+  if (utf8Text.empty() || right < 0 || bottom < 0 || left >= width() || top >= height()) {
     return;
   }
 
+  const QRect& cell = text.cell;
   if (brushStyle_ == BrushStyle::Solid && !cell.isEmpty()) {
     const int64_t rowFrom = std::max<int64_t>(y, 0);
     const int64_t rowTo = std::min<int64_t>(int64_t{y} + cell.height(), height());
@@ -362,14 +350,12 @@ void DrawingSurface::TextOut(int x, int y, std::string_view utf8Text) {
       FillSpan(static_cast<int>(row), x, int64_t{x} + cell.width() - 1, brushColour_);
     }
   }
-  {
-    QPainter painter(&image_);
-    painter.setRenderHint(QPainter::TextAntialiasing, false);
-    painter.setFont(font);
-    painter.setPen(QColor::fromRgb(Opaque(fontColour_)));
-    painter.drawText(QPoint(x, y + metrics.ascent()), text);
+  for (const InkRun& run : text.ink) {
+    const int64_t row = int64_t{y} + run.y;
+    if (row >= 0 && row < height()) {
+      FillSpan(static_cast<int>(row), int64_t{x} + run.from, int64_t{x} + run.to, fontColour_);
+    }
   }
-  pixels_.Drop();  // the painter may have detached the picture
   MarkDirty(left, top, right, bottom);
 }
 

@@ -9,13 +9,15 @@
 #include <limits>
 #include <string_view>
 
+#include "views/text_runs.hpp"
 #include "views/view_geometry.hpp"
 
 // A raster surface with persistent pen, brush and font, painted on directly by the views.
 //
 // Pixels, lines, rectangles and ellipses come from an integer rasteriser writing straight
-// into the image's scanlines, so the pixels are exact and cost no allocation; only text
-// goes through QPainter. Every operation clips silently; coordinates may be any int32.
+// into the image's scanlines, so the pixels are exact and cost no allocation; a text is
+// rendered by QPainter once and then filled in as runs of ink (text_runs.hpp). Every
+// operation clips silently; coordinates may be any int32.
 //
 // Boxes (x1, y1, x2, y2) cover the pixels x1 .. x2 − 1 and y1 .. y2 − 1, outline included;
 // a box given with x2 < x1 or y2 < y1 is normalised first, an empty box draws nothing.
@@ -100,8 +102,8 @@ class DrawingSurface {
 
  private:
   // Write access to the picture's pixel memory, fetched once (detaching a shared picture) and
-  // kept until the picture may be shared again: image() handed out, the surface copied, or
-  // QPainter drawn with. A copy of a surface, and the surface copied, fetch it anew.
+  // kept until the picture may be shared again: image() handed out or the surface copied.
+  // A copy of a surface, and the surface copied, fetch it anew.
   class PixelMemory {
    public:
     PixelMemory() = default;
@@ -146,6 +148,7 @@ class DrawingSurface {
 
   QImage image_;
   PixelMemory pixels_;
+  TextRunCache texts_;
   int width_ = 0;  // of image_, kept at hand: every operation clips against them
   int height_ = 0;
   Colour penColour_ = palette::kBlack;

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QFont>
+#include <QRect>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+// Texts of the drawing surface as rows of ink runs, rendered once per text and font through
+// QPainter and then filled in like any other span.
+
+namespace orvask {
+
+// "DejaVu Sans" at the pixel size, bold when set, never antialiased.
+QFont TextFont(int pixelSize, bool bold);
+
+// A horizontal run of ink pixels, x from .. to inclusive, relative to the text's cell corner.
+struct InkRun {
+  int y = 0;
+  int from = 0;
+  int to = 0;
+};
+
+struct TextRuns {
+  QRect cell;    // advance × line height, at (0, 0)
+  QRect extent;  // cell united with the font's ink bounds, relative to the cell corner
+  std::vector<InkRun> ink;
+};
+
+// The pixels QPainter sets when it draws the text without antialiasing with the cell's
+// top-left corner at (0, 0). Its glyph rendering does not depend on where in a picture the
+// text lands (integer positions), so the runs serve for every position.
+TextRuns RenderTextRuns(std::string_view utf8Text, int pixelSize, bool bold);
+
+// RenderTextRuns, remembered. The views draw a few dozen distinct texts again and again;
+// the cache starts afresh when it holds kMaxTexts (changing texts such as the replay's speed).
+class TextRunCache {
+ public:
+  static constexpr std::size_t kMaxTexts = 512;
+  const TextRuns& Get(std::string_view utf8Text, int pixelSize, bool bold);
+
+ private:
+  std::map<std::tuple<int, bool, std::string>, TextRuns> texts_;
+};
+
+}  // namespace orvask
