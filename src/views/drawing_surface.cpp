@@ -67,13 +67,17 @@ Span EllipseSpan(const Box& b, int64_t y) {
   constexpr int64_t kExactLimit = int64_t{1} << 30;
   if (w <= kSmallLimit && h <= kSmallLimit) {
     // Exact in 64 bits: W²·(H² − v²) < 2^60. Every ellipse on the views takes this way. The
-    // largest u with u²·H² ≤ W²·(H² − v²), from a floating-point guess corrected to the exact
-    // bound (the guess is off by one at most; u ≤ W keeps (u + 1)²·H² below 2^61).
+    // largest u with u²·H² ≤ W²·(H² − v²): counted down from W for small boxes (the views'
+    // marks), else a floating-point guess corrected to the exact bound (the guess is off by
+    // one at most; u ≤ W keeps (u + 1)²·H² below 2^61).
+    constexpr int64_t kCountDownLimit = 16;
     const auto hh = static_cast<uint64_t>(h * h);
     const auto rest = hh - static_cast<uint64_t>(v * v);
     const uint64_t bound = static_cast<uint64_t>(w * w) * rest;
-    auto u = static_cast<uint64_t>(static_cast<double>(w) * std::sqrt(static_cast<double>(rest)) /
-                                   static_cast<double>(h));
+    auto u = w <= kCountDownLimit ? static_cast<uint64_t>(w)
+                                  : static_cast<uint64_t>(static_cast<double>(w) *
+                                                          std::sqrt(static_cast<double>(rest)) /
+                                                          static_cast<double>(h));
     while (u > 0 && u * u * hh > bound) {
       --u;
     }
@@ -117,10 +121,6 @@ Span InteriorSpan(const Span& above, const Span& here, const Span& below) {
   return {std::max({here.lo + 1, above.lo, below.lo}), std::min({here.hi - 1, above.hi, below.hi})};
 }
 
-constexpr QRgb Opaque(Colour c) {
-  return 0xFF000000u | (c & 0xFFFFFFu);
-}
-
 }  // namespace
 
 int FontPixelSize(int points) {
@@ -131,7 +131,7 @@ DrawingSurface::DrawingSurface(int width, int height)
     : image_(std::max(width, 0), std::max(height, 0), QImage::Format_RGB32),
       width_(image_.width()),
       height_(image_.height()) {
-  image_.fill(Opaque(palette::kWhite));
+  image_.fill(OpaquePixel(palette::kWhite));
   MarkAllDirty();
 }
 
@@ -181,15 +181,7 @@ void DrawingSurface::FillSpan(int y, int64_t xFrom, int64_t xTo, Colour c) {
     return;
   }
   QRgb* row = Row(y);
-  std::fill(row + xFrom, row + xTo + 1, Opaque(c));
-}
-
-void DrawingSurface::SetPixel(int x, int y, Colour c) {
-  if (x < 0 || y < 0 || x >= width() || y >= height()) {
-    return;
-  }
-  Row(y)[x] = Opaque(c);
-  MarkDirty(x, y, x, y);
+  std::fill(row + xFrom, row + xTo + 1, OpaquePixel(c));
 }
 
 Colour DrawingSurface::PixelAt(int x, int y) const {
@@ -310,7 +302,7 @@ void DrawingSurface::LineTo(int x, int y) {
     for (int64_t minor = from; minor <= to; ++minor) {
       const int px = static_cast<int>(xMajor ? major : minor);
       const int py = static_cast<int>(xMajor ? minor : major);
-      Row(py)[px] = Opaque(penColour_);
+      Row(py)[px] = OpaquePixel(penColour_);
     }
     if (from <= to) {
       left = std::min(left, major);

@@ -48,6 +48,11 @@ namespace orvask {
 
 enum class BrushStyle { Solid, Clear };
 
+// The picture's pixel value of a colour.
+constexpr QRgb OpaquePixel(Colour c) {
+  return 0xFF000000u | (c & 0xFFFFFFu);
+}
+
 class DrawingSurface {
  public:
   // A white surface in the initial drawing state.
@@ -91,7 +96,16 @@ class DrawingSurface {
   void MoveTo(int x, int y);
   // From the pen position to (x, y), the end point itself not drawn; moves the pen there.
   void LineTo(int x, int y);
-  void SetPixel(int x, int y, Colour c);
+  // Inline: the track takes two pixels per step.
+  void SetPixel(int x, int y, Colour c) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_)
+      return;
+    Row(y)[x] = OpaquePixel(c);
+    dirtyLeft_ = std::min(dirtyLeft_, x);
+    dirtyTop_ = std::min(dirtyTop_, y);
+    dirtyRight_ = std::max(dirtyRight_, x);
+    dirtyBottom_ = std::max(dirtyBottom_, y);
+  }
   void TextOut(int x, int y, std::string_view utf8Text);
 
   // Black for a pixel outside the surface.

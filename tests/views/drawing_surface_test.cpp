@@ -387,6 +387,26 @@ TEST(DrawingSurfaceTest, CircleOfAThousandMillionPixelsBendsByNothingOnTheSurfac
   }
 }
 
+// Pen and brush together cover exactly the pixels whose centres lie inside the inscribed
+// ellipse, u²·H² + v²·W² ≤ W²·H² in doubled coordinates, for every box up to 40 × 40.
+TEST(DrawingSurfaceTest, EllipseRegionIsThePixelCentresInside) {
+  for (int w = 1; w <= 40; ++w) {
+    for (int h = 1; h <= 40; ++h) {
+      DrawingSurface s = Fixture(44, 1, BrushStyle::Solid);
+      s.Ellipse(2, 2, 2 + w, 2 + h);
+      for (int y = 0; y < 44; ++y) {
+        for (int x = 0; x < 44; ++x) {
+          const std::int64_t u = 2 * x + 1 - (4 + w);
+          const std::int64_t v = 2 * y + 1 - (4 + h);
+          const bool inside = u * u * h * h + v * v * w * w <= std::int64_t{w} * w * h * h;
+          ASSERT_EQ(s.PixelAt(x, y) != kWhite, inside)
+              << w << " x " << h << " at " << x << ", " << y;
+        }
+      }
+    }
+  }
+}
+
 TEST(DrawingSurfaceTest, SetPixelIgnoresPenAndBrush) {
   DrawingSurface s = Fixture(4, 2, BrushStyle::Solid);
   s.SetPixel(1, 2, kYellow);
