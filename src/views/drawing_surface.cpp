@@ -149,9 +149,17 @@ void DrawingSurface::Reset(const QImage& picture) {
   if (picture.size() != image_.size() || picture.format() != QImage::Format_RGB32) {
     *this = DrawingSurface(picture);
   } else {
-    const auto rowBytes = static_cast<std::size_t>(picture.width()) * sizeof(QRgb);
-    for (int y = 0; y < picture.height(); ++y) {
-      std::memcpy(Row(y), picture.constScanLine(y), rowBytes);
+    // A QImage's cache key changes whenever its pixels do: the same key means the same pixels
+    // as at the last reset, and every pixel written since lies within changed_.
+    const Bounds copy = picture.cacheKey() == resetKey_
+                            ? changed_
+                            : Bounds{0, 0, picture.width() - 1, picture.height() - 1};
+    if (copy.left <= copy.right) {
+      const auto rowBytes = static_cast<std::size_t>(copy.right - copy.left + 1) * sizeof(QRgb);
+      for (int y = copy.top; y <= copy.bottom; ++y) {
+        std::memcpy(Row(y) + copy.left,
+                    reinterpret_cast<const QRgb*>(picture.constScanLine(y)) + copy.left, rowBytes);
+      }
     }
     QImage pixels = std::move(image_);
     *this = DrawingSurface(0, 0);  // the initial drawing state
@@ -159,6 +167,8 @@ void DrawingSurface::Reset(const QImage& picture) {
     width_ = image_.width();
     height_ = image_.height();
     MarkAllDirty();
+    changed_ = Bounds{};
+    resetKey_ = picture.cacheKey();
   }
   texts_ = std::move(texts);
 }
@@ -352,11 +362,10 @@ void DrawingSurface::TextOut(int x, int y, std::string_view utf8Text) {
 }
 
 QRect DrawingSurface::TakeDirtyRect() {
-  const QRect taken = dirtyLeft_ > dirtyRight_
-                          ? QRect()
-                          : QRect(QPoint(dirtyLeft_, dirtyTop_), QPoint(dirtyRight_, dirtyBottom_));
-  dirtyLeft_ = dirtyTop_ = std::numeric_limits<int>::max();
-  dirtyRight_ = dirtyBottom_ = -1;
+  const QRect taken = dirty_.left > dirty_.right ? QRect()
+                                                 : QRect(QPoint(dirty_.left, dirty_.top),
+                                                         QPoint(dirty_.right, dirty_.bottom));
+  dirty_ = Bounds{};
   return taken;
 }
 

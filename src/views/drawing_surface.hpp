@@ -62,7 +62,10 @@ class DrawingSurface {
   explicit DrawingSurface(const QImage& picture);
 
   // Becomes what DrawingSurface(picture) would be, reusing its own pixel memory when the sizes
-  // match (the transfer view is restored this way at every run).
+  // match (the transfer view is restored this way at every run). Reset to the same picture as
+  // last time, with the same cache key, only the part drawn on since is copied back. (QImage
+  // changes the key on every write of its own; another surface's picture must not be drawn
+  // on in between.)
   void Reset(const QImage& picture);
 
   // The picture. A copy taken of it keeps what it shows now: the next drawing detaches first.
@@ -101,10 +104,8 @@ class DrawingSurface {
     if (x < 0 || y < 0 || x >= width_ || y >= height_)
       return;
     Row(y)[x] = OpaquePixel(c);
-    dirtyLeft_ = std::min(dirtyLeft_, x);
-    dirtyTop_ = std::min(dirtyTop_, y);
-    dirtyRight_ = std::max(dirtyRight_, x);
-    dirtyBottom_ = std::max(dirtyBottom_, y);
+    dirty_.Unite(x, y, x, y);
+    changed_.Unite(x, y, x, y);
   }
   void TextOut(int x, int y, std::string_view utf8Text);
 
@@ -145,7 +146,22 @@ class DrawingSurface {
   enum class Shape { Box, Ellipse };
   void DrawClosedShape(Shape shape, int x1, int y1, int x2, int y2);
   void FillSpan(int y, std::int64_t xFrom, std::int64_t xTo, Colour c);
-  // Unites the rectangle (inclusive bounds, clipped here) into the dirty rectangle.
+  // Pixel bounds (inclusive); empty while left > right.
+  struct Bounds {
+    int left = std::numeric_limits<int>::max();
+    int top = std::numeric_limits<int>::max();
+    int right = -1;
+    int bottom = -1;
+    void Unite(int l, int t, int r, int b) {
+      left = std::min(left, l);
+      top = std::min(top, t);
+      right = std::max(right, r);
+      bottom = std::max(bottom, b);
+    }
+  };
+
+  // Unites the rectangle (inclusive bounds, clipped here) into the dirty rectangle. Every
+  // pixel written lies in a rectangle marked so.
   void MarkDirty(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom) {
     left = std::max<std::int64_t>(left, 0);
     top = std::max<std::int64_t>(top, 0);
@@ -153,10 +169,12 @@ class DrawingSurface {
     bottom = std::min<std::int64_t>(bottom, height_ - 1);
     if (left > right || top > bottom)
       return;
-    dirtyLeft_ = std::min(dirtyLeft_, static_cast<int>(left));
-    dirtyTop_ = std::min(dirtyTop_, static_cast<int>(top));
-    dirtyRight_ = std::max(dirtyRight_, static_cast<int>(right));
-    dirtyBottom_ = std::max(dirtyBottom_, static_cast<int>(bottom));
+    const auto l = static_cast<int>(left);
+    const auto t = static_cast<int>(top);
+    const auto r = static_cast<int>(right);
+    const auto b = static_cast<int>(bottom);
+    dirty_.Unite(l, t, r, b);
+    changed_.Unite(l, t, r, b);
   }
   void MarkAllDirty() { MarkDirty(0, 0, width_ - 1, height_ - 1); }
 
@@ -173,11 +191,9 @@ class DrawingSurface {
   Colour fontColour_ = palette::kBlack;
   bool fontBold_ = false;
   QPoint penPosition_;
-  // Dirty rectangle, inclusive bounds; empty while left > right.
-  int dirtyLeft_ = std::numeric_limits<int>::max();
-  int dirtyTop_ = std::numeric_limits<int>::max();
-  int dirtyRight_ = -1;
-  int dirtyBottom_ = -1;
+  Bounds dirty_;         // since the last TakeDirtyRect
+  Bounds changed_;       // since the picture was last reset, or all of a new surface
+  qint64 resetKey_ = 0;  // cacheKey() of the picture last reset to
 };
 
 // Character height in pixels of a font size in points on a 96-dpi screen.

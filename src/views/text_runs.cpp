@@ -51,6 +51,9 @@ TextRuns RenderTextRuns(std::string_view utf8Text, int pixelSize, bool bold) {
       while (x + 1 < scratch.width() && row[x + 1] != 0xFF000000u)
         ++x;
       runs.ink.push_back({y + area.top(), from + area.left(), x + area.left()});
+      // The extent covers every pixel the text sets, also ink beyond the font's bounds.
+      runs.extent |= QRect(QPoint(from + area.left(), y + area.top()),
+                           QPoint(x + area.left(), y + area.top()));
     }
   }
   return runs;

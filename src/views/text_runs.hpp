@@ -26,7 +26,7 @@ struct InkRun {
 
 struct TextRuns {
   QRect cell;    // advance × line height, at (0, 0)
-  QRect extent;  // cell united with the font's ink bounds, relative to the cell corner
+  QRect extent;  // cell united with the font's ink bounds and the ink, relative to the cell
   std::vector<InkRun> ink;
 };
 

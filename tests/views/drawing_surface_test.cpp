@@ -81,6 +81,39 @@ TEST(DrawingSurfaceTest, CopiesDrawIndependently) {
   EXPECT_EQ(second.PixelAt(0, 1), kWhite);
 }
 
+// Reset copies back only what was drawn since the last reset to the same picture; the
+// result must be the picture all the same, also after the picture itself changed.
+TEST(DrawingSurfaceTest, ResetGivesThePictureBackWhateverWasDrawn) {
+  QImage picture(40, 30, QImage::Format_RGB32);
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 40; ++x)
+      picture.setPixel(x, y, 0xFF000000u | static_cast<QRgb>(x * 6 << 16 | y * 8));
+  DrawingSurface s(40, 30);
+  const auto drawEverything = [&s](int d) {
+    s.SetPixel(d, 2 * d, kRed);
+    s.MoveTo(0, d);
+    s.LineTo(39, 29 - d);
+    s.Ellipse(d, d, d + 9, d + 7);
+    s.Rectangle(30 - d, 3, 38, 12 + d);
+    s.SetFontColour(kLime);
+    s.TextOut(2 * d, 15, "Mond");
+  };
+  for (int d = 0; d < 4; ++d) {
+    s.Reset(picture);
+    EXPECT_EQ(s.image(), picture) << d;
+    EXPECT_EQ(s.penColour(), kBlack);  // the initial drawing state
+    drawEverything(3 * d);
+  }
+  picture.setPixel(20, 10, 0xFF123456);  // changes the picture's cache key
+  s.Reset(picture);
+  EXPECT_EQ(s.image(), picture);
+  QImage other = picture.copy();
+  other.fill(0xFF00FF00u);
+  drawEverything(5);
+  s.Reset(other);
+  EXPECT_EQ(s.image(), other);
+}
+
 TEST(DrawingSurfaceTest, BrushColourMakesAClearBrushSolid) {
   DrawingSurface s = Fixture(6, 1, BrushStyle::Clear);
   s.SetBrushStyle(BrushStyle::Clear);
