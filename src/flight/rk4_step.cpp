@@ -13,9 +13,10 @@ Vec3 Acceleration3(const EarthMoonState& b, const PullNumerators& n, const Vec3&
   return Acceleration(b, n, at.x, at.y);  // z component 0
 }
 
-// v + f·w per component.
-Vec3 AddScaled(const Vec3& v, long double f, const Vec3& w) {
-  return {v.x + f * w.x, v.y + f * w.y, v.z + f * w.z};
+// out = v + f·w for the x and y components; the z components are set by AdvanceOutOfPlane.
+void AddScaledInPlane(Vec3& out, const Vec3& v, long double f, const Vec3& w) {
+  out.x = v.x + f * w.x;
+  out.y = v.y + f * w.y;
 }
 
 // ((2·k2 + k1 + 2·k3 + k4)·dt) / 6 + base, summed left to right.
@@ -24,34 +25,54 @@ long double Combine(long double k1, long double k2, long double k3, long double 
   return ((2 * k2 + k1 + 2 * k3 + k4) * dt) / 6 + base;
 }
 
+// The z components of the step, by the same lines as x and y (the accelerations' z are 0
+// already). From Z = VZ = +0, where they always are, every z value of the step comes out
+// +0 exactly and raises nothing, so it is set without the arithmetic: x87 values are costly
+// to move, and z would be a fifth of the step.
+void AdvanceOutOfPlane(long double step, long double h, ProbeState& probe, StageValues& s) {
+  const long double p = probe.Z;
+  const long double v = probe.VZ;
+  if (p == 0 && v == 0 && !std::signbit(p) && !std::signbit(v)) {
+    s.u1.z = s.u2.z = s.u3.z = s.u4.z = s.stage.z = 0;
+    return;
+  }
+  s.u1.z = v;
+  s.u2.z = v + h * s.a1.z;
+  s.u3.z = v + h * s.a2.z;
+  s.u4.z = v + step * s.a3.z;
+  s.stage.z = p + step * s.u3.z;
+  probe.Z = Combine(s.u1.z, s.u2.z, s.u3.z, s.u4.z, step, p);
+  probe.VZ = Combine(s.a1.z, s.a2.z, s.a3.z, s.a4.z, step, v);
+}
+
 }  // namespace
 
 void AdvanceProbe(const EarthMoonState& bodies, std::int32_t dt, long double h, ProbeState& probe,
                   StageValues& s) {
-  const Vec3 p{probe.X, probe.Y, probe.Z};
-  const Vec3 v{probe.VX, probe.VY, probe.VZ};
+  const Vec3 p{probe.X, probe.Y, 0};
+  const Vec3 v{probe.VX, probe.VY, 0};
   const auto step = static_cast<long double>(dt);
 
   const PullNumerators pull = StepPullNumerators(bodies, probe);
 
-  s.u1 = v;
-  s.a1 = Acceleration(bodies, pull, probe.X, probe.Y);
-  s.u2 = AddScaled(v, h, s.a1);
-  s.stage = AddScaled(p, h, s.u1);
+  s.u1.x = v.x;
+  s.u1.y = v.y;
+  s.a1 = Acceleration(bodies, pull, p.x, p.y);
+  AddScaledInPlane(s.u2, v, h, s.a1);
+  AddScaledInPlane(s.stage, p, h, s.u1);
   s.a2 = Acceleration3(bodies, pull, s.stage);
-  s.u3 = AddScaled(v, h, s.a2);
-  s.stage = AddScaled(p, h, s.u2);
+  AddScaledInPlane(s.u3, v, h, s.a2);
+  AddScaledInPlane(s.stage, p, h, s.u2);
   s.a3 = Acceleration3(bodies, pull, s.stage);
-  s.u4 = AddScaled(v, step, s.a3);
-  s.stage = AddScaled(p, step, s.u3);
+  AddScaledInPlane(s.u4, v, step, s.a3);
+  AddScaledInPlane(s.stage, p, step, s.u3);
   s.a4 = Acceleration3(bodies, pull, s.stage);
 
-  probe.X = Combine(s.u1.x, s.u2.x, s.u3.x, s.u4.x, step, probe.X);
-  probe.Y = Combine(s.u1.y, s.u2.y, s.u3.y, s.u4.y, step, probe.Y);
-  probe.Z = Combine(s.u1.z, s.u2.z, s.u3.z, s.u4.z, step, probe.Z);
-  probe.VX = Combine(s.a1.x, s.a2.x, s.a3.x, s.a4.x, step, probe.VX);
-  probe.VY = Combine(s.a1.y, s.a2.y, s.a3.y, s.a4.y, step, probe.VY);
-  probe.VZ = Combine(s.a1.z, s.a2.z, s.a3.z, s.a4.z, step, probe.VZ);
+  probe.X = Combine(s.u1.x, s.u2.x, s.u3.x, s.u4.x, step, p.x);
+  probe.Y = Combine(s.u1.y, s.u2.y, s.u3.y, s.u4.y, step, p.y);
+  probe.VX = Combine(s.a1.x, s.a2.x, s.a3.x, s.a4.x, step, v.x);
+  probe.VY = Combine(s.a1.y, s.a2.y, s.a3.y, s.a4.y, step, v.y);
+  AdvanceOutOfPlane(step, h, probe, s);
 }
 
 long double StepRatioValue(const StageValues& s) {

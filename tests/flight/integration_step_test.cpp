@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cfenv>
+#include <cmath>
+#include <string>
+#include <utility>
 
 #include "flight/constants.hpp"
 #include "flight/earth_moon.hpp"
@@ -48,6 +51,96 @@ TEST(StartState, DefaultTotalSpeed) {
   StartState(InitConstants(), start, p);
   EXPECT_NEAR(start.vt, 10.8884L, 1e-4L);
 }
+
+// The step line by line as the model states it, every line for x, y and z alike.
+void ReferenceStep(const EarthMoonState& b, std::int32_t dt, long double h, ProbeState& probe,
+                   StageValues& s) {
+  const ProbeState start = probe;
+  const auto pull = [&](long double x, long double y) {
+    const long double rE = std::sqrt((x - b.xE) * (x - b.xE) + (y - b.yE) * (y - b.yE));
+    const long double rM = std::sqrt((x - b.xM) * (x - b.xM) + (y - b.yM) * (y - b.yM));
+    return Vec3{((b.xE - start.X) * kEarthGm) / (rE * rE * rE) +
+                    ((b.xM - start.X) * kMoonGm) / (rM * rM * rM),
+                ((b.yE - start.Y) * kEarthGm) / (rE * rE * rE) +
+                    ((b.yM - start.Y) * kMoonGm) / (rM * rM * rM),
+                0};
+  };
+  const auto plus = [](const Vec3& v, long double f, const Vec3& w) {
+    return Vec3{v.x + f * w.x, v.y + f * w.y, v.z + f * w.z};
+  };
+  const auto combine = [dt](long double k1, long double k2, long double k3, long double k4,
+                            long double base) {
+    return ((2 * k2 + k1 + 2 * k3 + k4) * static_cast<long double>(dt)) / 6 + base;
+  };
+  const Vec3 p{start.X, start.Y, start.Z};
+  const Vec3 v{start.VX, start.VY, start.VZ};
+  const auto t = static_cast<long double>(dt);
+  s.u1 = v;
+  s.a1 = pull(p.x, p.y);
+  s.u2 = plus(v, h, s.a1);
+  s.stage = plus(p, h, s.u1);
+  s.a2 = pull(s.stage.x, s.stage.y);
+  s.u3 = plus(v, h, s.a2);
+  s.stage = plus(p, h, s.u2);
+  s.a3 = pull(s.stage.x, s.stage.y);
+  s.u4 = plus(v, t, s.a3);
+  s.stage = plus(p, t, s.u3);
+  s.a4 = pull(s.stage.x, s.stage.y);
+  probe.X = combine(s.u1.x, s.u2.x, s.u3.x, s.u4.x, p.x);
+  probe.Y = combine(s.u1.y, s.u2.y, s.u3.y, s.u4.y, p.y);
+  probe.Z = combine(s.u1.z, s.u2.z, s.u3.z, s.u4.z, p.z);
+  probe.VX = combine(s.a1.x, s.a2.x, s.a3.x, s.a4.x, v.x);
+  probe.VY = combine(s.a1.y, s.a2.y, s.a3.y, s.a4.y, v.y);
+  probe.VZ = combine(s.a1.z, s.a2.z, s.a3.z, s.a4.z, v.z);
+}
+
+// Bit for bit, signs of zeros included.
+void ExpectSame(const Vec3& a, const Vec3& b, const char* what) {
+  for (const auto& [x, y] : {std::pair{a.x, b.x}, std::pair{a.y, b.y}, std::pair{a.z, b.z}}) {
+    EXPECT_TRUE(x == y && std::signbit(x) == std::signbit(y)) << what << ": " << x << " " << y;
+  }
+}
+
+struct ReferenceCase {
+  const char* name;
+  long double z, vz;  // added to the default start state
+};
+
+class StepMatchesTheModelTest : public testing::TestWithParam<ReferenceCase> {};
+
+// The step's arithmetic is arranged for speed; every value must still be the model's own.
+TEST_P(StepMatchesTheModelTest, ValueForValueOverAFlightStretch) {
+  const PhysicalConstants c = InitConstants();
+  StartValues start{3.088L, DegToRad(226), 0};
+  ProbeState fast;
+  StartState(c, start, fast);
+  fast.Z = GetParam().z;
+  fast.VZ = GetParam().vz;
+  ProbeState model = fast;
+  StageValues sf, sm;
+  for (std::int32_t t = 0; t < 300 * 16; t += 16) {
+    const EarthMoonState bodies = EarthMoonPosition(c, t);
+    RungeKuttaStep(bodies, 16, 8, fast, sf);
+    ReferenceStep(bodies, 16, 8, model, sm);
+    ExpectSame({fast.X, fast.Y, fast.Z}, {model.X, model.Y, model.Z}, "position");
+    ExpectSame({fast.VX, fast.VY, fast.VZ}, {model.VX, model.VY, model.VZ}, "velocity");
+    ExpectSame(sf.u1, sm.u1, "u1");
+    ExpectSame(sf.u2, sm.u2, "u2");
+    ExpectSame(sf.u3, sm.u3, "u3");
+    ExpectSame(sf.u4, sm.u4, "u4");
+    ExpectSame(sf.a1, sm.a1, "a1");
+    ExpectSame(sf.a4, sm.a4, "a4");
+    ExpectSame(sf.stage, sm.stage, "stage");
+    if (testing::Test::HasFailure())
+      FAIL() << "at t = " << t;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StepMatchesTheModelTest,
+                         testing::Values(ReferenceCase{"InThePlane", 0, 0},
+                                         ReferenceCase{"NegativeZeros", -0.0L, -0.0L},
+                                         ReferenceCase{"OutOfThePlane", 500, -0.25L}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST(RungeKuttaStep, StagePositionOnTheEarthsCentreDividesByZero) {
   // The second stage position P + h·u1 lands exactly on the Earth's centre.
