@@ -3,10 +3,14 @@
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
+#include <algorithm>
+#include <chrono>
 #include <memory>
+#include <vector>
 
 #include "default_flight.hpp"
 
+#include "run/run_flight.hpp"
 #include "views/run_command.hpp"
 
 namespace orvask {
@@ -49,8 +53,45 @@ void BM_RunCommandWarm(benchmark::State& state) {
   Report(state, p.sim);
 }
 
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// The warm run command against the cold bare loop, alternating in one process so that changes
+// in the machine's speed hit both alike. ratio is the median of the pairs' ratios.
+void BM_WarmCommandAgainstColdLoop(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  Program p;
+  RunCommandListener quiet;
+  ParameterTexts texts = DefaultTexts();
+  RunCommand(p.sim, p.views, texts, ".", quiet);
+  std::vector<double> cold, warm, ratio;
+  std::unique_ptr<Simulation> fresh;
+  for (auto _ : state) {
+    state.PauseTiming();
+    fresh = std::make_unique<Simulation>();
+    ParameterTexts bare = DefaultTexts();
+    texts = DefaultTexts();
+    NullObserver none;
+    state.ResumeTiming();
+    const auto start = Clock::now();
+    RunFlight(*fresh, bare, ".", none);
+    const auto middle = Clock::now();
+    RunCommand(p.sim, p.views, texts, ".", quiet);
+    const auto end = Clock::now();
+    cold.push_back(std::chrono::duration<double, std::milli>(middle - start).count());
+    warm.push_back(std::chrono::duration<double, std::milli>(end - middle).count());
+    ratio.push_back(warm.back() / cold.back());
+  }
+  state.counters["cold_loop_ms"] = Median(cold);
+  state.counters["warm_command_ms"] = Median(warm);
+  state.counters["ratio"] = Median(ratio);
+}
+
 BENCHMARK(BM_RunCommandCold)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RunCommandWarm)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WarmCommandAgainstColdLoop)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace orvask

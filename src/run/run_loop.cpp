@@ -21,8 +21,8 @@ void RunLoop(Simulation& sim, RunObserver& observer) {
 
     TrackEntry entry;
     entry.probeTransfer = TransferPoint(probe.X, probe.Y);
-    entry.speed = std::sqrt(probe.VX * probe.VX + probe.VY * probe.VY);
     entry.moonTransfer = TransferPoint(sim.bodies.xM, sim.bodies.yM);
+    entry.speed = std::sqrt(probe.VX * probe.VX + probe.VY * probe.VY);
 
     StepEvents events;
     if (n.t % 86400 == 0) {
