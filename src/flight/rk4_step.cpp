@@ -27,8 +27,8 @@ long double Combine(long double k1, long double k2, long double k3, long double 
 
 // The z components of the step, by the same lines as x and y (the accelerations' z are 0
 // already). From Z = VZ = +0, where they always are, every z value of the step comes out
-// +0 exactly and raises nothing, so it is set without the arithmetic: x87 values are costly
-// to move, and z would be a fifth of the step.
+// +0 exactly and raises nothing, so it is set without the arithmetic (x87 values are costly
+// to move: the z lines took some 5 % of a step).
 void AdvanceOutOfPlane(long double step, long double h, ProbeState& probe, StageValues& s) {
   const long double p = probe.Z;
   const long double v = probe.VZ;

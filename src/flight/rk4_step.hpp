@@ -16,7 +16,8 @@ struct StageValues {
 };
 
 // Advances the probe by dt seconds (h = dt div 2) with the classical fourth-order scheme, the
-// bodies held at `bodies` for all four stages. Positions are updated before velocities.
+// bodies held at `bodies` for all four stages. Positions and velocities are updated only after
+// all four accelerations are known, each from the step's start values.
 // Throws FloatingPointError if the step raised division by zero, invalid or overflow.
 void RungeKuttaStep(const EarthMoonState& bodies, std::int32_t dt, long double h, ProbeState& probe,
                     StageValues& s);

@@ -2,7 +2,7 @@
 
 #include <QFont>
 #include <QRect>
-#include <cstdint>
+#include <cstddef>
 #include <map>
 #include <string>
 #include <string_view>
