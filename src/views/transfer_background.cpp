@@ -13,7 +13,7 @@ namespace {
 void DrawQuarterArc(DrawingSurface& s, long double rho) {
   for (int i = 0; i <= 360; ++i) {
     const Pixel p = TransferPolar(DegToRad(static_cast<long double>(i) / 4), rho);
-    s.Ellipse(p.x - 1, p.y - 1, p.x + 1, p.y + 1);
+    Circle(s, p, 1);
   }
 }
 
@@ -42,7 +42,7 @@ void DrawDayMarks(DrawingSurface& s) {
   long double angle = perDay;
   while (RadToDeg(angle) < 90) {
     const Pixel p = TransferPolar(angle, kOrbitRadius);
-    s.Ellipse(p.x - 6, p.y - 6, p.x + 6, p.y + 6);
+    Circle(s, p, 6);
     s.TextOut(p.x + 8, p.y - 25, n == 1 ? std::string("1.Tag") : std::to_string(n));
     n = n + 1;
     angle = perDay * static_cast<long double>(n);
@@ -87,7 +87,7 @@ void DrawTransferBackground(DrawingSurface& s, const PhysicalConstants& c) {
   // Moon at the start, outlined by the lime pen of the day marks.
   const std::int32_t moonX = RoundToPixel(c.moonDistance * 10 / kEarthRadius + 100);
   s.SetBrushColour(palette::kGreen);
-  s.Ellipse(moonX - 6, 694, moonX + 6, 706);
+  Circle(s, {moonX, 700}, 6);
   s.SetBrushColour(palette::kNavy);
   s.SetFontColour(palette::kGreen);
   s.SetFontSize(14);
@@ -97,7 +97,7 @@ void DrawTransferBackground(DrawingSurface& s, const PhysicalConstants& c) {
   const std::int32_t earthX = RoundToPixel(c.earthDistance * (-10) / kEarthRadius + 100);
   s.SetPenColour(palette::kPaleBlue);
   s.SetBrushColour(palette::kLightBlue);
-  s.Ellipse(earthX - 10, 690, earthX + 10, 710);
+  Circle(s, {earthX, 700}, 10);
   s.SetBrushColour(palette::kNavy);
 
   // Caption of the speed the replay writes at (140, 220).

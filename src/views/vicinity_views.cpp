@@ -10,10 +10,15 @@ struct ScaleLabel {
   const char* text;
 };
 
-// Three grid lines each way at multiples of `spacing`, the row labels after the horizontal
-// lines and the column labels after the vertical ones.
+// Three grid lines each way at multiples of `spacing` with a grey pen of width 1, the row
+// labels after the horizontal lines and the column labels after the vertical ones, in 12-point
+// off-white. The surface keeps that pen and font.
 void DrawScaleGrid(DrawingSurface& s, int spacing, int extent, const ScaleLabel (&rows)[3],
                    const ScaleLabel (&columns)[3]) {
+  s.SetPenWidth(1);
+  s.SetPenColour(palette::kGrey);
+  s.SetFontColour(palette::kOffWhite);
+  s.SetFontSize(12);
   for (int i = 0; i <= 2; ++i) {
     s.MoveTo(0, spacing * i + spacing);
     s.LineTo(extent, spacing * i + spacing);
@@ -38,10 +43,6 @@ void DrawEarthBackground(DrawingSurface& s) {
   s.Ellipse(245, 245, 255, 255);
 
   s.SetBrushColour(palette::kNavy);
-  s.SetPenWidth(1);
-  s.SetPenColour(palette::kGrey);
-  s.SetFontColour(palette::kOffWhite);
-  s.SetFontSize(12);
   DrawScaleGrid(s, 125, 500, {{5, 115, "+2"}, {5, 240, " 0"}, {5, 365, "-2"}},
                 {{115, 470, "-2"}, {245, 470, "0"}, {370, 470, "+2"}});
 
@@ -67,10 +68,6 @@ void DrawMoonBackground(DrawingSurface& s) {
   s.SetBrushColour(palette::kNavy);
   s.Rectangle(2, 2, 698, 698);
 
-  s.SetPenWidth(1);
-  s.SetPenColour(palette::kGrey);
-  s.SetFontColour(palette::kOffWhite);
-  s.SetFontSize(12);
   // Earth radii from the Moon's centre.
   DrawScaleGrid(s, 175, 700, {{5, 163, "+5"}, {5, 341, " 0"}, {5, 513, "-5"}},
                 {{165, 670, "-5"}, {345, 670, "0"}, {515, 670, "+5"}});
