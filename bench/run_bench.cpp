@@ -4,9 +4,8 @@
 
 #include <memory>
 
-#include "default_flight.hpp"
-
 #include "run/run_flight.hpp"
+#include "run/start_parameters.hpp"
 
 namespace orvask {
 namespace {
@@ -23,7 +22,7 @@ void BM_RunLoopCold(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     sim = std::make_unique<Simulation>();
-    ParameterTexts texts = DefaultTexts();
+    ParameterTexts texts = DefaultParameterTexts(".");
     NullObserver none;
     state.ResumeTiming();
     RunFlight(*sim, texts, ".", none);
@@ -34,10 +33,10 @@ void BM_RunLoopCold(benchmark::State& state) {
 void BM_RunLoopWarm(benchmark::State& state) {
   Simulation sim;
   NullObserver none;
-  ParameterTexts texts = DefaultTexts();
+  ParameterTexts texts = DefaultParameterTexts(".");
   RunFlight(sim, texts, ".", none);  // fills the memo
   for (auto _ : state) {
-    texts = DefaultTexts();
+    texts = DefaultParameterTexts(".");
     RunFlight(sim, texts, ".", none);
   }
   Report(state, sim);

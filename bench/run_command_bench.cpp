@@ -8,19 +8,13 @@
 #include <memory>
 #include <vector>
 
-#include "default_flight.hpp"
-
 #include "run/run_flight.hpp"
+#include "run/start_parameters.hpp"
+#include "test_program.hpp"
 #include "views/run_command.hpp"
 
 namespace orvask {
 namespace {
-
-struct Program {
-  Program() { PaintStartUpViews(sim, views, nullptr); }
-  Simulation sim;
-  ViewSurfaces views;
-};
 
 void Report(benchmark::State& state, const Simulation& sim) {
   state.counters["ns_per_step"] = benchmark::Counter(
@@ -34,7 +28,7 @@ void BM_RunCommandCold(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     p = std::make_unique<Program>();
-    ParameterTexts texts = DefaultTexts();
+    ParameterTexts texts = DefaultParameterTexts(".");
     state.ResumeTiming();
     RunCommand(p->sim, p->views, texts, ".", quiet);
   }
@@ -44,10 +38,10 @@ void BM_RunCommandCold(benchmark::State& state) {
 void BM_RunCommandWarm(benchmark::State& state) {
   Program p;
   RunCommandListener quiet;
-  ParameterTexts texts = DefaultTexts();
+  ParameterTexts texts = DefaultParameterTexts(".");
   RunCommand(p.sim, p.views, texts, ".", quiet);
   for (auto _ : state) {
-    texts = DefaultTexts();
+    texts = DefaultParameterTexts(".");
     RunCommand(p.sim, p.views, texts, ".", quiet);
   }
   Report(state, p.sim);
@@ -64,15 +58,15 @@ void BM_WarmCommandAgainstColdLoop(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   Program p;
   RunCommandListener quiet;
-  ParameterTexts texts = DefaultTexts();
+  ParameterTexts texts = DefaultParameterTexts(".");
   RunCommand(p.sim, p.views, texts, ".", quiet);
   std::vector<double> cold, warm, ratio;
   std::unique_ptr<Simulation> fresh;
   for (auto _ : state) {
     state.PauseTiming();
     fresh = std::make_unique<Simulation>();
-    ParameterTexts bare = DefaultTexts();
-    texts = DefaultTexts();
+    ParameterTexts bare = DefaultParameterTexts(".");
+    texts = DefaultParameterTexts(".");
     NullObserver none;
     state.ResumeTiming();
     const auto start = Clock::now();

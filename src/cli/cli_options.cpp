@@ -41,8 +41,7 @@ const char* const kUsage =
 
 Options ParseOptions(const std::vector<std::string>& args) {
   Options o;
-  ResetFieldTexts(o.texts, ".");
-  o.texts[Index(Field::Step)] = "16";
+  o.texts = DefaultParameterTexts(".");
   std::array<std::optional<std::string>, kFieldCount> typed;  // as given, for messages
 
   for (std::size_t i = 0; i < args.size(); ++i) {

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "flight/rk4_step.hpp"
 #include "run/number_text.hpp"
 
 namespace orvask::cli {
@@ -17,6 +16,8 @@ void FlightStatistics::BeforeStep(const Simulation& sim) {
 
 void FlightStatistics::AfterStep(const Simulation& sim, std::int32_t index, const TrackEntry&,
                                  const StepEvents& events) {
+  if (events.fault)
+    return;  // the loop throws: the step is not part of the run
   if (events.dayTick)
     dayTickTimes.push_back(sim.counters.t);
   if (events.twoHourTick)
@@ -24,10 +25,8 @@ void FlightStatistics::AfterStep(const Simulation& sim, std::int32_t index, cons
   if (events.braking)
     brakingTime = sim.counters.t;
   lastStepTime = sim.counters.t;
-  // The loop forms the same ratio right after this call.
-  const long double q = StepRatio(sim.stages);
-  if (q > qMax) {
-    qMax = q;
+  if (events.q > qMax) {
+    qMax = events.q;
     qMaxStep = index;
   }
 }

@@ -40,7 +40,8 @@ void RenderViews(const Options& o, int argc, char** argv) {
   RunCommandListener quiet;
   RunCommand(sim, views, texts, ".", quiet);
   if (o.replay) {
-    while (ReplayTick(sim.track, views.transfer, views.moon, ".") == TickResult::Drew) {
+    while (ReplayTick(sim.track, sim.replayIndex, views.transfer, views.moon, ".") ==
+           TickResult::Drew) {
     }
   }
 

@@ -14,11 +14,9 @@ EarthMoonState EarthMoonPosition(const PhysicalConstants& c, long double t) {
   return s;
 }
 
-const EarthMoonState& EarthMoonMemo::At(const PhysicalConstants& c, std::int32_t t) {
-  if (t < 0 || t > kMaxTime || t % kSpacing != 0) {
-    direct_ = EarthMoonPosition(c, static_cast<long double>(t));
-    return direct_;
-  }
+EarthMoonState EarthMoonMemo::At(const PhysicalConstants& c, std::int32_t t) {
+  if (t < 0 || t > kMaxTime || t % kSpacing != 0)
+    return EarthMoonPosition(c, static_cast<long double>(t));
   const auto k = static_cast<std::size_t>(t / kSpacing);
   if (entries_.empty()) {
     entries_.reserve(static_cast<std::size_t>(kMaxTime / kSpacing) + 1);

@@ -30,12 +30,11 @@ class EarthMoonMemo {
   static constexpr std::int32_t kMaxTime = 15 * 86400;  // s, the longest accepted flight
 
   // Bodies at integer time t (s).
-  const EarthMoonState& At(const PhysicalConstants& c, std::int32_t t);
+  EarthMoonState At(const PhysicalConstants& c, std::int32_t t);
   std::size_t size() const { return entries_.size(); }
 
  private:
   std::vector<EarthMoonState> entries_;  // entry k holds t = 16·k
-  EarthMoonState direct_;                // result for a time off the memo grid
 };
 
 }  // namespace orvask

@@ -4,12 +4,14 @@
 
 namespace orvask {
 
-void StartState(const PhysicalConstants& c, StartValues& start, ProbeState& probe) {
-  start.vt = c.circularSpeed + start.vs;
-  probe.VX = -std::sin(start.alpha) * start.vt;
-  probe.VY = std::cos(start.alpha) * start.vt;
-  probe.X = std::cos(start.alpha) * (kEarthRadius + kParkingAltitude) - c.earthDistance;
-  probe.Y = std::sin(start.alpha) * (kEarthRadius + kParkingAltitude);
+long double StartState(const PhysicalConstants& c, long double vs, long double alpha,
+                       ProbeState& probe) {
+  const long double vt = c.circularSpeed + vs;
+  probe.VX = -std::sin(alpha) * vt;
+  probe.VY = std::cos(alpha) * vt;
+  probe.X = std::cos(alpha) * (kEarthRadius + kParkingAltitude) - c.earthDistance;
+  probe.Y = std::sin(alpha) * (kEarthRadius + kParkingAltitude);
+  return vt;
 }
 
 }  // namespace orvask

@@ -10,26 +10,21 @@ struct Vec3 {
   long double z = 0;
 };
 
-// Position (km) and velocity (km/s) of the probe in the barycentric frame. Z and VZ are
-// carried through every step but stay 0: nothing ever gives them a value.
+// Position and velocity of the probe in the barycentric frame. Z and VZ are carried through
+// every step but stay 0: nothing ever gives them a value.
 struct ProbeState {
-  long double X = 0;
-  long double Y = 0;
-  long double Z = 0;
-  long double VX = 0;
-  long double VY = 0;
-  long double VZ = 0;
+  long double X = 0;   // km, barycentric x
+  long double Y = 0;   // km, barycentric y
+  long double Z = 0;   // km, out of the plane, always 0
+  long double VX = 0;  // km/s
+  long double VY = 0;  // km/s
+  long double VZ = 0;  // km/s, always 0
 };
 
-// Start speed increase vs (km/s) and start angle alpha (rad), with the total speed vt.
-struct StartValues {
-  long double vs = 0;
-  long double alpha = 0;
-  long double vt = 0;
-};
-
-// Puts the probe on the parking orbit round the Earth's time-0 position at angle alpha,
-// moving tangentially counter-clockwise at vt = vc + vs. Sets start.vt; Z and VZ untouched.
-void StartState(const PhysicalConstants& c, StartValues& start, ProbeState& probe);
+// Puts the probe on the parking orbit round the Earth's time-0 position at start angle alpha
+// (rad), moving tangentially counter-clockwise at vt = vc + vs (vs the start speed increase,
+// km/s); Z and VZ untouched. Returns vt (km/s).
+long double StartState(const PhysicalConstants& c, long double vs, long double alpha,
+                       ProbeState& probe);
 
 }  // namespace orvask

@@ -1,12 +1,13 @@
 #include "replay/replay.hpp"
 
+#include "geometry/palette.hpp"
+#include "geometry/view_geometry.hpp"
 #include "run/number_text.hpp"
-#include "views/view_geometry.hpp"
 
 namespace orvask {
-TickResult ReplayTick(TrackRecord& track, DrawingSurface& transfer, DrawingSurface& moon,
-                      std::string_view separator) {
-  const std::int32_t i = track.ReplayIndex;
+TickResult ReplayTick(const TrackRecord& track, std::int32_t& index, DrawingSurface& transfer,
+                      DrawingSurface& moon, std::string_view separator) {
+  const std::int32_t i = index;
   if (i >= track.count())
     return TickResult::Stopped;
   const TrackEntry e = track.Entry(i);
@@ -28,9 +29,8 @@ TickResult ReplayTick(TrackRecord& track, DrawingSurface& transfer, DrawingSurfa
   moon.SetBrushColour(palette::kLightBlue);
   Circle(moon, e.probeMoon, 2);
 
-  track.ReplayIndex = i + kReplayStride;
-  const bool done =
-      track.ReplayIndex >= track.count() || track.ReplayIndex > TrackRecord::kCapacity - 1;
+  index = i + kReplayStride;
+  const bool done = index >= track.count() || index > TrackRecord::kCapacity - 1;
   return done ? TickResult::DrewLastEntry : TickResult::Drew;
 }
 

@@ -16,9 +16,9 @@ enum class TickResult {
   DrewLastEntry,  // one entry drawn, and the timer is to be disabled
 };
 
-// One replay tick: draws entry track.ReplayIndex (probe and Moon on the transfer view, the speed
+// One replay tick: draws track entry `index` (probe and Moon on the transfer view, the speed
 // at (140, 220), the probe on the Moon view) and advances the index by kReplayStride.
-TickResult ReplayTick(TrackRecord& track, DrawingSurface& transfer, DrawingSurface& moon,
-                      std::string_view separator);
+TickResult ReplayTick(const TrackRecord& track, std::int32_t& index, DrawingSurface& transfer,
+                      DrawingSurface& moon, std::string_view separator);
 
 }  // namespace orvask

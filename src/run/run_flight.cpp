@@ -5,9 +5,7 @@ namespace orvask {
 void ReadParametersAndStartState(Simulation& sim, ParameterTexts& texts,
                                  std::string_view separator) {
   ReadStartParameters(texts, separator, sim.parameters);
-  sim.start.vs = sim.parameters.vs;
-  sim.start.alpha = sim.parameters.alpha;
-  StartState(sim.constants, sim.start, sim.probe);
+  sim.vt = StartState(sim.constants, sim.parameters.vs, sim.parameters.alpha, sim.probe);
 }
 
 void ResetRun(Simulation& sim) {
@@ -20,9 +18,12 @@ void ResetRun(Simulation& sim) {
 void RunFlight(Simulation& sim, ParameterTexts& texts, std::string_view separator,
                RunObserver& observer) {
   ReadParametersAndStartState(sim, texts, separator);
+  observer.StartStateReady(sim);
   ResetRun(sim);
+  observer.RunStarting(sim);
   RunLoop(sim, observer);
-  sim.track.ReplayIndex = 0;
+  sim.replayIndex = 0;
+  observer.RunEnded(sim);
 }
 
 }  // namespace orvask

@@ -8,8 +8,6 @@
 
 namespace orvask {
 
-// The window-free pieces of a run, in the order the run command calls them.
-
 // Reads and writes back the parameter texts, then builds the start state from them.
 void ReadParametersAndStartState(Simulation& sim, ParameterTexts& texts,
                                  std::string_view separator);
@@ -17,7 +15,10 @@ void ReadParametersAndStartState(Simulation& sim, ParameterTexts& texts,
 // Clears the track and the step-control log, zeroes the counters and puts the bodies at t = 0.
 void ResetRun(Simulation& sim);
 
-// A whole run without drawing: the two steps above, the loop, replay index back to 0.
+// One run, the same for the window, the CLI and the benchmarks: parameters read and written
+// back, start state (observer.StartStateReady), run reset (observer.RunStarting), the loop
+// with the observer, replay index back to 0 (observer.RunEnded). The drawing is one observer
+// among others. An exception leaves everything as far as it got.
 void RunFlight(Simulation& sim, ParameterTexts& texts, std::string_view separator,
                RunObserver& observer);
 

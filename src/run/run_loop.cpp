@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "flight/rk4_step.hpp"
-#include "views/view_geometry.hpp"
+#include "geometry/view_geometry.hpp"
 
 namespace orvask {
 
@@ -15,8 +15,8 @@ void RunLoop(Simulation& sim, RunObserver& observer) {
   while (p.T > static_cast<long double>(n.t)) {
     sim.bodies = sim.memo.At(sim.constants, n.t);
     observer.BeforeStep(sim);
-    // q reads only the stage values: it is formed with the step, and a fault in it is raised
-    // below, where the loop uses it.
+    // q reads only the stage values: it is formed with the step (one test of the flags for
+    // both), and a fault in it is raised below, after the observer has seen the step.
     const StepRatioResult ratio = StepWithRatio(sim.bodies, p.dt, p.h, probe, sim.stages);
 
     TrackEntry entry;
@@ -25,6 +25,8 @@ void RunLoop(Simulation& sim, RunObserver& observer) {
     entry.speed = std::sqrt(probe.VX * probe.VX + probe.VY * probe.VY);
 
     StepEvents events;
+    events.q = ratio.q;
+    events.fault = ratio.fault;
     if (n.t % 86400 == 0) {
       events.dayTick = true;
       events.day = n.days++;
@@ -46,14 +48,13 @@ void RunLoop(Simulation& sim, RunObserver& observer) {
       sim.track.AppendEntry(entry);
     observer.AfterStep(sim, index, entry, events);
 
-    if (ratio.fault) {
+    if (events.fault) {
       if (recorded)
         sim.track.DropLastEntry();
-      throw FloatingPointError(*ratio.fault);
+      throw FloatingPointError(*events.fault);
     }
-    const long double q = ratio.q;
-    if (StepIsLogged(q)) {
-      sim.log.lines.push_back({index, q, p.dt, n.t});
+    if (StepIsLogged(events.q)) {
+      sim.log.lines.push_back({index, events.q, p.dt, n.t});
       p.dt = 16;
       p.h = static_cast<long double>(p.dt / 2);
     }

@@ -1,31 +1,44 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
+#include "flight/fp_fault.hpp"
 #include "run/simulation.hpp"
 #include "run/track_record.hpp"
 
 namespace orvask {
 
-// What happened in one step, by its start time t.
+// What happened in one step, by its start time t, and the step's ratio.
 struct StepEvents {
   bool dayTick = false;        // t mod 86400 = 0
   std::int32_t day = 0;        // day counter before the tick
   bool braking = false;        // t = tLOI
   bool twoHourTick = false;    // t mod 7200 = 0 and t < 288000
   std::int32_t hourLabel = 0;  // (t div 7200)·2
+  long double q = 0;           // step ratio; meaningless when `fault` is set
+  // A fault raised while q was formed: the loop throws it after the observer, uncounting the
+  // step, which therefore is not part of the run.
+  std::optional<FloatingPointError::Kind> fault;
 };
 
-// The plotting side of a run, called on the loop's thread.
+// Watches a run: the plotting, the CLI's statistics, the tests. Called on the loop's thread.
 class RunObserver {
  public:
   virtual ~RunObserver() = default;
+  // The start state is built (parameters read, probe on the parking orbit).
+  virtual void StartStateReady(const Simulation&) {}
+  // Track, log and counters reset, bodies at t = 0; the loop starts next.
+  virtual void RunStarting(const Simulation&) {}
   // Bodies of the step known, probe still at the step's start.
   virtual void BeforeStep(const Simulation& sim) = 0;
   // Probe at the step's end, braking applied. `entry` is the step's track entry, also for
   // steps beyond the track's capacity (index >= TrackRecord::kCapacity), which are not stored.
   virtual void AfterStep(const Simulation& sim, std::int32_t index, const TrackEntry& entry,
                          const StepEvents& events) = 0;
+  // The loop has ended without an exception and the replay index is back at 0; the bodies are
+  // those of the last step's start.
+  virtual void RunEnded(const Simulation&) {}
 };
 
 // Threshold of the step ratio above which a step is logged.

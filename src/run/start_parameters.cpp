@@ -1,45 +1,48 @@
 #include "run/start_parameters.hpp"
 
 #include "flight/constants.hpp"
+#include "geometry/view_geometry.hpp"
 #include "run/number_text.hpp"
-#include "views/view_geometry.hpp"
 
 namespace orvask {
 
+namespace {
+
+// A field's accepted range and what replaces a value beyond either end.
+struct Limits {
+  long double low, high;
+  long double belowLow, aboveHigh;
+};
+
+constexpr Limits kSpeedLimits{2.7L, 3.3L, 3.0L, 3.0L};  // km/s
+constexpr Limits kAngleLimits{0, 360, 220, 220};        // degrees
+constexpr Limits kDaysLimits{0, 15, 1, 10};
+constexpr Limits kBrakeLimits{0, 1, 0, 1};
+constexpr Limits kStepLimits{6, 120, 6, 120};  // s
+
+long double Clamped(long double v, const Limits& l) {
+  if (v > l.high)
+    v = l.aboveHigh;
+  if (v < l.low)
+    v = l.belowLow;
+  return v;
+}
+
+}  // namespace
+
 void ReadStartParameters(ParameterTexts& texts, std::string_view separator, StartParameters& p) {
-  auto& speedText = texts[Index(Field::StartGeschw)];
-  long double speed = ParseReal(speedText, separator);
-  if (speed > 3.3L)
-    speed = 3.0L;
-  if (speed < 2.7L)
-    speed = 3.0L;
-  speedText = FormatFixed(speed, 3, separator);
-  p.vs = speed;
-
-  auto& angleText = texts[Index(Field::StartWinkel)];
-  long double angle = ParseReal(angleText, separator);
-  if (angle > 360)
-    angle = 220;
-  if (angle < 0)
-    angle = 220;
-  angleText = FormatFixed(angle, 1, separator);
-  p.alpha = DegToRad(angle);
-
-  auto& daysText = texts[Index(Field::Flugdauer)];
-  long double days = ParseReal(daysText, separator);
-  if (days > 15)
-    days = 10;
-  if (days < 0)
-    days = 1;
-  daysText = FormatFixed(days, 2, separator);
-  p.T = days * 86400;
-
-  long double brake = ParseReal(texts[Index(Field::Brems)], separator);
-  if (brake < 0)
-    brake = 0;
-  if (brake > 1)
-    brake = 1;
-  p.k = brake;
+  // Parsed, clamped and written back with the field's decimals.
+  const auto readBack = [&](Field field, const Limits& limits, int decimals) {
+    std::string& text = texts[Index(field)];
+    const long double value = Clamped(ParseReal(text, separator), limits);
+    text = FormatFixed(value, decimals, separator);
+    return value;
+  };
+  p.vs = readBack(Field::StartGeschw, kSpeedLimits, 3);
+  p.alpha = DegToRad(readBack(Field::StartWinkel, kAngleLimits, 1));
+  p.T = readBack(Field::Flugdauer, kDaysLimits, 2) * 86400;
+  // The braking fields keep their texts as typed.
+  p.k = Clamped(ParseReal(texts[Index(Field::Brems)], separator), kBrakeLimits);
 
   const long double hours = ParseReal(texts[Index(Field::BremsLOI)], separator);
   // The low 32 bits of the rounded seconds, then truncated toward zero to a multiple of 16.
@@ -47,12 +50,9 @@ void ReadStartParameters(ParameterTexts& texts, std::string_view separator, Star
       static_cast<std::int32_t>(static_cast<std::uint32_t>(RoundHalfEven(hours * 3600)));
   p.tLOI = seconds - seconds % 16;
 
-  auto& stepText = texts[Index(Field::Step)];
-  std::int32_t step = ParseInteger(stepText);
-  if (step > 120)
-    step = 120;
-  if (step < 6)
-    step = 6;
+  std::string& stepText = texts[Index(Field::Step)];
+  const auto step = static_cast<std::int32_t>(
+      Clamped(static_cast<long double>(ParseInteger(stepText)), kStepLimits));
   stepText = FormatFixed(step, 0, separator);
   p.dt = step;
   p.h = static_cast<long double>(p.dt / 2);
@@ -64,6 +64,13 @@ void ResetFieldTexts(ParameterTexts& texts, std::string_view separator) {
   texts[Index(Field::Flugdauer)] = FormatFixed(5.57L, 2, separator);
   texts[Index(Field::Brems)] = FormatFixed(1, 1, separator);
   texts[Index(Field::BremsLOI)] = FormatFixed(66, 1, separator);
+}
+
+ParameterTexts DefaultParameterTexts(std::string_view separator) {
+  ParameterTexts texts;
+  ResetFieldTexts(texts, separator);
+  texts[Index(Field::Step)] = FormatFixed(16, 0, separator);
+  return texts;
 }
 
 }  // namespace orvask

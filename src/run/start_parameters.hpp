@@ -20,13 +20,13 @@ constexpr std::size_t Index(Field f) {
 
 // A run's clamped inputs in internal units.
 struct StartParameters {
-  long double vs = 0;     // km/s, start speed increase
-  long double alpha = 0;  // rad, start angle
-  long double T = 0;      // s, flight duration
-  long double k = 0;      // braking factor
-  std::int32_t tLOI = 0;  // s, braking time, a multiple of 16
-  std::int32_t dt = 0;    // s, step
-  long double h = 0;      // s, dt div 2
+  long double vs = 0;     // km/s, start speed increase v_s, 2.7 to 3.3
+  long double alpha = 0;  // rad, start angle α from the Earth–Moon line, counter-clockwise
+  long double T = 0;      // s, flight duration, 0 to 15 days
+  long double k = 0;      // braking factor 0 to 1, applied to the velocity at tLOI
+  std::int32_t tLOI = 0;  // s, braking time after injection, a multiple of 16
+  std::int32_t dt = 0;    // s, step, 6 to 120 as typed; 16 again after a logged step
+  long double h = 0;      // s, half step dt div 2 (integer division)
 };
 
 // Parses and clamps the six texts in order, writing each cleaned value back into its text and
@@ -36,5 +36,8 @@ void ReadStartParameters(ParameterTexts& texts, std::string_view separator, Star
 
 // The default texts of the first five fields; the step field is left alone.
 void ResetFieldTexts(ParameterTexts& texts, std::string_view separator);
+
+// The texts of all six fields as the window starts with them: the defaults and step 16.
+ParameterTexts DefaultParameterTexts(std::string_view separator);
 
 }  // namespace orvask

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "views/view_geometry.hpp"
+#include "geometry/view_geometry.hpp"  // Pixel
 
 namespace orvask {
 
@@ -23,8 +23,8 @@ class TrackRecord {
 
   TrackRecord();
 
-  // Zeroes every entry over the full capacity and the count. (Only the entries written since
-  // the last clearing can be non-zero, so only those are written.)
+  // Afterwards every entry of the full capacity is zero and the count is 0. Only the entries
+  // written since the last clearing can be non-zero, so only those are overwritten.
   void ClearTrack();
   // Writes entry `count()` and counts it. Returns false, writing nothing, once the record is
   // full: a longer run keeps going without recording.
@@ -35,13 +35,13 @@ class TrackRecord {
   TrackEntry Entry(std::int32_t i) const;
 
   std::int32_t count() const { return count_; }
-  std::int32_t ReplayIndex = 0;  // next entry the replay draws
 
  private:
+  // px: probe and Moon on the transfer view, probe on the Moon view.
   std::vector<std::int32_t> probeTx_, probeTy_, moonTx_, moonTy_, probeMx_, probeMy_;
-  std::vector<long double> speed_;
-  std::int32_t count_ = 0;
-  std::int32_t written_ = 0;  // entries 0 .. written_ − 1 may be non-zero
+  std::vector<long double> speed_;  // km/s
+  std::int32_t count_ = 0;          // entries of the last run
+  std::int32_t written_ = 0;        // entries 0 .. written_ − 1 may be non-zero
 };
 
 }  // namespace orvask

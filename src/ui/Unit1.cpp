@@ -311,11 +311,7 @@ void TForm1::CreateParameterGroup() {
   SetColors(c_.Ed_Step, kGroupBlue, kWhite);
 
   // Default texts in the locale's number format, so that a first run reads them everywhere.
-  const std::string separator = DecimalSeparator();
-  ParameterTexts texts;
-  ResetFieldTexts(texts, separator);
-  texts[Index(Field::Step)] = FormatFixed(16, 0, separator);
-  SetFieldTexts(texts);
+  SetFieldTexts(DefaultParameterTexts(DecimalSeparator()));
 }
 
 void TForm1::CreateHelpMemo() {
@@ -367,8 +363,7 @@ void TForm1::CreatePanelsAndLog() {
 
   c_.Pan_Views = MakePanel<QFrame>(this, "Pan_Views", {53, 437, 223, 137}, kViewsBlue);
   for (const ViewBox& def : kViewBoxes) {
-    auto* box =
-        Make<QCheckBox>(c_.Pan_Views, def.name, {def.left, def.top, def.width, def.height});
+    auto* box = Make<QCheckBox>(c_.Pan_Views, def.name, {def.left, def.top, def.width, def.height});
     box->setText(QString::fromUtf8(def.text));
     box->setFont(PixelFont(19, true));
     box->setChecked(def.checked);
@@ -482,9 +477,9 @@ void TForm1::RepaintViews() {
 void TForm1::FormCreate() {
   RunHandler(dialogs_, [this] {
     sim_.constants = InitConstants();
-    // Provisional: the start values are still 0, so the total speed is the orbital one.
-    StartState(sim_.constants, sim_.start, sim_.probe);
-    FillOrbitLabels(sim_.constants.circularSpeed, sim_.start.vt);
+    // Provisional: the start parameters are still 0, so the total speed is the orbital one.
+    sim_.vt = StartState(sim_.constants, sim_.parameters.vs, sim_.parameters.alpha, sim_.probe);
+    FillOrbitLabels(sim_.constants.circularSpeed, sim_.vt);
     PaintStartUpViews(sim_, views_, &clipboard_);
     RepaintViews();
 
@@ -550,7 +545,7 @@ void TForm1::Lb_GOClick() {
 
     struct Listener : RunCommandListener {
       explicit Listener(TForm1& f) : form(f) {}
-      void StartStateReady(const Simulation& sim) override { form.ShowTotalSpeed(sim.start.vt); }
+      void StartStateReady(const Simulation& sim) override { form.ShowTotalSpeed(sim.vt); }
       void LogStarted() override {
         logStarted = true;
         form.ShowLog();
@@ -577,6 +572,7 @@ void TForm1::Lb_GOClick() {
     SetCaption(c_.Lb_NoSteps,
                QStringLiteral("Anz. Schritte = ") + QString::fromStdString(FormatInteger(steps)));
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
+    // "Sek" with a capital: the run replaces the designed caption "( sek )" by this text.
     SetCaption(c_.Lb_Rechzeit, QStringLiteral("Rechenzeit ( Sek ) = ") +
                                    QString::fromStdString(FormatFixed(elapsed.count(), 3, sep)));
     RepaintViews();
@@ -599,8 +595,8 @@ void TForm1::Lb_StopAnimClick() {
 
 void TForm1::Timer1Timer() {
   RunHandler(dialogs_, [this] {
-    if (ReplayTick(sim_.track, views_.transfer, views_.moon, DecimalSeparator()) !=
-        TickResult::Drew) {
+    if (ReplayTick(sim_.track, sim_.replayIndex, views_.transfer, views_.moon,
+                   DecimalSeparator()) != TickResult::Drew) {
       timer1_.stop();
     }
     // Only what the tick changed, so that the replay keeps its pace.

@@ -9,8 +9,9 @@
 #include <limits>
 #include <string_view>
 
+#include "geometry/palette.hpp"
+#include "geometry/view_geometry.hpp"
 #include "views/text_runs.hpp"
-#include "views/view_geometry.hpp"
 
 // A raster surface with persistent pen, brush and font, painted on directly by the views.
 //

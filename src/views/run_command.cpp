@@ -1,7 +1,7 @@
 #include "views/run_command.hpp"
 
+#include "geometry/palette.hpp"
 #include "run/run_flight.hpp"
-#include "views/track_plotting.hpp"
 #include "views/transfer_background.hpp"
 #include "views/vicinity_views.hpp"
 
@@ -21,22 +21,28 @@ bool PaintStartUpViews(Simulation& sim, ViewSurfaces& views, ClipboardSink* clip
   return clipboardTookIt;
 }
 
+void RunDrawing::StartStateReady(const Simulation& sim) {
+  listener_.StartStateReady(sim);
+  DrawMoonBackground(views_.moon);
+  views_.background.Restore(views_.transfer);
+}
+
+void RunDrawing::RunStarting(const Simulation& sim) {
+  DrawEarthBackground(views_.earth);
+  DrawEarthDisc(views_.earth, sim.bodies.xE, sim.bodies.yE, sim.earthViewScale);
+  views_.earth.SetPenColour(palette::kYellow);  // for the probe marks
+  listener_.LogStarted();
+}
+
+void RunDrawing::RunEnded(const Simulation& sim) {
+  DrawEarthDisc(views_.earth, sim.bodies.xE, sim.bodies.yE, sim.earthViewScale);
+  DrawEndMarkers(views_.transfer, sim.bodies);
+}
+
 std::int32_t RunCommand(Simulation& sim, ViewSurfaces& views, ParameterTexts& texts,
                         std::string_view separator, RunCommandListener& listener) {
-  ReadParametersAndStartState(sim, texts, separator);
-  listener.StartStateReady(sim);
-  DrawMoonBackground(views.moon);
-  views.background.Restore(views.transfer);
-  ResetRun(sim);
-  DrawEarthBackground(views.earth);
-  DrawEarthDisc(views.earth, sim.bodies.xE, sim.bodies.yE, sim.earthViewScale);
-  views.earth.SetPenColour(palette::kYellow);
-  listener.LogStarted();
-  TrackPlotting plotting(views);
-  RunLoop(sim, plotting);
-  sim.track.ReplayIndex = 0;
-  DrawEarthDisc(views.earth, sim.bodies.xE, sim.bodies.yE, sim.earthViewScale);
-  DrawEndMarkers(views.transfer, sim.bodies);
+  RunDrawing drawing(views, listener);
+  RunFlight(sim, texts, separator, drawing);
   return sim.counters.steps;
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <string_view>
 
-#include "flight/constants.hpp"
+#include "run/run_loop.hpp"
 #include "run/simulation.hpp"
 #include "run/start_parameters.hpp"
+#include "views/track_plotting.hpp"
 #include "views/view_surfaces.hpp"
 
 namespace orvask {
@@ -26,10 +26,25 @@ class RunCommandListener {
 // backgrounds. Returns false when the clipboard refused the picture.
 bool PaintStartUpViews(Simulation& sim, ViewSurfaces& views, ClipboardSink* clipboard);
 
-// One run as the run label starts it: parameters read and written back, start state, Moon
-// background, transfer background restored, track cleared, Earth background and start outline,
-// the loop with plotting, replay index 0, final Earth outline and end marks. An exception
-// leaves everything as far as it got. Returns the number of steps.
+// The drawing of a whole run as an observer of the one run path: once the start state is
+// known the Moon background and the kept transfer background; once the run is reset the Earth
+// background and start outline; the track step by step (TrackPlotting); at the end the final
+// Earth outline and end marks.
+class RunDrawing : public TrackPlotting {
+ public:
+  RunDrawing(ViewSurfaces& views, RunCommandListener& listener)
+      : TrackPlotting(views), views_(views), listener_(listener) {}
+  void StartStateReady(const Simulation& sim) override;
+  void RunStarting(const Simulation& sim) override;
+  void RunEnded(const Simulation& sim) override;
+
+ private:
+  ViewSurfaces& views_;
+  RunCommandListener& listener_;
+};
+
+// One run as the run label starts it: RunFlight with RunDrawing. An exception leaves
+// everything as far as it got. Returns the number of steps.
 std::int32_t RunCommand(Simulation& sim, ViewSurfaces& views, ParameterTexts& texts,
                         std::string_view separator, RunCommandListener& listener);
 

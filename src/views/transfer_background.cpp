@@ -3,7 +3,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "views/view_geometry.hpp"
+#include "geometry/palette.hpp"
+#include "geometry/view_geometry.hpp"
 
 namespace orvask {
 namespace {

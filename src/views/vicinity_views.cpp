@@ -1,6 +1,7 @@
 #include "views/vicinity_views.hpp"
 
-#include "views/view_geometry.hpp"
+#include "geometry/palette.hpp"
+#include "geometry/view_geometry.hpp"
 
 namespace orvask {
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "geometry/view_geometry.hpp"
 #include "views/drawing_surface.hpp"
 #include "views/transfer_background.hpp"
-#include "views/view_geometry.hpp"
 
 namespace orvask {
 

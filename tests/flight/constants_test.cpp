@@ -60,7 +60,7 @@ TEST(EarthMoonMemo, BitIdenticalToDirectEvaluationOverFifteenDays) {
   for (int pass = 0; pass < 2; ++pass) {  // filling, then reusing
     for (std::int32_t t = 0; t <= EarthMoonMemo::kMaxTime; t += 16) {
       const EarthMoonState d = EarthMoonPosition(c, static_cast<long double>(t));
-      const EarthMoonState& m = memo.At(c, t);
+      const EarthMoonState m = memo.At(c, t);
       ASSERT_TRUE(SameBits(d.theta, m.theta) && SameBits(d.xM, m.xM) && SameBits(d.yM, m.yM) &&
                   SameBits(d.xE, m.xE) && SameBits(d.yE, m.yE))
           << "t = " << t << ", pass " << pass;

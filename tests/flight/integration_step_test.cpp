@@ -24,10 +24,8 @@ class StartStateTest : public testing::TestWithParam<StartCase> {};
 TEST_P(StartStateTest, PositionAndVelocity) {
   const StartCase& k = GetParam();
   const PhysicalConstants c = InitConstants();
-  StartValues start{k.vs, DegToRad(k.degrees), 0};
   ProbeState p;
-  StartState(c, start, p);
-  EXPECT_EQ(start.vt, c.circularSpeed + k.vs);
+  EXPECT_EQ(StartState(c, k.vs, DegToRad(k.degrees), p), c.circularSpeed + k.vs);
   EXPECT_NEAR(p.X, k.x, k.tol);
   EXPECT_NEAR(p.Y, k.y, k.tol);
   EXPECT_NEAR(p.VX, k.vx, 1e-5L);
@@ -46,10 +44,8 @@ INSTANTIATE_TEST_SUITE_P(
                     StartCase{3.088L, 180, -6551 - 4670.68L, 0, 0, -kVt0, 0.01L}));
 
 TEST(StartState, DefaultTotalSpeed) {
-  StartValues start{3.088L, DegToRad(226), 0};
   ProbeState p;
-  StartState(InitConstants(), start, p);
-  EXPECT_NEAR(start.vt, 10.8884L, 1e-4L);
+  EXPECT_NEAR(StartState(InitConstants(), 3.088L, DegToRad(226), p), 10.8884L, 1e-4L);
 }
 
 // The step line by line as the model states it, every line for x, y and z alike.
@@ -111,9 +107,8 @@ class StepMatchesTheModelTest : public testing::TestWithParam<ReferenceCase> {};
 // The step's arithmetic is arranged for speed; every value must still be the model's own.
 TEST_P(StepMatchesTheModelTest, ValueForValueOverAFlightStretch) {
   const PhysicalConstants c = InitConstants();
-  StartValues start{3.088L, DegToRad(226), 0};
   ProbeState fast;
-  StartState(c, start, fast);
+  StartState(c, 3.088L, DegToRad(226), fast);
   fast.Z = GetParam().z;
   fast.VZ = GetParam().vz;
   ProbeState model = fast;
@@ -198,9 +193,8 @@ TEST(StepWithRatio, TellsAFaultOfTheRatioFromOneOfTheStep) {
 
   // Without faults it is RungeKuttaStep and StepRatio.
   const PhysicalConstants c = InitConstants();
-  StartValues start{3.088L, DegToRad(226), 0};
   ProbeState a, b;
-  StartState(c, start, a);
+  StartState(c, 3.088L, DegToRad(226), a);
   b = a;
   StageValues sa, sb;
   const EarthMoonState now = EarthMoonPosition(c, 0);
@@ -218,9 +212,8 @@ TEST(StepRatio, ZeroDenominatorFaults) {
 
 TEST(RungeKuttaStep, ZStaysZeroAndFlagsDoNotLeak) {
   const PhysicalConstants c = InitConstants();
-  StartValues start{3.088L, DegToRad(226), 0};
   ProbeState p;
-  StartState(c, start, p);
+  StartState(c, 3.088L, DegToRad(226), p);
   StageValues s;
   const EarthMoonState b = EarthMoonPosition(c, 0);
   for (int i = 0; i < 100; ++i)

@@ -4,27 +4,22 @@
 
 #include "replay/replay.hpp"
 #include "run/number_text.hpp"
-#include "views/run_command.hpp"
+#include "test_program.hpp"
 
 namespace orvask {
 namespace {
 
-struct Program {
-  explicit Program(const char* days = "5,57") {
-    PaintStartUpViews(sim, views, nullptr);
-    ParameterTexts texts;
-    ResetFieldTexts(texts, ",");
-    texts[Index(Field::Step)] = "16";
-    texts[Index(Field::Flugdauer)] = days;
-    RunCommandListener quiet;
-    RunCommand(sim, views, texts, ",", quiet);
+// The program after a run of `days` days.
+struct Replayed : Program {
+  explicit Replayed(const char* days = "5,57") { Run(FlightTexts(",", days, "1,0")); }
+  TickResult Tick() {
+    return ReplayTick(sim.track, sim.replayIndex, views.transfer, views.moon, ",");
   }
-  TickResult Tick() { return ReplayTick(sim.track, views.transfer, views.moon, ","); }
   // Ticks until the timer would be disabled; returns the entries drawn.
   std::vector<std::int32_t> RunToEnd() {
     std::vector<std::int32_t> drawn;
     for (;;) {
-      const std::int32_t i = sim.track.ReplayIndex;
+      const std::int32_t i = sim.replayIndex;
       const TickResult r = Tick();
       if (r == TickResult::Stopped)
         break;
@@ -34,19 +29,17 @@ struct Program {
     }
     return drawn;
   }
-  Simulation sim;
-  ViewSurfaces views;
 };
 
 TEST(Replay, DefaultRunDrawsEveryStrideEntryThenStops) {
-  Program p;
+  Replayed p;
   const std::vector<std::int32_t> drawn = p.RunToEnd();
   ASSERT_EQ(drawn.size(), 1880u);
   for (std::size_t k = 0; k < drawn.size(); ++k) {
     EXPECT_EQ(drawn[k], static_cast<std::int32_t>(16 * k));
   }
   EXPECT_EQ(drawn.back(), 30064);
-  EXPECT_GE(p.sim.track.ReplayIndex, p.sim.track.count());
+  EXPECT_GE(p.sim.replayIndex, p.sim.track.count());
 
   // Pressed again after the end: nothing is drawn and the timer goes off at once.
   const QImage transfer = p.views.transfer.image();
@@ -57,14 +50,14 @@ TEST(Replay, DefaultRunDrawsEveryStrideEntryThenStops) {
 }
 
 TEST(Replay, FifteenDayFlightCoversTheRecordedEntries) {
-  Program p("15");
+  Replayed p("15");
   const std::vector<std::int32_t> drawn = p.RunToEnd();
   ASSERT_EQ(drawn.size(), 3751u);
   EXPECT_EQ(drawn.back(), 60000);
 }
 
 TEST(Replay, FirstTickTakesTheFinalEarthMarksBlueThenNavy) {
-  Program p;
+  Replayed p;
   const TrackEntry e0 = p.sim.track.Entry(0);
   const TrackEntry e1 = p.sim.track.Entry(16);
   p.Tick();
@@ -75,7 +68,7 @@ TEST(Replay, FirstTickTakesTheFinalEarthMarksBlueThenNavy) {
   EXPECT_EQ(p.views.transfer.PixelAt(e1.moonTransfer.x, e1.moonTransfer.y), palette::kNavy);
   EXPECT_EQ(p.views.transfer.PixelAt(e1.moonTransfer.x - 3, e1.moonTransfer.y), palette::kLime);
   // Near the Moon the probe's mark on the Moon view is light blue, outline and fill.
-  p.sim.track.ReplayIndex = 15200;
+  p.sim.replayIndex = 15200;
   const TrackEntry near = p.sim.track.Entry(15200);
   p.Tick();
   EXPECT_EQ(p.views.moon.PixelAt(near.probeMoon.x, near.probeMoon.y), palette::kLightBlue);
@@ -94,11 +87,11 @@ QImage SpeedText(const QImage& before, const std::string& text) {
 }
 
 TEST(Replay, SpeedTextBelongsToTheEntryOfTheMark) {
-  Program p;
+  Replayed p;
   for (int k = 0; k < 3; ++k)
     p.Tick();
   const QImage before = p.views.transfer.image();
-  const std::int32_t i = p.sim.track.ReplayIndex;
+  const std::int32_t i = p.sim.replayIndex;
   p.Tick();
   const QImage shown = p.views.transfer.image().copy(140, 220, 120, 30);
   const std::string own = FormatFixed(p.sim.track.Entry(i).speed, 2, ",");
@@ -116,9 +109,10 @@ TEST(Replay, AShorterSpeedLeavesTheEndOfTheLongerOneVisible) {
   for (std::int32_t i = 0; i < 32; ++i) {
     track.AppendEntry({{400, 400}, {500, 500}, {350, 350}, i < 16 ? 10.555L : 9.5L});
   }
-  ReplayTick(track, views.transfer, views.moon, ",");
+  std::int32_t index = 0;
+  ReplayTick(track, index, views.transfer, views.moon, ",");
   const QImage longText = views.transfer.image();
-  ReplayTick(track, views.transfer, views.moon, ",");
+  ReplayTick(track, index, views.transfer, views.moon, ",");
   const QImage shortText = views.transfer.image();
   // Right of the short cell the long number's last digit is still there, unchanged.
   int kept = 0;

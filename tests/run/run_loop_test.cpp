@@ -34,9 +34,9 @@ class Recorder : public RunObserver {
     if (e.braking)
       brakingTimes.push_back(sim.counters.t);
     if (index == 13086)
-      qBefore = StepRatio(sim.stages);
+      qBefore = e.q;
     if (index == 13104)
-      qAfter = StepRatio(sim.stages);
+      qAfter = e.q;
     last = entry;
     ++after;
   }
@@ -55,9 +55,7 @@ class Recorder : public RunObserver {
 
 // A simulation ready to run with the given texts (',' separator).
 void Prepare(Simulation& sim, const char* days, const char* brake = "1,0") {
-  ParameterTexts texts;
-  ResetFieldTexts(texts, ",");
-  texts[Index(Field::Step)] = "16";
+  ParameterTexts texts = DefaultParameterTexts(",");
   texts[Index(Field::Flugdauer)] = days;
   texts[Index(Field::Brems)] = brake;
   ReadParametersAndStartState(sim, texts, ",");

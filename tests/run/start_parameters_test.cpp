@@ -17,10 +17,7 @@ std::string WithSeparator(std::string text, char separator) {
 }
 
 ParameterTexts Defaults(char separator) {
-  ParameterTexts t;
-  ResetFieldTexts(t, std::string(1, separator));
-  t[Index(Field::Step)] = "16";
-  return t;
+  return DefaultParameterTexts(std::string(1, separator));
 }
 
 struct ClampCase {

@@ -16,12 +16,13 @@
 #include <QTimer>
 #include <memory>
 
+#include "geometry/palette.hpp"
+#include "geometry/view_geometry.hpp"
 #include "recording_dialogs.hpp"
 #include "ui/Unit1.hpp"
 #include "ui/clickable_label.hpp"
 #include "ui/error_box.hpp"
 #include "ui/image_view.hpp"
-#include "views/view_geometry.hpp"
 
 namespace orvask {
 namespace {
@@ -134,34 +135,34 @@ TEST_F(RunWindowTest, ReplayRunsToTheEndAndStops) {
   loop.exec();
   EXPECT_FALSE(c().Timer1->isActive());
   RecordProperty("replay_ms", static_cast<int>(clock.elapsed()));
-  EXPECT_GE(form_->simulation().track.ReplayIndex, form_->simulation().track.count());
-  EXPECT_EQ(form_->simulation().track.ReplayIndex, 30080);
+  EXPECT_GE(form_->simulation().replayIndex, form_->simulation().track.count());
+  EXPECT_EQ(form_->simulation().replayIndex, 30080);
 }
 
 TEST_F(RunWindowTest, StopAndGoResumeAtTheSameIndex) {
   form_->Lb_GOClick();
   form_->Lb_GoAnimClick();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return form_->simulation().track.ReplayIndex >= 32; }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form_->simulation().replayIndex >= 32; }, 10000));
   form_->Lb_StopAnimClick();
-  const std::int32_t stopped = form_->simulation().track.ReplayIndex;
+  const std::int32_t stopped = form_->simulation().replayIndex;
   EXPECT_GT(stopped, 0);
   QTest::qWait(30);
-  EXPECT_EQ(form_->simulation().track.ReplayIndex, stopped);
+  EXPECT_EQ(form_->simulation().replayIndex, stopped);
   // GO while running only unchecks the Earth view; the index goes on from where it was.
   c().Ch_Box_Erde->setChecked(true);
   form_->Lb_GoAnimClick();
   EXPECT_FALSE(c().Ch_Box_Erde->isChecked());
-  EXPECT_EQ(form_->simulation().track.ReplayIndex, stopped);
+  EXPECT_EQ(form_->simulation().replayIndex, stopped);
   form_->Timer1Timer();
-  EXPECT_EQ(form_->simulation().track.ReplayIndex, stopped + 16);
+  EXPECT_EQ(form_->simulation().replayIndex, stopped + 16);
   form_->Lb_GoAnimClick();
-  EXPECT_EQ(form_->simulation().track.ReplayIndex, stopped + 16);
+  EXPECT_EQ(form_->simulation().replayIndex, stopped + 16);
   form_->Lb_StopAnimClick();
 
   // A new run resets the index and leaves the timer as it was.
   form_->Lb_GoAnimClick();
   form_->Lb_GOClick();
-  EXPECT_EQ(form_->simulation().track.ReplayIndex, 0);
+  EXPECT_EQ(form_->simulation().replayIndex, 0);
   EXPECT_TRUE(c().Timer1->isActive());
   form_->Lb_StopAnimClick();
 }

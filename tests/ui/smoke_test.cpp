@@ -17,7 +17,8 @@
 #include <thread>
 #include <vector>
 
-#include "views/view_geometry.hpp"
+#include "geometry/palette.hpp"
+#include "geometry/view_geometry.hpp"
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include "flight/constants.hpp"
 #include "run/start_parameters.hpp"
+#include "test_program.hpp"
 #include "views/run_command.hpp"
 #include "views/track_plotting.hpp"
 #include "views/view_surfaces.hpp"
@@ -12,24 +13,8 @@ namespace orvask {
 namespace {
 
 ParameterTexts Texts(const char* days = "5,57", const char* brake = "1,0") {
-  ParameterTexts t;
-  ResetFieldTexts(t, ",");
-  t[Index(Field::Step)] = "16";
-  t[Index(Field::Flugdauer)] = days;
-  t[Index(Field::Brems)] = brake;
-  return t;
+  return FlightTexts(",", days, brake);
 }
-
-// A program state after start-up.
-struct Program {
-  Program() { PaintStartUpViews(sim, views, nullptr); }
-  std::int32_t Run(ParameterTexts texts = Texts()) {
-    RunCommandListener quiet;
-    return RunCommand(sim, views, texts, ",", quiet);
-  }
-  Simulation sim;
-  ViewSurfaces views;
-};
 
 // Pixels that differ, ignoring the outermost two rows and columns, the frame rectangle and
 // `skip`: these are outlined with whatever pen the previous drawing left.

@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "geometry/palette.hpp"
+#include "geometry/view_geometry.hpp"
 #include "surface_expectations.hpp"
-#include "views/view_geometry.hpp"
 
 namespace orvask {
 namespace {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "flight/earth_moon.hpp"
+#include "geometry/view_geometry.hpp"
 #include "surface_expectations.hpp"
-#include "views/view_geometry.hpp"
 
 namespace orvask {
 namespace {

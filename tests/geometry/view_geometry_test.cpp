@@ -6,7 +6,7 @@
 #include "flight/constants.hpp"
 #include "flight/earth_moon.hpp"
 #include "flight/fp_fault.hpp"
-#include "views/view_geometry.hpp"
+#include "geometry/view_geometry.hpp"
 
 namespace orvask {
 namespace {

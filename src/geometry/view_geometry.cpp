@@ -1,4 +1,4 @@
-#include "views/view_geometry.hpp"
+#include "geometry/view_geometry.hpp"
 
 #include "flight/fp_fault.hpp"
 

@@ -1,0 +1,30 @@
+# Compile options of the project's own targets, as INTERFACE targets that each target links
+# PRIVATE; third-party headers come in as SYSTEM includes.
+
+# Warnings are errors for developers and CI (scripts/build turns this on); a plain user build,
+# perhaps with another compiler and its own set of warnings, only reports them.
+option(ORVASK_WERROR "Treat warnings as errors" OFF)
+
+add_library(orvask_options INTERFACE)
+add_library(orvask::options ALIAS orvask_options)
+target_compile_options(orvask_options INTERFACE
+  -Wall        # the common set
+  -Wextra      # and the less common ones
+  -Wshadow     # a local hiding another name
+  -Wconversion # silent narrowing, notably long double to integer
+  $<$<BOOL:${ORVASK_WERROR}>:-Werror>  # warnings fail the build
+  # Nothing reads errno after a maths call: without it, sqrt and llrint compile to single x87
+  # instructions in the integration loop. The results are the same.
+  -fno-math-errno
+)
+
+# Test code: GoogleTest's EXPECT_NEAR compares in double, so the extended values narrow there on
+# purpose. g++ 12 reports false -Wrestrict hits in std::string concatenation at -O3 (GCC PR
+# 105329); clang has no such flag.
+add_library(orvask_test_options INTERFACE)
+add_library(orvask::test_options ALIAS orvask_test_options)
+target_link_libraries(orvask_test_options INTERFACE orvask::options)
+target_compile_options(orvask_test_options INTERFACE
+  -Wno-float-conversion
+  $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>
+)
