@@ -149,34 +149,19 @@ void DrawingSurface::Reset(const QImage& picture) {
   if (picture.size() != image_.size() || picture.format() != QImage::Format_RGB32) {
     *this = DrawingSurface(picture);
   } else {
-    // A QImage's cache key changes whenever its pixels do: the same key means the same pixels
-    // as at the last reset, and every pixel written since lies within changed_.
-    const Bounds copy = picture.cacheKey() == resetKey_
-                            ? changed_
-                            : Bounds{0, 0, picture.width() - 1, picture.height() - 1};
-    if (copy.left <= copy.right) {
-      const auto rowBytes = static_cast<std::size_t>(copy.right - copy.left + 1) * sizeof(QRgb);
-      for (int y = copy.top; y <= copy.bottom; ++y) {
-        std::memcpy(Row(y) + copy.left,
-                    reinterpret_cast<const QRgb*>(picture.constScanLine(y)) + copy.left, rowBytes);
-      }
-    }
+    // The same size: copy into the own pixel memory rather than allocating a new picture.
+    const auto rowBytes = static_cast<std::size_t>(width_) * sizeof(QRgb);
+    const PixelRows rows = Pixels();
+    for (int y = 0; y < height_; ++y)
+      std::memcpy(rows[y], picture.constScanLine(y), rowBytes);
     QImage pixels = std::move(image_);
     *this = DrawingSurface(0, 0);  // the initial drawing state
     image_ = std::move(pixels);
     width_ = image_.width();
     height_ = image_.height();
     MarkAllDirty();
-    changed_ = Bounds{};
-    resetKey_ = picture.cacheKey();
   }
   texts_ = std::move(texts);
-}
-
-void DrawingSurface::PixelMemory::Fetch(QImage& image) {
-  bits_ = reinterpret_cast<QRgb*>(image.bits());
-  stride_ =
-      static_cast<std::ptrdiff_t>(image.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb)));
 }
 
 void DrawingSurface::SetBrushColour(Colour c) {
@@ -184,13 +169,13 @@ void DrawingSurface::SetBrushColour(Colour c) {
   brushStyle_ = BrushStyle::Solid;
 }
 
-void DrawingSurface::FillSpan(int y, int64_t xFrom, int64_t xTo, Colour c) {
+void DrawingSurface::FillSpan(const PixelRows& rows, int y, int64_t xFrom, int64_t xTo, Colour c) {
   xFrom = std::max<int64_t>(xFrom, 0);
   xTo = std::min<int64_t>(xTo, width() - 1);
   if (y < 0 || y >= height() || xFrom > xTo) {
     return;
   }
-  QRgb* row = Row(y);
+  QRgb* row = rows[y];
   std::fill(row + xFrom, row + xTo + 1, OpaquePixel(c));
 }
 
@@ -223,6 +208,7 @@ void DrawingSurface::DrawClosedShape(Shape shape, int x1, int y1, int x2, int y2
     return;  // wholly off the surface
   }
 
+  const PixelRows rows = Pixels();
   const int64_t yFrom = std::max<int64_t>(outer.y1, 0);
   const int64_t yTo = std::min<int64_t>(outer.y2, height());
   // The inner region's spans on rows y − 1, y and y + 1, rolled down row by row.
@@ -239,13 +225,13 @@ void DrawingSurface::DrawClosedShape(Shape shape, int x1, int y1, int x2, int y2
     }
     const int row = static_cast<int>(y);
     if (inside.empty()) {
-      FillSpan(row, band.lo, band.hi, penColour_);
+      FillSpan(rows, row, band.lo, band.hi, penColour_);
       continue;
     }
-    FillSpan(row, band.lo, inside.lo - 1, penColour_);
-    FillSpan(row, inside.hi + 1, band.hi, penColour_);
+    FillSpan(rows, row, band.lo, inside.lo - 1, penColour_);
+    FillSpan(rows, row, inside.hi + 1, band.hi, penColour_);
     if (fill) {
-      FillSpan(row, inside.lo, inside.hi, brushColour_);
+      FillSpan(rows, row, inside.lo, inside.hi, brushColour_);
     }
   }
   MarkDirty(outer.x1, outer.y1, outer.x2 - 1, outer.y2 - 1);
@@ -300,6 +286,7 @@ void DrawingSurface::LineTo(int x, int y) {
   auto minorOffset = static_cast<int64_t>(start / static_cast<Uint128>(denominator));
   auto remainder = static_cast<int64_t>(start % static_cast<Uint128>(denominator));
 
+  const PixelRows rows = Pixels();
   int64_t left = majorExtent;
   int64_t right = -1;
   int64_t top = minorExtent;
@@ -312,7 +299,7 @@ void DrawingSurface::LineTo(int x, int y) {
     for (int64_t minor = from; minor <= to; ++minor) {
       const int px = static_cast<int>(xMajor ? major : minor);
       const int py = static_cast<int>(xMajor ? minor : major);
-      Row(py)[px] = OpaquePixel(penColour_);
+      rows[py][px] = OpaquePixel(penColour_);
     }
     if (from <= to) {
       left = std::min(left, major);
@@ -344,18 +331,20 @@ void DrawingSurface::TextOut(int x, int y, std::string_view utf8Text) {
     return;
   }
 
+  const PixelRows rows = Pixels();
   const QRect& cell = text.cell;
   if (brushStyle_ == BrushStyle::Solid && !cell.isEmpty()) {
     const int64_t rowFrom = std::max<int64_t>(y, 0);
     const int64_t rowTo = std::min<int64_t>(int64_t{y} + cell.height(), height());
     for (int64_t row = rowFrom; row < rowTo; ++row) {
-      FillSpan(static_cast<int>(row), x, int64_t{x} + cell.width() - 1, brushColour_);
+      FillSpan(rows, static_cast<int>(row), x, int64_t{x} + cell.width() - 1, brushColour_);
     }
   }
   for (const InkRun& run : text.ink) {
     const int64_t row = int64_t{y} + run.y;
     if (row >= 0 && row < height()) {
-      FillSpan(static_cast<int>(row), int64_t{x} + run.from, int64_t{x} + run.to, fontColour_);
+      FillSpan(rows, static_cast<int>(row), int64_t{x} + run.from, int64_t{x} + run.to,
+               fontColour_);
     }
   }
   MarkDirty(left, top, right, bottom);

@@ -63,17 +63,11 @@ class DrawingSurface {
   explicit DrawingSurface(const QImage& picture);
 
   // Becomes what DrawingSurface(picture) would be, reusing its own pixel memory when the sizes
-  // match (the transfer view is restored this way at every run). Reset to the same picture as
-  // last time, with the same cache key, only the part drawn on since is copied back. (QImage
-  // changes the key on every write of its own; another surface's picture must not be drawn
-  // on in between.)
+  // match (the transfer view is restored this way at every run).
   void Reset(const QImage& picture);
 
   // The picture. A copy taken of it keeps what it shows now: the next drawing detaches first.
-  const QImage& image() const {
-    pixels_.Drop();
-    return image_;
-  }
+  const QImage& image() const { return image_; }
   int width() const { return width_; }
   int height() const { return height_; }
 
@@ -104,9 +98,8 @@ class DrawingSurface {
   void SetPixel(int x, int y, Colour c) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_)
       return;
-    Row(y)[x] = OpaquePixel(c);
+    Pixels()[y][x] = OpaquePixel(c);
     dirty_.Unite(x, y, x, y);
-    changed_.Unite(x, y, x, y);
   }
   void TextOut(int x, int y, std::string_view utf8Text);
 
@@ -117,36 +110,21 @@ class DrawingSurface {
   QRect TakeDirtyRect();
 
  private:
-  // Write access to the picture's pixel memory, fetched once (detaching a shared picture) and
-  // kept until the picture may be shared again: image() handed out or the surface copied.
-  // A copy of a surface, and the surface copied, fetch it anew.
-  class PixelMemory {
-   public:
-    PixelMemory() = default;
-    PixelMemory(const PixelMemory& other) noexcept { other.Drop(); }
-    PixelMemory& operator=(const PixelMemory& other) noexcept {
-      other.Drop();
-      Drop();
-      return *this;
-    }
-    QRgb* Row(QImage& image, int y) {
-      if (bits_ == nullptr)
-        Fetch(image);
-      return bits_ + static_cast<std::ptrdiff_t>(y) * stride_;
-    }
-    void Drop() const { bits_ = nullptr; }
-
-   private:
-    void Fetch(QImage& image);
-    mutable QRgb* bits_ = nullptr;
-    std::ptrdiff_t stride_ = 0;  // pixels from one row to the next
+  // The rows of the picture's pixel memory for one drawing operation. QImage::bits() detaches
+  // a shared picture and moves its cache key on, so every operation fetches them anew.
+  struct PixelRows {
+    QRgb* bits;
+    int stride;  // pixels from one row to the next
+    QRgb* operator[](int y) const { return bits + static_cast<std::ptrdiff_t>(y) * stride; }
   };
-
-  QRgb* Row(int y) { return pixels_.Row(image_, y); }
+  PixelRows Pixels() {
+    return {reinterpret_cast<QRgb*>(image_.bits()),
+            static_cast<int>(image_.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb)))};
+  }
 
   enum class Shape { Box, Ellipse };
   void DrawClosedShape(Shape shape, int x1, int y1, int x2, int y2);
-  void FillSpan(int y, std::int64_t xFrom, std::int64_t xTo, Colour c);
+  void FillSpan(const PixelRows& rows, int y, std::int64_t xFrom, std::int64_t xTo, Colour c);
   // Pixel bounds (inclusive); empty while left > right.
   struct Bounds {
     int left = std::numeric_limits<int>::max();
@@ -175,12 +153,10 @@ class DrawingSurface {
     const auto r = static_cast<int>(right);
     const auto b = static_cast<int>(bottom);
     dirty_.Unite(l, t, r, b);
-    changed_.Unite(l, t, r, b);
   }
   void MarkAllDirty() { MarkDirty(0, 0, width_ - 1, height_ - 1); }
 
   QImage image_;
-  PixelMemory pixels_;
   TextRunCache texts_;
   int width_ = 0;  // of image_, kept at hand: every operation clips against them
   int height_ = 0;
@@ -192,9 +168,7 @@ class DrawingSurface {
   Colour fontColour_ = palette::kBlack;
   bool fontBold_ = false;
   QPoint penPosition_;
-  Bounds dirty_;         // since the last TakeDirtyRect
-  Bounds changed_;       // since the picture was last reset, or all of a new surface
-  qint64 resetKey_ = 0;  // cacheKey() of the picture last reset to
+  Bounds dirty_;  // since the last TakeDirtyRect
 };
 
 // Character height in pixels of a font size in points on a 96-dpi screen.

@@ -5,6 +5,7 @@
 #include "views/vicinity_views.hpp"
 
 namespace orvask {
+
 void TrackPlotting::BeforeStep(const Simulation& sim) {
   if (sim.probe.X - sim.bodies.xE < 5 * kEarthRadius) {
     DrawProbeNearEarth(views_.earth, sim.probe.X, sim.probe.Y, sim.earthViewScale);
@@ -39,8 +40,6 @@ void TrackPlotting::AfterStep(const Simulation&, std::int32_t, const TrackEntry&
   moon.SetPixel(m.x, m.y, palette::kTrackGreen);
   moon.SetPenColour(palette::kOffWhite);
   moon.SetFontSize(12);
-  if (events.braking)
-    DrawBrakingMark(moon, m);
   if (events.twoHourTick) {
     // The rings take the Moon view's navy brush and blank the path inside them.
     Circle(moon, m, 5);

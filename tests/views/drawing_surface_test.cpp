@@ -81,8 +81,8 @@ TEST(DrawingSurfaceTest, CopiesDrawIndependently) {
   EXPECT_EQ(second.PixelAt(0, 1), kWhite);
 }
 
-// Reset copies back only what was drawn since the last reset to the same picture; the
-// result must be the picture all the same, also after the picture itself changed.
+// Reset gives the picture back whatever was drawn since, also after the picture itself
+// changed and for another picture of the same size.
 TEST(DrawingSurfaceTest, ResetGivesThePictureBackWhateverWasDrawn) {
   QImage picture(40, 30, QImage::Format_RGB32);
   for (int y = 0; y < 30; ++y)
@@ -104,7 +104,7 @@ TEST(DrawingSurfaceTest, ResetGivesThePictureBackWhateverWasDrawn) {
     EXPECT_EQ(s.penColour(), kBlack);  // the initial drawing state
     drawEverything(3 * d);
   }
-  picture.setPixel(20, 10, 0xFF123456);  // changes the picture's cache key
+  picture.setPixel(20, 10, 0xFF123456);
   s.Reset(picture);
   EXPECT_EQ(s.image(), picture);
   QImage other = picture.copy();
