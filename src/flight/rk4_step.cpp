@@ -26,9 +26,9 @@ long double Combine(long double k1, long double k2, long double k3, long double 
 }
 
 // The z components of the step, by the same lines as x and y (the accelerations' z are 0
-// already). From Z = VZ = +0, where they always are, every z value of the step comes out
-// +0 exactly and raises nothing, so it is set without the arithmetic (x87 values are costly
-// to move: the z lines took some 5 % of a step).
+// already). From Z = VZ = +0, where they always are, every z value of the step comes out +0
+// exactly and raises nothing, so they are set without the arithmetic: moving extended values
+// through the x87 stack is costly.
 void AdvanceOutOfPlane(long double step, long double h, ProbeState& probe, StageValues& s) {
   const long double p = probe.Z;
   const long double v = probe.VZ;
@@ -53,21 +53,28 @@ void AdvanceProbe(const EarthMoonState& bodies, std::int32_t dt, long double h, 
   const Vec3 v{probe.VX, probe.VY, 0};
   const auto step = static_cast<long double>(dt);
 
+  // The direction terms from the step's start position, for all four stages.
   const PullNumerators pull = StepPullNumerators(bodies, probe);
 
+  // Stage 1: u1 = v, a1 = a(p).
   s.u1.x = v.x;
   s.u1.y = v.y;
   s.a1 = Acceleration(bodies, pull, p.x, p.y);
+  // Stage 2: u2 = v + h·a1, a2 = a(p + h·u1).
   AddScaledInPlane(s.u2, v, h, s.a1);
   AddScaledInPlane(s.stage, p, h, s.u1);
   s.a2 = Acceleration3(bodies, pull, s.stage);
+  // Stage 3: u3 = v + h·a2, a3 = a(p + h·u2).
   AddScaledInPlane(s.u3, v, h, s.a2);
   AddScaledInPlane(s.stage, p, h, s.u2);
   s.a3 = Acceleration3(bodies, pull, s.stage);
+  // Stage 4: u4 = v + dt·a3, a4 = a(p + dt·u3).
   AddScaledInPlane(s.u4, v, step, s.a3);
   AddScaledInPlane(s.stage, p, step, s.u3);
   s.a4 = Acceleration3(bodies, pull, s.stage);
 
+  // p += (u1 + 2·u2 + 2·u3 + u4)·dt / 6, v += (a1 + 2·a2 + 2·a3 + a4)·dt / 6, in the order
+  // Combine spells out.
   probe.X = Combine(s.u1.x, s.u2.x, s.u3.x, s.u4.x, step, p.x);
   probe.Y = Combine(s.u1.y, s.u2.y, s.u3.y, s.u4.y, step, p.y);
   probe.VX = Combine(s.a1.x, s.a2.x, s.a3.x, s.a4.x, step, v.x);

@@ -346,6 +346,8 @@ void TForm1::CreatePanelsAndLog() {
   c_.Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   c_.Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   c_.Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  // The log's designed content: its second line differs from the header a run writes
+  // (kLogHeader2), which replaces it at the first run.
   c_.Memo1->setPlainText(QStringLiteral("q : Schrittweitensteuerung\n i     dt        t        q"));
 
   c_.Ch_Box_q_Fenster = Make<QCheckBox>(this, "Ch_Box_q_Fenster", {331, 779, 208, 26});

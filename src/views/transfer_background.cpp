@@ -61,7 +61,7 @@ void DrawTransferBackground(DrawingSurface& s, const PhysicalConstants& c) {
   s.TextOut(105, 80, "Mondbahn");
   s.SetFontColour(palette::kLavender);
   s.TextOut(105, 135, "Gravitations-");
-  s.TextOut(105, 155, "Equlibrium");
+  s.TextOut(105, 155, "Equlibrium");  // the picture's own spelling, kept
   s.SetFontColour(palette::kOffWhite);
   s.SetFontSize(16);
   s.TextOut(510, 5, "X/Y - MONDBAHNEBENE");
