@@ -2,6 +2,7 @@
 
 #include <cfenv>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -41,7 +42,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(StartCase{3.088L, 226, -9221.39L, -4712.40L, 7.83244L, -7.56370L, 0.01L},
                     StartCase{3.088L, 0, 1880.32L, 0, 0, kVt0, 0.01L},
                     // Opposite the Moon: the far side of the Earth.
-                    StartCase{3.088L, 180, -6551 - 4670.68L, 0, 0, -kVt0, 0.01L}));
+                    StartCase{3.088L, 180, -6551 - 4670.68L, 0, 0, -kVt0, 0.01L}),
+    [](const auto& caseInfo) {
+      return "Angle" + std::to_string(static_cast<int>(caseInfo.param.degrees));
+    });
 
 TEST(StartState, DefaultTotalSpeed) {
   ProbeState p;
@@ -124,6 +128,8 @@ TEST_P(StepMatchesTheModelTest, ValueForValueOverAFlightStretch) {
     ExpectSame(sf.u3, sm.u3, "u3");
     ExpectSame(sf.u4, sm.u4, "u4");
     ExpectSame(sf.a1, sm.a1, "a1");
+    ExpectSame(sf.a2, sm.a2, "a2");
+    ExpectSame(sf.a3, sm.a3, "a3");
     ExpectSame(sf.a4, sm.a4, "a4");
     ExpectSame(sf.stage, sm.stage, "stage");
     if (testing::Test::HasFailure())
@@ -155,43 +161,68 @@ TEST(RungeKuttaStep, StagePositionOnTheEarthsCentreDividesByZero) {
   }
 }
 
-TEST(StepWithRatio, TellsAFaultOfTheRatioFromOneOfTheStep) {
-  // Both bodies straight below the probe: every x acceleration is exactly 0, so the step is
-  // fine and q = 0 / 0.
+struct StepFaultCase {
+  const char* name;
   EarthMoonState bodies;
-  bodies.xE = bodies.xM = -4000;
-  bodies.yM = -5000;
-  ProbeState p;
-  p.X = -4000;
-  p.Y = 1000;
+  ProbeState start;
+  bool strayFlag;  // FE_INVALID raised by other code before the step
+  bool stepThrows;
+  std::optional<FloatingPointError::Kind> ratioFault;
+};
+
+class StepWithRatioTest : public testing::TestWithParam<StepFaultCase> {};
+
+// StepWithRatio tells a fault of the ratio from one of the step and from a stray flag.
+TEST_P(StepWithRatioTest, FaultComesFromWhereItWasRaised) {
+  const StepFaultCase& c = GetParam();
+  ProbeState p = c.start;
   StageValues s;
-  const StepRatioResult r = StepWithRatio(bodies, 16, 8, p, s);
-  ASSERT_TRUE(r.fault.has_value());
-  EXPECT_EQ(*r.fault, FloatingPointError::Kind::Invalid);
-  EXPECT_EQ(p.X, -4000);
-  EXPECT_LT(p.Y, 1000);  // the step was taken
-  EXPECT_NO_THROW(ThrowOnFloatingPointFault());
+  if (c.strayFlag)
+    std::feraiseexcept(FE_INVALID);
+  if (c.stepThrows) {
+    EXPECT_THROW(StepWithRatio(c.bodies, 16, 8, p, s), FloatingPointError);
+  } else {
+    const StepRatioResult r = StepWithRatio(c.bodies, 16, 8, p, s);
+    EXPECT_EQ(r.fault, c.ratioFault);
+    EXPECT_NE(p.Y, c.start.Y);  // the step was taken
+  }
+  EXPECT_NO_THROW(ThrowOnFloatingPointFault());  // no flag left behind
+}
 
-  // A fault of the step itself is thrown, as by RungeKuttaStep.
-  bodies.yM = 0;
-  bodies.xM = 380000;
-  ProbeState q;
-  q.X = -4008;
-  q.VX = 1;
-  EXPECT_THROW(StepWithRatio(bodies, 16, 8, q, s), FloatingPointError);
+EarthMoonState Bodies(long double xE, long double xM, long double yM) {
+  EarthMoonState b;
+  b.xE = xE;
+  b.xM = xM;
+  b.yM = yM;
+  return b;
+}
 
-  // A flag left up by other code is not the step's fault.
-  ProbeState clean;
-  clean.X = -4000;
-  clean.Y = 1000;
-  clean.VX = 1;
-  bodies.xM = 380000;
-  std::feraiseexcept(FE_INVALID);
-  const StepRatioResult stray = StepWithRatio(bodies, 16, 8, clean, s);
-  EXPECT_FALSE(stray.fault.has_value());
-  EXPECT_NO_THROW(ThrowOnFloatingPointFault());
+ProbeState Probe(long double x, long double y, long double vx) {
+  ProbeState p;
+  p.X = x;
+  p.Y = y;
+  p.VX = vx;
+  return p;
+}
 
-  // Without faults it is RungeKuttaStep and StepRatio.
+INSTANTIATE_TEST_SUITE_P(
+    Table, StepWithRatioTest,
+    testing::Values(
+        // Both bodies straight below the probe: every x acceleration is exactly 0, so the step
+        // is fine and q = 0 / 0.
+        StepFaultCase{"RatioZeroByZero", Bodies(-4000, -4000, -5000), Probe(-4000, 1000, 0), false,
+                      false, FloatingPointError::Kind::Invalid},
+        // The second stage position P + h·u1 lands exactly on the Earth's centre.
+        StepFaultCase{"StepOnTheEarthsCentre", Bodies(-4000, 380000, 0), Probe(-4008, 0, 1), false,
+                      true, std::nullopt},
+        StepFaultCase{"StrayFlagIsNotTheSteps", Bodies(-4000, 380000, 0), Probe(-4000, 1000, 1),
+                      true, false, std::nullopt},
+        StepFaultCase{"NoFault", Bodies(-4000, 380000, 0), Probe(-4000, 1000, 1), false, false,
+                      std::nullopt}),
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+
+// Without faults StepWithRatio is RungeKuttaStep and StepRatio.
+TEST(StepWithRatio, SameAsStepThenRatio) {
   const PhysicalConstants c = InitConstants();
   ProbeState a, b;
   StartState(c, 3.088L, DegToRad(226), a);
@@ -204,6 +235,41 @@ TEST(StepWithRatio, TellsAFaultOfTheRatioFromOneOfTheStep) {
   EXPECT_EQ(ra.q, StepRatio(sb));
   EXPECT_TRUE(a.X == b.X && a.Y == b.Y && a.VX == b.VX && a.VY == b.VY);
 }
+
+struct FlagCase {
+  const char* name;
+  int raised;
+  FloatingPointError::Kind kind;
+  const char* message;
+};
+
+class FaultPriorityTest : public testing::TestWithParam<FlagCase> {};
+
+// Division by zero before invalid operation before overflow, each with the system's message.
+TEST_P(FaultPriorityTest, FirstRaisedFlagNamesTheFault) {
+  std::feraiseexcept(GetParam().raised);
+  try {
+    ThrowOnFloatingPointFault();
+    FAIL() << "no fault";
+  } catch (const FloatingPointError& e) {
+    EXPECT_EQ(e.kind(), GetParam().kind);
+    EXPECT_STREQ(e.what(), GetParam().message);
+  }
+  EXPECT_FALSE(TakeFloatingPointFault().has_value());  // taken and cleared
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FaultPriorityTest,
+    testing::Values(FlagCase{"Overflow", FE_OVERFLOW, FloatingPointError::Kind::Overflow,
+                             "Floating point overflow"},
+                    FlagCase{"Invalid", FE_INVALID, FloatingPointError::Kind::Invalid,
+                             "Invalid floating point operation"},
+                    FlagCase{"InvalidAndOverflow", FE_INVALID | FE_OVERFLOW,
+                             FloatingPointError::Kind::Invalid, "Invalid floating point operation"},
+                    FlagCase{"All", FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW,
+                             FloatingPointError::Kind::DivisionByZero,
+                             "Floating point division by zero"}),
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(StepRatio, ZeroDenominatorFaults) {
   StageValues s;  // a1 = 0, so u2 − u1 = 0

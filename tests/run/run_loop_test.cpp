@@ -37,6 +37,8 @@ class Recorder : public RunObserver {
       qBefore = e.q;
     if (index == 13104)
       qAfter = e.q;
+    if (e.fault)
+      faults.push_back(*e.fault);
     last = entry;
     ++after;
   }
@@ -46,6 +48,7 @@ class Recorder : public RunObserver {
   };
   std::vector<Tick> dayTicks, hourTicks;
   std::vector<std::int32_t> brakingTimes;
+  std::vector<FloatingPointError::Kind> faults;
   long double qBefore = 0, qAfter = 0;  // the unlogged neighbours of the logged steps
   long double moonMin = 1e30L;
   std::int32_t moonMinT = -1;
@@ -54,10 +57,12 @@ class Recorder : public RunObserver {
 };
 
 // A simulation ready to run with the given texts (',' separator).
-void Prepare(Simulation& sim, const char* days, const char* brake = "1,0") {
+void Prepare(Simulation& sim, const char* days, const char* brake = "1,0",
+             const char* step = "16") {
   ParameterTexts texts = DefaultParameterTexts(",");
   texts[Index(Field::Flugdauer)] = days;
   texts[Index(Field::Brems)] = brake;
+  texts[Index(Field::Step)] = step;
   ReadParametersAndStartState(sim, texts, ",");
   ResetRun(sim);
 }
@@ -218,6 +223,45 @@ TEST(RunLoop, AFaultEndsTheRunWithTheStepsSoFar) {
   Prepare(sim, "0,1");
   EXPECT_NO_THROW(RunLoop(sim, rec));
   EXPECT_EQ(sim.counters.steps, 540);
+}
+
+TEST(RunLoop, AFaultOfTheRatioEndsTheRunWithoutTheStep) {
+  Simulation sim;
+  Prepare(sim, "1");
+  // Half step 0: u2 = u3 = v, so q = 0 / 0, while the step itself is fine.
+  sim.parameters.dt = 1;
+  sim.parameters.h = 0;
+  Recorder rec;
+  try {
+    RunLoop(sim, rec);
+    FAIL() << "no fault";
+  } catch (const FloatingPointError& e) {
+    EXPECT_STREQ(e.what(), "Invalid floating point operation");
+  }
+  // The observer saw the step with its fault; the step is not counted or kept.
+  EXPECT_EQ(rec.after, 1);
+  EXPECT_EQ(rec.faults, std::vector{FloatingPointError::Kind::Invalid});
+  EXPECT_EQ(sim.counters.steps, 0);
+  EXPECT_EQ(sim.track.count(), 0);
+  EXPECT_TRUE(sim.log.lines.empty());
+}
+
+TEST(RunLoop, ALoggedStepSetsTheStepBackTo16) {
+  Simulation sim;
+  Prepare(sim, "5,57", "1,0", "20");
+  NullObserver none;
+  RunLoop(sim, none);
+  const auto& lines = sim.log.lines;
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines.front().dt, 20);
+  for (std::size_t i = 1; i < lines.size(); ++i)
+    EXPECT_EQ(lines[i].dt, 16) << i;
+  // The logged step itself already advances by 16 s, and so do all after it.
+  const std::int32_t first = lines.front().t;
+  EXPECT_EQ(first % 20, 0);
+  EXPECT_EQ((sim.counters.t - first) % 16, 0);
+  for (const StepLine& line : lines)
+    EXPECT_EQ((line.t - first) % 16, 0) << line.index;
 }
 
 }  // namespace

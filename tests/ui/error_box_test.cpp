@@ -4,6 +4,7 @@
 
 #include <QMessageBox>
 #include <stdexcept>
+#include <string>
 
 #include "recording_dialogs.hpp"
 
@@ -11,6 +12,7 @@ namespace orvask {
 namespace {
 
 struct TitleCase {
+  const char* name;
   const char* path;
   const char* title;
 };
@@ -21,15 +23,18 @@ TEST_P(ApplicationTitleTest, FileNameBeforeFirstFullStopCapitalised) {
   EXPECT_EQ(ApplicationTitle(GetParam().path), QString::fromUtf8(GetParam().title));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ApplicationTitleTest,
-                         testing::Values(TitleCase{"orvask", "Orvask"},
-                                         TitleCase{"/x/ORVASK.bin.exe", "Orvask"},
-                                         TitleCase{"/usr/local/bin/orvask", "Orvask"},
-                                         TitleCase{"./Orvask_1.1.1.exe", "Orvask_1"},
-                                         TitleCase{"/a.b/ui_Test", "Ui_test"},
-                                         TitleCase{"/opt/.hidden", ""}, TitleCase{"", ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, ApplicationTitleTest,
+    testing::Values(TitleCase{"Plain", "orvask", "Orvask"},
+                    TitleCase{"UpperCaseWithSuffixes", "/x/ORVASK.bin.exe", "Orvask"},
+                    TitleCase{"InAFolder", "/usr/local/bin/orvask", "Orvask"},
+                    TitleCase{"CutAtTheFirstFullStop", "./Orvask_1.1.1.exe", "Orvask_1"},
+                    TitleCase{"FullStopInTheFolderOnly", "/a.b/ui_Test", "Ui_test"},
+                    TitleCase{"LeadingFullStop", "/opt/.hidden", ""}, TitleCase{"Empty", "", ""}),
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 struct FullStopCase {
+  const char* name;
   const char* message;
   const char* shown;
 };
@@ -40,13 +45,17 @@ TEST_P(MessageWithFullStopTest, AppendsWhenLastCharacterSortsAfterFullStop) {
   EXPECT_EQ(MessageWithFullStop(GetParam().message), GetParam().shown);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, MessageWithFullStopTest,
-                         testing::Values(FullStopCase{"abc", "abc."}, FullStopCase{"abc.", "abc."},
-                                         FullStopCase{"abc!", "abc!"}, FullStopCase{"x)", "x)"},
-                                         FullStopCase{"a-", "a-"}, FullStopCase{"a/", "a/."},
-                                         FullStopCase{"'x' is not a valid floating point value",
-                                                      "'x' is not a valid floating point value."},
-                                         FullStopCase{"Größe", "Größe."}, FullStopCase{"", ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, MessageWithFullStopTest,
+    testing::Values(FullStopCase{"Letter", "abc", "abc."}, FullStopCase{"FullStop", "abc.", "abc."},
+                    FullStopCase{"ExclamationMark", "abc!", "abc!"},
+                    FullStopCase{"Parenthesis", "x)", "x)"}, FullStopCase{"Hyphen", "a-", "a-"},
+                    FullStopCase{"Slash", "a/", "a/."},
+                    FullStopCase{"ConversionMessage", "'x' is not a valid floating point value",
+                                 "'x' is not a valid floating point value."},
+                    FullStopCase{"NonAsciiLetter", "Größe", "Größe."},
+                    FullStopCase{"Empty", "", ""}),
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(RunHandlerTest, ShowsTheMessageAndLeavesTheBodyAtTheThrow) {
   RecordingDialogs dialogs;

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
@@ -51,8 +52,11 @@ TEST_F(RunWindowTest, DefaultRun) {
   ASSERT_TRUE(dialogs_.errors.empty()) << dialogs_.errors[0].text.toStdString();
   EXPECT_EQ(form_->FieldTexts(), (ParameterTexts{"3,088", "226,0", "5,57", "1,0", "66,0", "16"}));
   EXPECT_EQ(Text(c().Lb_NoSteps), QStringLiteral("Anz. Schritte = 30078"));
-  EXPECT_TRUE(Text(c().Lb_Rechzeit).startsWith(QStringLiteral("Rechenzeit ( Sek ) = 0,")));
-  EXPECT_EQ(Text(c().Lb_Rechzeit).size(), QStringLiteral("Rechenzeit ( Sek ) = 0,000").size());
+  // The time itself is the machine's; its text has the locale's separator and 3 decimals.
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^Rechenzeit \\( Sek \\) = \\d+,\\d{3}$"))
+                  .match(Text(c().Lb_Rechzeit))
+                  .hasMatch())
+      << Text(c().Lb_Rechzeit).toStdString();
   EXPECT_EQ(Text(c().Lb_GeschwGesamt), QStringLiteral("Geschw. gesamt ( km/s ) = 10,888"));
   EXPECT_EQ(c().Memo1->document()->blockCount(), 19);
   EXPECT_EQ(c().Memo1->document()->findBlockByNumber(1).text(),
@@ -146,7 +150,8 @@ TEST_F(RunWindowTest, StopAndGoResumeAtTheSameIndex) {
   form_->Lb_StopAnimClick();
   const std::int32_t stopped = form_->simulation().replayIndex;
   EXPECT_GT(stopped, 0);
-  QTest::qWait(30);
+  EXPECT_FALSE(c().Timer1->isActive());
+  QCoreApplication::processEvents();  // a tick already queued would still run now
   EXPECT_EQ(form_->simulation().replayIndex, stopped);
   // GO while running only unchecks the Earth view; the index goes on from where it was.
   c().Ch_Box_Erde->setChecked(true);

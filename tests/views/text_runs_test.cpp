@@ -42,6 +42,7 @@ QImage DirectText(QImage picture, int x, int y, const std::string& text, int pix
 }
 
 struct TextCase {
+  const char* name;
   std::string text;
   int points;
   bool bold;
@@ -80,12 +81,39 @@ TEST_P(TextRunsTest, MatchQPainterAtEveryPosition) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TextRunsTest,
-                         testing::Values(TextCase{"1", 16, true}, TextCase{".Tag", 16, true},
-                                         TextCase{"66", 12, false}, TextCase{"-5", 12, false},
-                                         TextCase{"Größe der Erde", 10, false},
-                                         TextCase{"Equlibrium", 8, false},
-                                         TextCase{"V [km/s] = ", 18, true},
-                                         TextCase{"10,888", 18, true}));
+                         testing::Values(TextCase{"DayNumber", "1", 16, true},
+                                         TextCase{"DayCaption", ".Tag", 16, true},
+                                         TextCase{"HourLabel", "66", 12, false},
+                                         TextCase{"ScaleLabel", "-5", 12, false},
+                                         TextCase{"Umlauts", "Größe der Erde", 10, false},
+                                         TextCase{"SmallFont", "Equlibrium", 8, false},
+                                         TextCase{"SpeedCaption", "V [km/s] = ", 18, true},
+                                         TextCase{"Speed", "10,888", 18, true}),
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+
+// Combining marks set ink beyond the font's bounds; every pixel a text sets must still lie in
+// the dirty rectangle, which the window repaints.
+TEST(TextOut, DirtyRectangleCoversInkBeyondTheFontsBounds) {
+  for (const char* text : {"a\u20DD", "A\u030A\u030A", "i\u0302\u0302\u0302\u0302"}) {
+    DrawingSurface s(60, 60);
+    s.SetBrushStyle(BrushStyle::Clear);
+    s.SetFontSize(12);
+    s.TakeDirtyRect();
+    const QImage before = s.image().copy();
+    s.TextOut(20, 20, text);
+    const QRect dirty = s.TakeDirtyRect();
+    int changed = 0;
+    for (int y = 0; y < 60; ++y) {
+      for (int x = 0; x < 60; ++x) {
+        if (s.image().pixel(x, y) == before.pixel(x, y))
+          continue;
+        ++changed;
+        EXPECT_TRUE(dirty.contains(x, y)) << text << " at " << x << ", " << y;
+      }
+    }
+    EXPECT_GT(changed, 0) << text;
+  }
+}
 
 TEST(TextRunCache, StartsAfreshWhenFullAndStaysRight) {
   TextRunCache cache;
