@@ -4,6 +4,7 @@
 
 namespace orvask {
 
+// A position (km), velocity (km/s) or acceleration (km/s²) in the barycentric frame.
 struct Vec3 {
   long double x = 0;
   long double y = 0;

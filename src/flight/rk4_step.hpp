@@ -11,8 +11,8 @@ namespace orvask {
 
 // Intermediate values of the last Runge–Kutta step; the run loop reads them for the ratio q.
 struct StageValues {
-  Vec3 u1, a1, u2, a2, u3, a3, u4, a4;
-  Vec3 stage;  // position of the last acceleration evaluation
+  Vec3 u1, a1, u2, a2, u3, a3, u4, a4;  // stage i: velocity u_i (km/s), acceleration a_i (km/s²)
+  Vec3 stage;                           // km, position of the last acceleration evaluation
 };
 
 // Advances the probe by dt seconds (h = dt div 2) with the classical fourth-order scheme, the
