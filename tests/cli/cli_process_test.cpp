@@ -232,7 +232,7 @@ TEST(Cli, RenderWritesAllOrNothing) {
     EXPECT_TRUE(r.err.starts_with("orvask-cli: cannot write " + out)) << r.err;
     EXPECT_TRUE(r.err.ends_with(c.reason)) << r.err;
     EXPECT_EQ(FolderEntries(out), entries) << c.setup;
-    int i = 0;
+    std::size_t i = 0;
     for (const char* name : {"transfer.png", "moon.png", "earth.png"})
       EXPECT_EQ(ReadFile(out + "/" + name), before[i++]) << c.setup << ' ' << name;
     std::system(("rm -rf " + out).c_str());

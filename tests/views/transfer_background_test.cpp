@@ -85,7 +85,9 @@ TEST_F(TransferBackgroundTest, SixDayMarksOnTheOrbit) {
   const std::vector<double> degrees = {13.18, 26.35, 39.53, 52.71, 65.88, 79.06};
   for (int n = 1; n <= 6; ++n) {
     const long double angle = perDay * n;
-    EXPECT_NEAR(static_cast<double>(RadToDeg(angle)), degrees[n - 1], 0.005) << n;
+    EXPECT_NEAR(static_cast<double>(RadToDeg(angle)), degrees[static_cast<std::size_t>(n - 1)],
+                0.005)
+        << n;
     const Pixel p = TransferPolar(angle, 596);
     // Navy inside the ring (the orbit arc and grid are covered), lime ring around it.
     ExpectColours({{p.x, p.y, kNavy},
