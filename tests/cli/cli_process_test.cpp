@@ -163,6 +163,16 @@ TEST(Cli, FaultKeepsTheStepsBeforeIt) {
   EXPECT_EQ(track.status, 3);
   EXPECT_EQ(track.out.substr(track.out.rfind('\n', track.out.size() - 2) + 1, 6), "45019 ");
   EXPECT_EQ(RunCli("summary --repeat 3" + flight).out.find("compute_ms_min"), std::string::npos);
+
+  // render: the views as far as they were drawn.
+  char folder[] = "/tmp/orvask-fault-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const Result render = RunCli("render --format ppm --out " + std::string(folder) + flight);
+  EXPECT_EQ(render.status, 3);
+  EXPECT_EQ(render.err, "orvask-cli: Invalid floating point operation\n");
+  for (const char* name : {"/transfer.ppm", "/moon.ppm", "/earth.ppm"})
+    EXPECT_EQ(ReadFile(folder + std::string(name)).substr(0, 3), "P6\n") << name;
+  std::system(("rm -rf " + std::string(folder)).c_str());
 }
 
 }  // namespace
