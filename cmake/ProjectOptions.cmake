@@ -28,3 +28,25 @@ target_compile_options(orvask_test_options INTERFACE
   -Wno-float-conversion
   $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>
 )
+
+# A second build tree for CI: everything, tests included, with AddressSanitizer and
+# UndefinedBehaviorSanitizer; the first report of either aborts the program (no recovery), so a
+# test that provokes one fails.
+option(ORVASK_SANITIZE "Build with -fsanitize=address,undefined, no recovery" OFF)
+if(ORVASK_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# libFuzzer targets (fuzz/, clang only): the project's code gets libFuzzer's coverage
+# instrumentation and both sanitizers; only the fuzz targets link the fuzzer's main.
+option(ORVASK_FUZZ "Build the libFuzzer targets in fuzz/ (clang)" OFF)
+if(ORVASK_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "ORVASK_FUZZ needs clang++ (libFuzzer)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()

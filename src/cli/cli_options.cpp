@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <string_view>
 
+#include "flight/fp_fault.hpp"
 #include "run/number_text.hpp"
 
 namespace orvask::cli {
@@ -24,7 +26,52 @@ constexpr std::array<ParameterOption, 5> kParameterOptions{{
 
 constexpr std::array<std::string_view, 4> kCommands{"summary", "log", "track", "render"};
 
+// A word that is an option rather than a value; "-5" is a value.
+bool IsOptionWord(std::string_view word) {
+  return word.starts_with("--") || word == "-h";
+}
+
+// The window's message for a text that is not a number, after the option's name.
+UsageError BadNumber(std::string_view option, ConversionError::Kind kind, std::string_view text) {
+  const std::string inner = QuotedText(text);  // the message adds the quotes again
+  return UsageError(
+      std::string(option) + ": " + ConversionError(kind, inner.substr(1, inner.size() - 2)).what(),
+      false);
+}
+
 }  // namespace
+
+std::string QuotedText(std::string_view text) {
+  std::string out = "'";
+  for (const char c : text) {
+    switch (c) {
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\'':
+        out += "\\'";
+        break;
+      case '\0':
+        out += "\\0";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+          std::array<char, 5> hex{};
+          std::snprintf(hex.data(), hex.size(), "\\x%02x", static_cast<unsigned char>(c));
+          out += hex.data();
+        } else {
+          out += c;
+        }
+    }
+  }
+  return out + "'";
+}
 
 const char* const kUsage =
     "usage: orvask-cli summary|log|track|render [options]\n"
@@ -37,7 +84,10 @@ const char* const kUsage =
     "  --out DIR           render: folder for transfer, moon and earth pictures\n"
     "  --format FMT        render: png (default), ppm or bmp\n"
     "  --replay            render: apply the whole animation replay first\n"
-    "Numbers take '.' or ',' as decimal separator.\n";
+    "Numbers take '.' or ',' as decimal separator.\n"
+    "Exit status: 0 done; 2 bad input or an output that could not be written;\n"
+    "  3 the flight ended in a floating-point fault (summary, log and track print the steps\n"
+    "  before it, summary with a fault= line; render writes the views as far as drawn).\n";
 
 Options ParseOptions(const std::vector<std::string>& args) {
   Options o;
@@ -55,15 +105,23 @@ Options ParseOptions(const std::vector<std::string>& args) {
       if (inlineValue)
         return *inlineValue;
       if (i + 1 >= args.size())
-        throw UsageError("option " + arg + " needs a value");
+        throw UsageError(arg + ": value missing (nothing follows)");
+      if (IsOptionWord(args[i + 1]))
+        throw UsageError(arg + ": value missing (next comes the option " + QuotedText(args[i + 1]) +
+                         ")");
       return args[++i];
     };
+    const auto flag = [&] {
+      if (inlineValue)
+        throw UsageError(arg + ": takes no value, got " + QuotedText(*inlineValue));
+      return true;
+    };
     if (arg == "--help" || arg == "-h") {
-      o.help = true;
+      o.help = flag();
       continue;
     }
     if (arg == "--replay") {
-      o.replay = true;
+      o.replay = flag();
       continue;
     }
     if (arg == "--out") {
@@ -73,15 +131,22 @@ Options ParseOptions(const std::vector<std::string>& args) {
     if (arg == "--format") {
       o.format = value();
       if (o.format != "png" && o.format != "ppm" && o.format != "bmp") {
-        throw UsageError("unknown format '" + o.format + "' (png, ppm or bmp)");
+        throw UsageError("--format: unknown format " + QuotedText(o.format) + " (png, ppm or bmp)");
       }
       continue;
     }
     if (arg == "--repeat") {
       const std::string text = value();
-      o.repeat = ParseInteger(text);
-      if (o.repeat < 1)
-        throw UsageError("--repeat needs a count of at least 1");
+      try {
+        o.repeat = ParseInteger(text);
+      } catch (const ConversionError&) {
+        throw BadNumber(arg, ConversionError::Kind::Integer, text);
+      }
+      if (o.repeat < 1 || o.repeat > kMaxRepeat) {
+        throw UsageError("--repeat: " + QuotedText(text) + " is not a count from 1 to " +
+                             std::to_string(kMaxRepeat),
+                         false);
+      }
       continue;
     }
     const auto* option = std::find_if(kParameterOptions.begin(), kParameterOptions.end(),
@@ -95,11 +160,11 @@ Options ParseOptions(const std::vector<std::string>& args) {
       continue;
     }
     if (arg.starts_with("-"))
-      throw UsageError("unknown option '" + arg + "'");
+      throw UsageError("unknown option " + QuotedText(args[i]));
     if (!o.command.empty())
-      throw UsageError("more than one command: '" + arg + "'");
+      throw UsageError("more than one command: " + QuotedText(arg));
     if (std::find(kCommands.begin(), kCommands.end(), arg) == kCommands.end()) {
-      throw UsageError("unknown command '" + arg + "'");
+      throw UsageError("unknown command " + QuotedText(arg));
     }
     o.command = arg;
   }
@@ -110,7 +175,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
   if (o.command == "render" && o.outDir.empty())
     throw UsageError("render needs --out DIR");
 
-  // Check the numbers up front so that a message quotes the text as typed.
+  // Check the numbers up front so that a message quotes the text as typed and names its option.
   for (const auto& p : kParameterOptions) {
     const std::size_t f = Index(p.field);
     if (!typed[f])
@@ -118,8 +183,18 @@ Options ParseOptions(const std::vector<std::string>& args) {
     try {
       ParseReal(o.texts[f], ".");
     } catch (const ConversionError&) {
-      throw ConversionError(ConversionError::Kind::Real, *typed[f]);
+      throw BadNumber(p.name, ConversionError::Kind::Real, *typed[f]);
     }
+  }
+  // Then read them as the run will: of the fields the options set, only the braking time is
+  // rounded to an integer (seconds), which fails beyond the 64-bit range.
+  try {
+    ParameterTexts texts = o.texts;
+    StartParameters parameters;
+    ReadStartParameters(texts, ".", parameters);
+  } catch (const FloatingPointError& e) {
+    throw UsageError(std::string("--brake-hours: ") + e.what() + " (braking time out of range)",
+                     false);
   }
   return o;
 }

@@ -3,17 +3,27 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "run/start_parameters.hpp"
 
 namespace orvask::cli {
 
-// A command line that cannot be used; what() says why.
+// A command line that cannot be used; what() says why, naming the option concerned, without
+// the program's name. showUsage: whether the option list helps (not for a bad value).
 class UsageError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit UsageError(const std::string& message, bool showUsage = true)
+      : std::runtime_error(message), showUsage_(showUsage) {}
+  bool showUsage() const { return showUsage_; }
+
+ private:
+  bool showUsage_;
 };
+
+// The most runs --repeat takes.
+inline constexpr int kMaxRepeat = 10000;
 
 struct Options {
   std::string command;         // summary, log, track, render
@@ -26,10 +36,15 @@ struct Options {
 };
 
 // Parses the arguments after the program name. The parameter options take '.' or ',' as
-// decimal separator and default to the window's default texts. A parameter text that is not a
-// valid number throws the same ConversionError as the window field would, quoting the text as
-// typed. Other mistakes throw UsageError.
+// decimal separator and default to the window's default texts. Every mistake throws
+// UsageError: a parameter text that is not a valid number with the window field's message,
+// quoting the text as typed (escaped), a braking time that cannot be rounded to seconds with
+// the window's floating-point message, both after the option's name.
 Options ParseOptions(const std::vector<std::string>& args);
+
+// `text` in single quotes, whole: backslash, quote and control characters (NUL included) as
+// C escapes, so that a message shows exactly what was typed.
+std::string QuotedText(std::string_view text);
 
 extern const char* const kUsage;
 

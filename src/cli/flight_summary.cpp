@@ -7,6 +7,7 @@
 namespace orvask::cli {
 
 void FlightStatistics::BeforeStep(const Simulation& sim) {
+  stepStart = sim.probe;
   const long double d = std::hypot(sim.probe.X - sim.bodies.xM, sim.probe.Y - sim.bodies.yM);
   if (d < moonMin) {
     moonMin = d;
@@ -29,6 +30,22 @@ void FlightStatistics::AfterStep(const Simulation& sim, std::int32_t index, cons
     qMax = events.q;
     qMaxStep = index;
   }
+}
+
+std::string FaultLine(FloatingPointError::Kind fault, std::int32_t step) {
+  const char* name = "";
+  switch (fault) {
+    case FloatingPointError::Kind::DivisionByZero:
+      name = "division_by_zero";
+      break;
+    case FloatingPointError::Kind::Invalid:
+      name = "invalid_operation";
+      break;
+    case FloatingPointError::Kind::Overflow:
+      name = "overflow";
+      break;
+  }
+  return std::string("fault=") + name + " at step " + FormatInteger(step);
 }
 
 std::vector<std::string> SummaryLines(const Simulation& sim, const FlightStatistics& stats,

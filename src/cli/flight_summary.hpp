@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "flight/fp_fault.hpp"
+#include "flight/probe_state.hpp"
 #include "run/run_loop.hpp"
 
 namespace orvask::cli {
@@ -24,7 +26,12 @@ class FlightStatistics : public RunObserver {
   std::int32_t moonMinTime = -1;                                       // s
   std::int32_t lastStepTime = -1;
   std::int32_t brakingTime = -1;
+  ProbeState stepStart;  // the probe at the start of the latest step: the state before a fault
 };
+
+// The summary's line for a run that ended in `fault` at step `step` (0-based, as q_max_step):
+// fault=<kind> at step <step>.
+std::string FaultLine(FloatingPointError::Kind fault, std::int32_t step);
 
 // The key=value lines of the summary, numbers with '.'.
 std::vector<std::string> SummaryLines(const Simulation& sim, const FlightStatistics& stats,

@@ -3,12 +3,14 @@
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/cli_options.hpp"
 #include "cli/flight_summary.hpp"
 #include "cli/render_views.hpp"
+#include "flight/fp_fault.hpp"
 #include "run/number_text.hpp"
 #include "run/run_flight.hpp"
 #include "run/step_control_log.hpp"
@@ -16,23 +18,42 @@
 namespace orvask::cli {
 namespace {
 
-// Writes the run's figures for one command into `out`; nothing is printed on failure.
-std::string Execute(const Options& o, int argc, char** argv) {
-  std::string out;
+// Exit statuses, as the usage text lists them.
+constexpr int kExitOk = 0;
+constexpr int kExitBadInput = 2;
+constexpr int kExitFault = 3;
+
+struct Outcome {
+  std::string out;  // what goes to stdout
+  std::optional<FloatingPointError> fault;
+  std::int32_t faultStep = 0;
+};
+
+// The run's figures for one command. A floating-point fault ends the runs; the figures are then
+// those of the steps completed before it. Other errors throw and nothing is printed.
+Outcome Execute(const Options& o, int argc, char** argv) {
+  Outcome r;
   if (o.command == "render") {
-    RenderViews(o, argc, argv);
-    return out;
+    r.fault = RenderViews(o, argc, argv);
+    return r;
   }
   Simulation sim;
   ParameterTexts texts = o.texts;
   FlightStatistics stats;
   double firstMs = 0;
   double minMs = 0;
-  for (int run = 0; run < o.repeat; ++run) {
+  for (int run = 0; run < o.repeat && !r.fault; ++run) {
     texts = o.texts;
     stats = FlightStatistics{};
     const auto start = std::chrono::steady_clock::now();
-    RunFlight(sim, texts, ".", stats);
+    try {
+      RunFlight(sim, texts, ".", stats);
+    } catch (const FloatingPointError& e) {
+      // The options were read up front, so the fault is in a step, which was not counted.
+      r.fault = e;
+      r.faultStep = sim.counters.steps;
+      sim.probe = stats.stepStart;
+    }
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     if (run == 0)
@@ -40,11 +61,14 @@ std::string Execute(const Options& o, int argc, char** argv) {
     minMs = run == 0 ? ms : std::min(minMs, ms);
   }
 
+  std::string& out = r.out;
   if (o.command == "summary") {
     for (const std::string& line : SummaryLines(sim, stats, texts))
       out += line + '\n';
+    if (r.fault)
+      out += FaultLine(r.fault->kind(), r.faultStep) + '\n';
     out += "compute_ms=" + FormatFixed(firstMs, 3, ".") + '\n';
-    if (o.repeat > 1)
+    if (o.repeat > 1 && !r.fault)
       out += "compute_ms_min=" + FormatFixed(minMs, 3, ".") + '\n';
   } else if (o.command == "log") {
     for (const std::string& line : LogTexts(sim.log, "."))
@@ -58,7 +82,7 @@ std::string Execute(const Options& o, int argc, char** argv) {
              FormatInteger(e.probeMoon.y) + ' ' + FormatFixed(e.speed, 6, ".") + '\n';
     }
   }
-  return out;
+  return r;
 }
 
 }  // namespace
@@ -71,14 +95,24 @@ int main(int argc, char** argv) {
     const Options o = ParseOptions(args);
     if (o.help) {
       std::cout << kUsage;
-      return 0;
+      return kExitOk;
     }
-    std::cout << Execute(o, argc, argv) << std::flush;
-    return 0;
+    const Outcome r = Execute(o, argc, argv);
+    std::cout << r.out << std::flush;
+    if (r.fault) {
+      std::cerr << "orvask-cli: " << r.fault->what();
+      if (o.command != "render")
+        std::cerr << " (step " << r.faultStep << ')';
+      std::cerr << '\n';
+      return kExitFault;
+    }
+    return kExitOk;
   } catch (const UsageError& e) {
-    std::cerr << "orvask-cli: " << e.what() << '\n' << kUsage;
+    std::cerr << "orvask-cli: " << e.what() << '\n';
+    if (e.showUsage())
+      std::cerr << kUsage;
   } catch (const std::exception& e) {
-    std::cerr << e.what() << '\n';
+    std::cerr << "orvask-cli: " << e.what() << '\n';
   }
-  return 2;
+  return kExitBadInput;
 }

@@ -1,13 +1,16 @@
 #include "cli/render_views.hpp"
 
-#include <QDir>
+#include <QBuffer>
+#include <QByteArray>
 #include <QGuiApplication>
-#include <QSaveFile>
-#include <QString>
+#include <QImage>
 #include <cstdlib>
-#include <iostream>
+#include <filesystem>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
+#include "cli/atomic_output.hpp"
 #include "replay/replay.hpp"
 #include "run/simulation.hpp"
 #include "views/run_command.hpp"
@@ -16,21 +19,47 @@
 namespace orvask::cli {
 namespace {
 
-// Writes under a temporary name and renames when complete, so an existing picture is only
-// replaced by a whole new one.
-void SavePicture(const QImage& image, const QString& path, const std::string& format) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || !image.save(&file, format.c_str()) || !file.commit()) {
-    throw std::runtime_error("cannot write " + path.toStdString() + ": " +
-                             file.errorString().toStdString());
-  }
+std::string Encoded(const QImage& image, const std::string& format, const std::string& name) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, format.c_str()))
+    throw std::runtime_error("cannot encode " + name + " as " + format);
+  return bytes.toStdString();
 }
+
+// Qt warns on stderr when XDG_RUNTIME_DIR is not set (as under a plain root shell): while the
+// application lives, a private folder of its own stands in, removed afterwards.
+class RuntimeFolder {
+ public:
+  RuntimeFolder() {
+    if (qEnvironmentVariableIsSet("XDG_RUNTIME_DIR"))
+      return;
+    std::string name = (std::filesystem::temp_directory_path() / "orvask-runtime-XXXXXX").string();
+    if (mkdtemp(name.data()) == nullptr)
+      return;  // Qt then falls back to its own folder, with its warning
+    path_ = name;
+    qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(path_));
+  }
+  ~RuntimeFolder() {
+    if (path_.empty())
+      return;
+    qunsetenv("XDG_RUNTIME_DIR");
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  RuntimeFolder(const RuntimeFolder&) = delete;
+  RuntimeFolder& operator=(const RuntimeFolder&) = delete;
+
+ private:
+  std::string path_;
+};
 
 }  // namespace
 
-void RenderViews(const Options& o, int argc, char** argv) {
+std::optional<FloatingPointError> RenderViews(const Options& o, int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
+  const RuntimeFolder runtime;
   QGuiApplication app(argc, argv);
 
   Simulation sim;
@@ -38,25 +67,29 @@ void RenderViews(const Options& o, int argc, char** argv) {
   PaintStartUpViews(sim, views, nullptr);
   ParameterTexts texts = o.texts;
   RunCommandListener quiet;
-  RunCommand(sim, views, texts, ".", quiet);
-  if (o.replay) {
+  std::optional<FloatingPointError> fault;
+  try {
+    RunCommand(sim, views, texts, ".", quiet);
+  } catch (const FloatingPointError& e) {
+    fault = e;
+  }
+  if (o.replay && !fault) {
     while (ReplayTick(sim.track, sim.replayIndex, views.transfer, views.moon, ".") ==
            TickResult::Drew) {
     }
   }
 
-  const QString dir = QString::fromStdString(o.outDir);
-  if (!QDir().mkpath(dir))
-    throw std::runtime_error("cannot create folder " + o.outDir);
   const struct {
     const char* name;
     const DrawingSurface& surface;
   } pictures[] = {{"transfer", views.transfer}, {"moon", views.moon}, {"earth", views.earth}};
+  std::vector<OutputFile> files;
   for (const auto& p : pictures) {
-    const QString path =
-        QDir(dir).filePath(QString(p.name) + "." + QString::fromStdString(o.format));
-    SavePicture(p.surface.image(), path, o.format);
+    const std::string name = std::string(p.name) + "." + o.format;
+    files.push_back({name, Encoded(p.surface.image(), o.format, name)});
   }
+  WriteAllOrNothing(o.outDir, files);
+  return fault;
 }
 
 }  // namespace orvask::cli

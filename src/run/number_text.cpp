@@ -2,7 +2,9 @@
 
 #include <array>
 #include <charconv>
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 namespace orvask {
@@ -39,6 +41,15 @@ bool IncrementDigits(std::string& digits) {
     *it = '0';
   }
   return false;
+}
+
+// The nearest extended value of a number text in from_chars form that from_chars reports out of
+// range: it does so for subnormal results as well as for overflow. strtold in the C locale
+// rounds the same way and returns the subnormal, 0 below half the smallest one, or infinity.
+long double NearestOutOfRange(const std::string& normal) {
+  static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t{});
+  char* end = nullptr;
+  return strtold_l(normal.c_str(), &end, cLocale);
 }
 
 }  // namespace
@@ -149,9 +160,14 @@ long double ParseReal(std::string_view text, std::string_view separator) {
 
   long double value = 0;
   const auto res = std::from_chars(normal.data(), normal.data() + normal.size(), value);
-  if (res.ec != std::errc() || res.ptr != normal.data() + normal.size() || !std::isfinite(value)) {
+  if (res.ptr != normal.data() + normal.size())
     throw fail();
-  }
+  if (res.ec == std::errc::result_out_of_range)
+    value = NearestOutOfRange(normal);
+  else if (res.ec != std::errc())
+    throw fail();
+  if (!std::isfinite(value))
+    throw fail();
   return value;
 }
 

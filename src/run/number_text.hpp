@@ -34,7 +34,9 @@ std::string FormatInteger(std::int64_t value);
 // Optional blanks, optional sign, digits with at most one separator (at least one digit),
 // optional exponent (e or E, optional sign, digits), optional blanks. Anything else — empty
 // text, a second separator, thousands separators, inf, nan, a value beyond the extended
-// range — throws ConversionError(Real). Keeps full extended precision.
+// range — throws ConversionError(Real). Gives the nearest extended value: full precision,
+// subnormals below the normal range as they are, and values below half the smallest
+// subnormal as a zero of their sign (nearer to it than to any other value).
 long double ParseReal(std::string_view text, std::string_view separator);
 
 // Optional blanks, optional sign, decimal digits, optional blanks; must fit 32 bits.

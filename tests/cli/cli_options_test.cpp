@@ -21,36 +21,60 @@ TEST(ParseOptions, CommaOrDotAndBothSpellings) {
   EXPECT_EQ(o.texts, expected);
 }
 
-TEST(ParseOptions, UsageErrors) {
-  const std::vector<std::vector<std::string>> cases = {
-      {},
-      {"fly"},
-      {"summary", "log"},
-      {"summary", "--speed"},
-      {"summary", "--warp", "9"},
-      {"render"},
-      {"render", "--out", "x", "--format", "gif"},
-      {"summary", "--repeat", "0"},
+// Every mistake names what was wrong; the program puts "orvask-cli: " before it.
+TEST(ParseOptions, MessagesNameTheOption) {
+  using namespace std::string_literals;
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{}, "no command given"},
+      {{"fly"}, "unknown command 'fly'"},
+      {{"summary", "log"}, "more than one command: 'log'"},
+      {{"summary", "--warp", "9"}, "unknown option '--warp'"},
+      {{"summary", "--warp=9"}, "unknown option '--warp=9'"},
+      {{"summary", "--speed"}, "--speed: value missing (nothing follows)"},
+      {{"summary", "--angle", "--days", "3"},
+       "--angle: value missing (next comes the option '--days')"},
+      {{"summary", "--out", "-h"}, "--out: value missing (next comes the option '-h')"},
+      {{"summary", "--replay=yes"}, "--replay: takes no value, got 'yes'"},
+      {{"render"}, "render needs --out DIR"},
+      {{"render", "--out", "x", "--format", "gif"},
+       "--format: unknown format 'gif' (png, ppm or bmp)"},
+      {{"summary", "--repeat", "0"}, "--repeat: '0' is not a count from 1 to 10000"},
+      {{"summary", "--repeat=10001"}, "--repeat: '10001' is not a count from 1 to 10000"},
+      {{"summary", "--repeat", "1.5"}, "--repeat: '1.5' is not a valid integer value"},
+      {{"summary", "--speed", "3,0,8"}, "--speed: '3,0,8' is not a valid floating point value"},
+      {{"summary", "--angle", "abc"}, "--angle: 'abc' is not a valid floating point value"},
+      {{"summary", "--days="}, "--days: '' is not a valid floating point value"},
+      {{"summary", "--brake-hours", "1e"},
+       "--brake-hours: '1e' is not a valid floating point value"},
+      {{"summary", "--brake", "1e99999"}, "--brake: '1e99999' is not a valid floating point value"},
+      {{"summary", "--speed", "3\0x"s}, R"(--speed: '3\0x' is not a valid floating point value)"},
+      {{"summary", "--speed", "a'b\\c\n\x7f"},
+       R"(--speed: 'a\'b\\c\n\x7f' is not a valid floating point value)"},
+      {{"summary", "--nul\0"s}, R"(unknown option '--nul\0')"},
+      {{"summary", "--brake-hours", "1e30"},
+       "--brake-hours: Invalid floating point operation (braking time out of range)"},
+      {{"summary", "--brake-hours", "-2.6e15"},
+       "--brake-hours: Invalid floating point operation (braking time out of range)"},
   };
-  for (const auto& args : cases) {
-    EXPECT_THROW(ParseOptions(args), UsageError) << (args.empty() ? "" : args[0]);
+  for (const auto& c : cases) {
+    try {
+      ParseOptions(c.args);
+      ADD_FAILURE() << "accepted: " << c.message;
+    } catch (const UsageError& e) {
+      EXPECT_EQ(e.what(), c.message);
+    }
   }
 }
 
-TEST(ParseOptions, BadNumbersQuoteTheTextAsTyped) {
-  const struct {
-    const char* option;
-    const char* text;
-  } cases[] = {{"--speed", "3,0,8"}, {"--angle", "abc"}, {"--days", ""}, {"--brake-hours", "1e"}};
-  for (const auto& c : cases) {
-    try {
-      ParseOptions({"summary", c.option, c.text});
-      ADD_FAILURE() << c.option;
-    } catch (const ConversionError& e) {
-      EXPECT_EQ(std::string(e.what()),
-                std::string("'") + c.text + "' is not a valid floating point value");
-    }
-  }
+TEST(ParseOptions, EdgesThatAreAccepted) {
+  EXPECT_EQ(ParseOptions({"summary", "--repeat", "10000"}).repeat, 10000);
+  EXPECT_EQ(ParseOptions({"summary", "--speed", "-5"}).texts[Index(Field::StartGeschw)], "-5");
+  // 2^63 s is the first braking time that cannot be rounded; just below it is a plain value.
+  EXPECT_NO_THROW(ParseOptions({"summary", "--brake-hours", "2.5e15"}));
+  EXPECT_NO_THROW(ParseOptions({"summary", "--speed", "3.362e-4932"}));
 }
 
 }  // namespace

@@ -2,32 +2,63 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
 struct Result {
   int status = -1;
   std::string out;
+  std::string err;
 };
 
-Result RunCli(const std::string& args) {
-  const std::string command = std::string(ORVASK_CLI_PATH) + " " + args + " 2>/dev/null";
+std::string ReadFile(const std::string& path) {
+  std::string data;
+  if (FILE* f = fopen(path.c_str(), "rb")) {
+    std::array<char, 4096> buf{};
+    std::size_t n = 0;
+    while ((n = fread(buf.data(), 1, buf.size(), f)) > 0)
+      data.append(buf.data(), n);
+    fclose(f);
+  }
+  return data;
+}
+
+// Runs the program with `args` through the shell; `prefix` comes before it (environment,
+// limits).
+Result RunCli(const std::string& args, const std::string& prefix = "") {
+  char errPath[] = "/tmp/orvask-cli-err-XXXXXX";
+  const int fd = mkstemp(errPath);
   Result r;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr)
+  if (fd < 0)
     return r;
-  std::array<char, 4096> buf{};
-  std::size_t n = 0;
-  while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0)
-    r.out.append(buf.data(), n);
-  const int status = pclose(pipe);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  close(fd);
+  const std::string command =
+      prefix + " " + std::string(ORVASK_CLI_PATH) + " " + args + " 2>" + errPath;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe != nullptr) {
+    std::array<char, 4096> buf{};
+    std::size_t n = 0;
+    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0)
+      r.out.append(buf.data(), n);
+    const int status = pclose(pipe);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  r.err = ReadFile(errPath);
+  unlink(errPath);
   return r;
+}
+
+std::string FirstLine(const std::string& text) {
+  return text.substr(0, text.find('\n'));
 }
 
 TEST(Cli, DefaultSummary) {
@@ -64,30 +95,89 @@ TEST(Cli, LogAndTrack) {
   EXPECT_EQ(std::count(track.out.begin(), track.out.end(), '\n'), 54);  // 864 s / 16 s
 }
 
-TEST(Cli, ErrorsExitTwoAndPrintNothing) {
-  for (const char* args : {"summary --speed x", "summary --nope", "nope", "", "track --days"}) {
-    const Result r = RunCli(args);
-    EXPECT_EQ(r.status, 2) << args;
-    EXPECT_EQ(r.out, "") << args;
+// Bad input: exit 2, nothing on stdout, the first line on stderr names what was wrong.
+TEST(Cli, ErrorsNameTheOptionAndExitTwo) {
+  const struct {
+    const char* args;
+    const char* message;
+  } cases[] = {
+      {"", "orvask-cli: no command given"},
+      {"nope", "orvask-cli: unknown command 'nope'"},
+      {"summary --nope", "orvask-cli: unknown option '--nope'"},
+      {"summary --speed x", "orvask-cli: --speed: 'x' is not a valid floating point value"},
+      {"track --days", "orvask-cli: --days: value missing (nothing follows)"},
+      {"summary --angle --days 3",
+       "orvask-cli: --angle: value missing (next comes the option "
+       "'--days')"},
+      {"summary --brake-hours 1e30",
+       "orvask-cli: --brake-hours: Invalid floating point operation (braking time out of range)"},
+      {"summary --repeat 10001", "orvask-cli: --repeat: '10001' is not a count from 1 to 10000"},
+      {"summary --speed \"$(printf '3\\001')\"",
+       "orvask-cli: --speed: '3\\x01' is not a valid floating point value"},
+      {"render --out /dev/null/x", "orvask-cli: cannot create folder /dev/null/x: Not a directory"},
+  };
+  for (const auto& c : cases) {
+    const Result r = RunCli(c.args);
+    EXPECT_EQ(r.status, 2) << c.args;
+    EXPECT_EQ(r.out, "") << c.args;
+    EXPECT_EQ(FirstLine(r.err), c.message) << c.args;
   }
-  EXPECT_EQ(RunCli("--help").status, 0);
+}
+
+// Success prints nothing on stderr, with or without a runtime folder for Qt.
+TEST(Cli, SuccessIsQuiet) {
+  char folder[] = "/tmp/orvask-quiet-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string render = std::string("render --days 0,5 --out ") + folder;
+  for (const std::string& args :
+       {std::string("--help"), std::string("summary --days 1"), std::string("log --days 1"),
+        std::string("track --days 0,1"), render, render + " --replay --format bmp"}) {
+    for (const char* prefix : {"env -u XDG_RUNTIME_DIR", ""}) {
+      const Result r = RunCli(args, prefix);
+      EXPECT_EQ(r.status, 0) << prefix << ' ' << args;
+      EXPECT_EQ(r.err, "") << prefix << ' ' << args;
+    }
+  }
+  std::system(("rm -rf " + std::string(folder)).c_str());
+}
+
+// A flight that ends in a floating-point fault (braked to a standstill, it falls into the
+// Earth): the figures of the steps before it, the fault named with its step, exit 3.
+TEST(Cli, FaultKeepsTheStepsBeforeIt) {
+  const std::string flight = " --brake 0 --brake-hours 5 --days 15";
+  const Result r = RunCli("summary" + flight);
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(r.err, "orvask-cli: Invalid floating point operation (step 45020)\n");
+  for (const char* line : {"\nsteps=45020\n", "\nlast_t=720304\n", "\nbraked_at_s=18000\n",
+                           "\nfault=invalid_operation at step 45020\ncompute_ms="}) {
+    EXPECT_NE(("\n" + r.out).find(line), std::string::npos) << line;
+  }
+  // The probe as it was before the faulting step, not the step's broken values.
+  EXPECT_EQ(r.out.find("NAN"), std::string::npos);
+  EXPECT_EQ(r.out.find("INF"), std::string::npos);
+
+  const Result log = RunCli("log" + flight);
+  EXPECT_EQ(log.status, 3);
+  EXPECT_EQ(std::count(log.out.begin(), log.out.end(), '\n'), 2 + 75);  // header, log_lines
+  const Result track = RunCli("track" + flight);
+  EXPECT_EQ(track.status, 3);
+  EXPECT_EQ(track.out.substr(track.out.rfind('\n', track.out.size() - 2) + 1, 6), "45019 ");
+  EXPECT_EQ(RunCli("summary --repeat 3" + flight).out.find("compute_ms_min"), std::string::npos);
+
+  // render: the views as far as they were drawn.
+  char folder[] = "/tmp/orvask-fault-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const Result render = RunCli("render --format ppm --out " + std::string(folder) + flight);
+  EXPECT_EQ(render.status, 3);
+  EXPECT_EQ(render.err, "orvask-cli: Invalid floating point operation\n");
+  for (const char* name : {"/transfer.ppm", "/moon.ppm", "/earth.ppm"})
+    EXPECT_EQ(ReadFile(folder + std::string(name)).substr(0, 3), "P6\n") << name;
+  std::system(("rm -rf " + std::string(folder)).c_str());
 }
 
 }  // namespace
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-  std::string data;
-  if (FILE* f = fopen(path.c_str(), "rb")) {
-    std::array<char, 4096> buf{};
-    std::size_t n = 0;
-    while ((n = fread(buf.data(), 1, buf.size(), f)) > 0)
-      data.append(buf.data(), n);
-    fclose(f);
-  }
-  return data;
-}
 
 TEST(Cli, RenderWritesTheThreeViews) {
   char folder[] = "/tmp/orvask-render-XXXXXX";
@@ -115,6 +205,48 @@ TEST(Cli, RenderWritesTheThreeViews) {
   EXPECT_EQ(bad.out, "");
   EXPECT_NE(ReadFile(out + "/transfer.png"), "");
   std::system(("rm -rf " + std::string(folder)).c_str());
+}
+
+std::vector<std::string> FolderEntries(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// One picture of the set cannot be written: none is replaced and no temporary is left.
+TEST(Cli, RenderWritesAllOrNothing) {
+  const struct {
+    const char* setup;   // shell commands in the folder before the second render
+    const char* prefix;  // before the program
+    const char* reason;  // the end of the message
+  } cases[] = {
+      {"rm moon.png && mkdir -p moon.png/kept", "", "/moon.png: Is a directory\n"},
+      {"rm earth.png && mkdir earth.png", "", "/earth.png: Is a directory\n"},
+      {"true", "trap '' XFSZ; ulimit -f 1;", "/transfer.png: File too large\n"},
+  };
+  for (const auto& c : cases) {
+    char folder[] = "/tmp/orvask-set-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string out = folder;
+    ASSERT_EQ(RunCli("render --days 1 --out " + out).status, 0);
+    ASSERT_EQ(std::system(("cd " + out + " && " + c.setup).c_str()), 0);
+    const std::vector<std::string> entries = FolderEntries(out);
+    std::vector<std::string> before;
+    for (const char* name : {"transfer.png", "moon.png", "earth.png"})
+      before.push_back(ReadFile(out + "/" + name));
+
+    const Result r = RunCli("render --days 2 --out " + out, c.prefix);
+    EXPECT_EQ(r.status, 2) << c.setup;
+    EXPECT_TRUE(r.err.starts_with("orvask-cli: cannot write " + out)) << r.err;
+    EXPECT_TRUE(r.err.ends_with(c.reason)) << r.err;
+    EXPECT_EQ(FolderEntries(out), entries) << c.setup;
+    std::size_t i = 0;
+    for (const char* name : {"transfer.png", "moon.png", "earth.png"})
+      EXPECT_EQ(ReadFile(out + "/" + name), before[i++]) << c.setup << ' ' << name;
+    std::system(("rm -rf " + out).c_str());
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 #include "run/number_text.hpp"
@@ -57,6 +58,42 @@ TEST(ParseReal, AcceptsTheGrammarAtFullPrecision) {
   }
   // More precise than double.
   EXPECT_NE(ParseReal("3.0884", "."), static_cast<long double>(3.0884));
+}
+
+// Both sides of each end of the extended range: the largest finite value and the rounding
+// boundary above it, the normal range's lower end, the smallest subnormal and half of it.
+TEST(ParseReal, ExtendedRangeEdges) {
+  using Limits = std::numeric_limits<long double>;
+  const long double largestSubnormal = Limits::min() - Limits::denorm_min();
+  struct Case {
+    const char* text;
+    long double value;
+  };
+  const Case accepted[] = {
+      {"1.18973149535723176502e4932", Limits::max()},
+      {"1.189731495357231765053e4932", Limits::max()},  // just below max + half an ulp
+      {"-1.18973149535723176505e+4932", -Limits::max()},
+      {"3.36210314311209350626e-4932", Limits::min()},
+      {"3.362103143112093505898e-4932", largestSubnormal},
+      {"3.6451995318824746025e-4951", Limits::denorm_min()},
+      {"-7.290399063764949205e-4951", -2 * Limits::denorm_min()},
+      {"1.822599765941237301265e-4951", Limits::denorm_min()},  // just above half of it
+      {"1.822599765941237301263e-4951", 0},                     // just below: rounds to 0
+      {"1e-99999", 0},
+      {"0e99999", 0},
+  };
+  for (const auto& c : accepted) {
+    EXPECT_EQ(ParseReal(c.text, "."), c.value) << c.text;
+  }
+  const long double subnormal = ParseReal("3,362e-4932", ",");
+  EXPECT_EQ(std::fpclassify(subnormal), FP_SUBNORMAL);
+  EXPECT_GT(subnormal, 3.3619e-4932L);
+  EXPECT_LT(subnormal, 3.3621e-4932L);
+  EXPECT_TRUE(std::signbit(ParseReal("-1e-5000", ".")));
+
+  for (const char* text : {"1.189731495357231765054e4932", "-1.2e4932", "1e4933", "1e99999"}) {
+    EXPECT_THROW(ParseReal(text, "."), ConversionError) << text;
+  }
 }
 
 TEST(ParseReal, RejectsWithTheSystemMessage) {
