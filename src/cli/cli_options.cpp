@@ -37,7 +37,10 @@ const char* const kUsage =
     "  --out DIR           render: folder for transfer, moon and earth pictures\n"
     "  --format FMT        render: png (default), ppm or bmp\n"
     "  --replay            render: apply the whole animation replay first\n"
+    "  --version           print the version and exit\n"
     "Numbers take '.' or ',' as decimal separator.\n";
+
+const char* const kVersion = "orvask-cli " ORVASK_VERSION "\n";
 
 Options ParseOptions(const std::vector<std::string>& args) {
   Options o;
@@ -61,6 +64,10 @@ Options ParseOptions(const std::vector<std::string>& args) {
     };
     if (arg == "--help" || arg == "-h") {
       o.help = true;
+      continue;
+    }
+    if (arg == "--version") {
+      o.version = true;
       continue;
     }
     if (arg == "--replay") {
@@ -104,7 +111,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
     }
     o.command = arg;
   }
-  if (o.help)
+  if (o.help || o.version)
     return o;
   if (o.command.empty())
     throw UsageError("no command given");

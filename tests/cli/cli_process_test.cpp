@@ -73,6 +73,12 @@ TEST(Cli, ErrorsExitTwoAndPrintNothing) {
   EXPECT_EQ(RunCli("--help").status, 0);
 }
 
+TEST(Cli, VersionIsTheProjectsOnOneLine) {
+  const Result r = RunCli("--version");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "orvask-cli " ORVASK_VERSION "\n");
+}
+
 }  // namespace
 
 namespace {
