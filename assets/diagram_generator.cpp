@@ -1,11 +1,15 @@
 // Draws the explanatory diagram of the transfer geometry and writes it as a baseline JFIF
-// JPEG (300 dpi), or with --icon draws the 32 x 32 application icon as PNG.
+// JPEG (300 dpi), or with --icon draws the 32 x 32 application icon as PNG, or with
+// --icon-sizes the icon at every size of kIconSizes as DIR/NxN/orvask.png for the desktop's
+// icon theme.
 //
 //   orvask-diagram-generator diagram.jpg
 //   orvask-diagram-generator --icon orvask.png
+//   orvask-diagram-generator --icon-sizes icons
 //
 // The outputs are checked in; the build embeds them and does not run this program.
 
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -335,12 +339,18 @@ QImage DrawDiagram() {
   return image;
 }
 
-// Earth at the lower left, Moon at the upper right and a transfer path between them.
-QImage DrawIcon() {
-  QImage image(32, 32, QImage::Format_ARGB32);
+// The sizes of the icon theme's fixed-size folders that desktops ask for.
+constexpr int kIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
+
+// Earth at the lower left, Moon at the upper right and a transfer path between them, designed
+// on a 32 × 32 grid and scaled to `size`.
+QImage DrawIcon(int size) {
+  QImage image(size, size, QImage::Format_ARGB32);
   image.fill(Qt::transparent);
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
+  if (size != 32)
+    p.scale(size / 32.0, size / 32.0);
   p.setPen(Qt::NoPen);
   p.setBrush(kBackground);
   p.drawRoundedRect(QRectF(0.5, 0.5, 31.0, 31.0), 5.0, 5.0);
@@ -405,7 +415,8 @@ bool WriteJpeg(const QImage& picture, const QString& out_path) {
 int Usage() {
   std::fputs(
       "usage: orvask-diagram-generator OUT.jpg\n"
-      "       orvask-diagram-generator --icon OUT.png\n",
+      "       orvask-diagram-generator --icon OUT.png\n"
+      "       orvask-diagram-generator --icon-sizes DIR\n",
       stderr);
   return 2;
 }
@@ -420,9 +431,20 @@ int main(int argc, char** argv) {
   const QStringList args = QGuiApplication::arguments();
 
   if (args.size() == 3 && args[1] == QStringLiteral("--icon")) {
-    if (!DrawIcon().save(args[2], "PNG")) {
+    if (!DrawIcon(32).save(args[2], "PNG")) {
       std::fprintf(stderr, "cannot write %s\n", qPrintable(args[2]));
       return 1;
+    }
+    return 0;
+  }
+  if (args.size() == 3 && args[1] == QStringLiteral("--icon-sizes")) {
+    for (const int size : kIconSizes) {
+      const QString folder = QStringLiteral("%1/%2x%2").arg(args[2]).arg(size);
+      const QString path = folder + QStringLiteral("/orvask.png");
+      if (!QDir().mkpath(folder) || !DrawIcon(size).save(path, "PNG")) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return 1;
+      }
     }
     return 0;
   }

@@ -84,10 +84,13 @@ const char* const kUsage =
     "  --out DIR           render: folder for transfer, moon and earth pictures\n"
     "  --format FMT        render: png (default), ppm or bmp\n"
     "  --replay            render: apply the whole animation replay first\n"
+    "  --version           print the version and exit\n"
     "Numbers take '.' or ',' as decimal separator.\n"
     "Exit status: 0 done; 2 bad input or an output that could not be written;\n"
     "  3 the flight ended in a floating-point fault (summary, log and track print the steps\n"
     "  before it, summary with a fault= line; render writes the views as far as drawn).\n";
+
+const char* const kVersion = "orvask-cli " ORVASK_VERSION "\n";
 
 Options ParseOptions(const std::vector<std::string>& args) {
   Options o;
@@ -118,6 +121,10 @@ Options ParseOptions(const std::vector<std::string>& args) {
     };
     if (arg == "--help" || arg == "-h") {
       o.help = flag();
+      continue;
+    }
+    if (arg == "--version") {
+      o.version = true;
       continue;
     }
     if (arg == "--replay") {
@@ -168,7 +175,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
     }
     o.command = arg;
   }
-  if (o.help)
+  if (o.help || o.version)
     return o;
   if (o.command.empty())
     throw UsageError("no command given");

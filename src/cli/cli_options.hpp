@@ -33,6 +33,7 @@ struct Options {
   std::string format = "png";  // render: png, ppm or bmp
   bool replay = false;         // render: apply the whole replay first
   bool help = false;
+  bool version = false;  // print kVersion and stop, like help
 };
 
 // Parses the arguments after the program name. The parameter options take '.' or ',' as
@@ -47,5 +48,7 @@ Options ParseOptions(const std::vector<std::string>& args);
 std::string QuotedText(std::string_view text);
 
 extern const char* const kUsage;
+// "orvask-cli VERSION" and a newline; the version is the project's.
+extern const char* const kVersion;
 
 }  // namespace orvask::cli

@@ -93,8 +93,8 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   try {
     const Options o = ParseOptions(args);
-    if (o.help) {
-      std::cout << kUsage;
+    if (o.help || o.version) {
+      std::cout << (o.help ? kUsage : kVersion);
       return kExitOk;
     }
     const Outcome r = Execute(o, argc, argv);

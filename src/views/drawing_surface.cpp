@@ -321,7 +321,7 @@ void DrawingSurface::LineTo(int x, int y) {
 }
 
 void DrawingSurface::TextOut(int x, int y, std::string_view utf8Text) {
-  const TextRuns& text = texts_.Get(utf8Text, FontPixelSize(fontSize_), fontBold_);
+  const TextRuns& text = texts_.Get(utf8Text, FontPixelSize(fontSize_), fontBold_, fontStretch_);
   // The cell and the glyphs' ink, in 64 bits since (x, y) may be anywhere.
   const int64_t left = int64_t{x} + text.extent.left();
   const int64_t top = int64_t{y} + text.extent.top();

@@ -37,10 +37,11 @@
 //    the neighbour on the −y (or −x) side; a width-2 line along a box's top or left edge
 //    covers the same pixels as the width-2 outline of that box.
 //
-// Text: "DejaVu Sans" at pixel size round(points · 96 / 72), bold when set, not antialiased,
-// in the font colour. Its cell has the top-left corner at (x, y), the text's horizontal
-// advance as width and the font's line height (ascent + descent) as height; a solid brush
-// fills the cell first, a clear brush leaves the background as it is.
+// Text: "DejaVu Sans" at pixel size round(points · 96 / 72), bold when set, at the font
+// stretch (percent of the normal width, TextFont), not antialiased, in the font colour. Its cell
+// has the top-left corner at (x, y), the text's horizontal advance as width and the font's line
+// height (ascent + descent) as height; a solid brush fills the cell first, a clear brush leaves the
+// background as it is.
 //
 // Changed pixels are collected in a dirty rectangle (the window repaints only that part);
 // a new surface starts with all of its picture dirty.
@@ -79,6 +80,8 @@ class DrawingSurface {
   void SetFontSize(int points) { fontSize_ = points; }
   void SetFontColour(Colour c) { fontColour_ = c; }
   void SetFontBold(bool on) { fontBold_ = on; }
+  // Percent of the normal width; kNormalFontStretch (the initial state) is the normal face.
+  void SetFontStretch(int percent) { fontStretch_ = percent; }
 
   Colour penColour() const { return penColour_; }
   int penWidth() const { return penWidth_; }
@@ -87,6 +90,7 @@ class DrawingSurface {
   int fontSize() const { return fontSize_; }
   Colour fontColour() const { return fontColour_; }
   bool fontBold() const { return fontBold_; }
+  int fontStretch() const { return fontStretch_; }
   QPoint penPosition() const { return penPosition_; }
 
   void Rectangle(int x1, int y1, int x2, int y2);
@@ -167,6 +171,7 @@ class DrawingSurface {
   int fontSize_ = 8;
   Colour fontColour_ = palette::kBlack;
   bool fontBold_ = false;
+  int fontStretch_ = kNormalFontStretch;
   QPoint penPosition_;
   Bounds dirty_;  // since the last TakeDirtyRect
 };

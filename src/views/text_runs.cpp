@@ -8,18 +8,21 @@
 
 namespace orvask {
 
-QFont TextFont(int pixelSize, bool bold) {
+QFont TextFont(int pixelSize, bool bold, int stretch) {
   QFont font(QStringLiteral("DejaVu Sans"));
   font.setStyleHint(QFont::SansSerif);
   font.setPixelSize(pixelSize);
   font.setBold(bold);
+  // Left at "any stretch" for the normal face: that is how its texts have always been matched.
+  if (stretch != kNormalFontStretch)
+    font.setStretch(stretch);
   font.setStyleStrategy(QFont::NoAntialias);
   return font;
 }
 
-TextRuns RenderTextRuns(std::string_view utf8Text, int pixelSize, bool bold) {
+TextRuns RenderTextRuns(std::string_view utf8Text, int pixelSize, bool bold, int stretch) {
   const QString text = QString::fromUtf8(utf8Text.data(), static_cast<qsizetype>(utf8Text.size()));
-  const QFont font = TextFont(pixelSize, bold);
+  const QFont font = TextFont(pixelSize, bold, stretch);
   // A scratch picture with the same resolution as the surfaces' (QImage's default).
   QImage scratch(1, 1, QImage::Format_RGB32);
   const QFontMetrics metrics(font, &scratch);
@@ -59,13 +62,14 @@ TextRuns RenderTextRuns(std::string_view utf8Text, int pixelSize, bool bold) {
   return runs;
 }
 
-const TextRuns& TextRunCache::Get(std::string_view utf8Text, int pixelSize, bool bold) {
-  auto key = std::make_tuple(pixelSize, bold, std::string(utf8Text));
+const TextRuns& TextRunCache::Get(std::string_view utf8Text, int pixelSize, bool bold,
+                                  int stretch) {
+  auto key = std::make_tuple(pixelSize, bold, stretch, std::string(utf8Text));
   if (const auto found = texts_.find(key); found != texts_.end())
     return found->second;
   if (texts_.size() >= kMaxTexts)
     texts_.clear();
-  TextRuns runs = RenderTextRuns(utf8Text, pixelSize, bold);
+  TextRuns runs = RenderTextRuns(utf8Text, pixelSize, bold, stretch);
   return texts_.emplace(std::move(key), std::move(runs)).first->second;
 }
 

@@ -14,8 +14,13 @@
 
 namespace orvask {
 
-// "DejaVu Sans" at the pixel size, bold when set, never antialiased.
-QFont TextFont(int pixelSize, bool bold);
+// The width of the normal face, in percent (QFont's stretch): the face every text has unless set.
+constexpr int kNormalFontStretch = 100;
+
+// "DejaVu Sans" at the pixel size, bold when set, never antialiased. A stretch below 100 takes
+// the condensed face ("DejaVu Sans Condensed"), narrowed further by Qt where it is wider than
+// asked for.
+QFont TextFont(int pixelSize, bool bold, int stretch = kNormalFontStretch);
 
 // A horizontal run of ink pixels, x from .. to inclusive, relative to the text's cell corner.
 struct InkRun {
@@ -33,17 +38,19 @@ struct TextRuns {
 // The pixels QPainter sets when it draws the text without antialiasing with the cell's
 // top-left corner at (0, 0). Its glyph rendering does not depend on where in a picture the
 // text lands (integer positions), so the runs serve for every position.
-TextRuns RenderTextRuns(std::string_view utf8Text, int pixelSize, bool bold);
+TextRuns RenderTextRuns(std::string_view utf8Text, int pixelSize, bool bold,
+                        int stretch = kNormalFontStretch);
 
 // RenderTextRuns, remembered. The views draw a few dozen distinct texts again and again;
 // the cache starts afresh when it holds kMaxTexts (changing texts such as the replay's speed).
 class TextRunCache {
  public:
   static constexpr std::size_t kMaxTexts = 512;
-  const TextRuns& Get(std::string_view utf8Text, int pixelSize, bool bold);
+  const TextRuns& Get(std::string_view utf8Text, int pixelSize, bool bold,
+                      int stretch = kNormalFontStretch);
 
  private:
-  std::map<std::tuple<int, bool, std::string>, TextRuns> texts_;
+  std::map<std::tuple<int, bool, int, std::string>, TextRuns> texts_;
 };
 
 }  // namespace orvask

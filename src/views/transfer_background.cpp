@@ -101,10 +101,13 @@ void DrawTransferBackground(DrawingSurface& s, const PhysicalConstants& c) {
   Circle(s, {earthX, 700}, 10);
   s.SetBrushColour(palette::kNavy);
 
-  // Caption of the speed the replay writes at (140, 220).
+  // Caption of the speed the replay writes at (140, 220), narrowed so that its "= " ends left
+  // of the number's cell.
   s.SetFontColour(palette::kOffWhite);
   s.SetFontSize(18);
+  s.SetFontStretch(kSpeedCaptionStretch);
   s.TextOut(20, 220, "V [km/s] = ");
+  s.SetFontStretch(kNormalFontStretch);
 }
 
 ClipboardSink::~ClipboardSink() = default;

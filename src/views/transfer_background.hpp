@@ -11,6 +11,11 @@
 
 namespace orvask {
 
+// Width of the speed caption "V [km/s] = " at (20, 220), in percent of the normal face: its ink
+// ends left of x = 140, where the replay's number and navy cell start. (The condensed face
+// alone, 87 %, still reaches x = 143 at this size.)
+constexpr int kSpeedCaptionStretch = 80;
+
 // Paints the background on the transfer view's 800 × 800 surface, starting from whatever
 // pen the surface holds.
 void DrawTransferBackground(DrawingSurface& s, const PhysicalConstants& c);

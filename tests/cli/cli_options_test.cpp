@@ -21,6 +21,24 @@ TEST(ParseOptions, CommaOrDotAndBothSpellings) {
   EXPECT_EQ(o.texts, expected);
 }
 
+// --help and --version need no command and win over a missing or incomplete one.
+TEST(ParseOptions, HelpAndVersionStandAlone) {
+  const struct {
+    std::vector<std::string> args;
+    bool help;
+    bool version;
+  } cases[] = {{{"--help"}, true, false},
+               {{"-h", "render"}, true, false},
+               {{"--version"}, false, true},
+               {{"render", "--version"}, false, true}};
+  for (const auto& c : cases) {
+    const Options o = ParseOptions(c.args);
+    EXPECT_EQ(o.help, c.help) << c.args[0];
+    EXPECT_EQ(o.version, c.version) << c.args[0];
+  }
+  EXPECT_EQ(std::string(kVersion), "orvask-cli " ORVASK_VERSION "\n");
+}
+
 // Every mistake names what was wrong; the program puts "orvask-cli: " before it.
 TEST(ParseOptions, MessagesNameTheOption) {
   using namespace std::string_literals;

@@ -175,6 +175,12 @@ TEST(Cli, FaultKeepsTheStepsBeforeIt) {
   std::system(("rm -rf " + std::string(folder)).c_str());
 }
 
+TEST(Cli, VersionIsTheProjectsOnOneLine) {
+  const Result r = RunCli("--version");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "orvask-cli " ORVASK_VERSION "\n");
+}
+
 }  // namespace
 
 namespace {

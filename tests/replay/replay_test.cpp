@@ -101,6 +101,29 @@ TEST(Replay, SpeedTextBelongsToTheEntryOfTheMark) {
   EXPECT_NE(shown, SpeedText(before, next));
 }
 
+// The number's navy cell starts right of the caption "V [km/s] = ": after a tick every pixel of
+// the caption, the "=" included, is still on the picture.
+TEST(Replay, ATickLeavesTheSpeedCaptionWhole) {
+  for (const char* days : {"1", "5,57"}) {
+    Replayed p(days);
+    const QImage before = p.views.transfer.image();
+    ASSERT_EQ(p.Tick(), TickResult::Drew);
+    const QImage after = p.views.transfer.image();
+    int caption = 0;
+    int covered = 0;
+    for (int y = 215; y < 255; ++y) {
+      for (int x = 0; x < 300; ++x) {
+        if (before.pixel(x, y) != (0xFF000000u | palette::kOffWhite))
+          continue;
+        ++caption;
+        covered += after.pixel(x, y) != before.pixel(x, y) ? 1 : 0;
+      }
+    }
+    EXPECT_GT(caption, 300) << days;
+    EXPECT_EQ(covered, 0) << days;
+  }
+}
+
 TEST(Replay, AShorterSpeedLeavesTheEndOfTheLongerOneVisible) {
   TrackRecord track;
   ViewSurfaces views;

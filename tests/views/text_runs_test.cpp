@@ -4,6 +4,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QRawFont>
 #include <string>
 
 #include "views/drawing_surface.hpp"
@@ -26,8 +27,8 @@ QImage Background() {
 
 // The text drawn straight onto the picture with QPainter, the brush filling the cell first.
 QImage DirectText(QImage picture, int x, int y, const std::string& text, int pixelSize, bool bold,
-                  bool solidBrush) {
-  const QFont font = TextFont(pixelSize, bold);
+                  int stretch, bool solidBrush) {
+  const QFont font = TextFont(pixelSize, bold, stretch);
   const QString q = QString::fromStdString(text);
   const QFontMetrics metrics(font, &picture);
   QPainter painter(&picture);
@@ -46,6 +47,7 @@ struct TextCase {
   std::string text;
   int points;
   bool bold;
+  int stretch = kNormalFontStretch;
 };
 
 class TextRunsTest : public testing::TestWithParam<TextCase> {};
@@ -67,29 +69,31 @@ TEST_P(TextRunsTest, MatchQPainterAtEveryPosition) {
       DrawingSurface s(background);
       s.SetFontSize(c.points);
       s.SetFontBold(c.bold);
+      s.SetFontStretch(c.stretch);
       s.SetFontColour(kYellow);
       s.SetBrushColour(kNavy);
       if (!solid)
         s.SetBrushStyle(BrushStyle::Clear);
       s.TextOut(x, y, c.text);
       s.TextOut(x, y, c.text);  // the second time from the cache
-      EXPECT_EQ(s.image(),
-                DirectText(background, x, y, c.text, FontPixelSize(c.points), c.bold, solid))
+      EXPECT_EQ(s.image(), DirectText(background, x, y, c.text, FontPixelSize(c.points), c.bold,
+                                      c.stretch, solid))
           << c.text << " at " << x << ", " << y << (solid ? " solid" : " clear");
     }
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, TextRunsTest,
-                         testing::Values(TextCase{"DayNumber", "1", 16, true},
-                                         TextCase{"DayCaption", ".Tag", 16, true},
-                                         TextCase{"HourLabel", "66", 12, false},
-                                         TextCase{"ScaleLabel", "-5", 12, false},
-                                         TextCase{"Umlauts", "Größe der Erde", 10, false},
-                                         TextCase{"SmallFont", "Equlibrium", 8, false},
-                                         TextCase{"SpeedCaption", "V [km/s] = ", 18, true},
-                                         TextCase{"Speed", "10,888", 18, true}),
-                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, TextRunsTest,
+    testing::Values(TextCase{"DayNumber", "1", 16, true}, TextCase{"DayCaption", ".Tag", 16, true},
+                    TextCase{"HourLabel", "66", 12, false}, TextCase{"ScaleLabel", "-5", 12, false},
+                    TextCase{"Umlauts", "Größe der Erde", 10, false},
+                    TextCase{"SmallFont", "Equlibrium", 8, false},
+                    TextCase{"SpeedCaption", "V [km/s] = ", 18, true},
+                    TextCase{"Speed", "10,888", 18, true},
+                    TextCase{"SpeedCaptionNarrow", "V [km/s] = ", 18, true, 80},
+                    TextCase{"UmlautsCondensed", "Größe der Erde", 10, false, 87}),
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 // Combining marks set ink beyond the font's bounds; every pixel a text sets must still lie in
 // the dirty rectangle, which the window repaints.
@@ -115,6 +119,23 @@ TEST(TextOut, DirtyRectangleCoversInkBeyondTheFontsBounds) {
   }
 }
 
+// A stretch below the normal width takes the condensed face (fonts-dejavu-extra), the normal
+// width the regular one.
+TEST(TextFont, StretchChoosesTheFace) {
+  struct Case {
+    bool bold;
+    int stretch;
+    const char* style;
+  };
+  for (const Case& c :
+       {Case{true, kNormalFontStretch, "Bold"}, Case{false, kNormalFontStretch, "Book"},
+        Case{true, 80, "Condensed Bold"}, Case{false, 87, "Condensed"}}) {
+    const QRawFont face = QRawFont::fromFont(TextFont(24, c.bold, c.stretch));
+    EXPECT_EQ(face.familyName().toStdString(), "DejaVu Sans") << c.stretch;
+    EXPECT_EQ(face.styleName().toStdString(), c.style) << c.stretch;
+  }
+}
+
 TEST(TextRunCache, StartsAfreshWhenFullAndStaysRight) {
   TextRunCache cache;
   const TextRuns first = RenderTextRuns("t0", 16, false);
@@ -124,8 +145,9 @@ TEST(TextRunCache, StartsAfreshWhenFullAndStaysRight) {
   EXPECT_EQ(again.cell, first.cell);
   ASSERT_EQ(again.ink.size(), first.ink.size());
   EXPECT_FALSE(again.ink.empty());
-  // Keyed by size and weight as well as by text.
+  // Keyed by size, weight and stretch as well as by text.
   EXPECT_GT(cache.Get("t0", 16, true).cell.width(), first.cell.width());
+  EXPECT_LT(cache.Get("t0", 16, false, 80).cell.width(), first.cell.width());
   EXPECT_LT(cache.Get("t0", 8, false).cell.height(), first.cell.height());
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -167,6 +168,28 @@ TEST_F(TransferBackgroundTest, CaptionsAreWrittenInTheirColours) {
   EXPECT_TRUE(AnyOf(kOffWhite, 370, 740, 450, 758));  // "Erdradien"
 }
 
+// The caption "V [km/s] = " ends left of x = 140, where the replay's number and its navy cell
+// start, and its last glyph is the "=": two separate bars in the rightmost column of ink.
+TEST_F(TransferBackgroundTest, SpeedCaptionEndsLeftOfTheNumberCell) {
+  int right = -1;
+  for (int y = 215; y < 255; ++y) {
+    for (int x = 15; x < 300; ++x) {
+      if (s().PixelAt(x, y) == kOffWhite)
+        right = std::max(right, x);
+    }
+  }
+  EXPECT_GT(right, 100);
+  EXPECT_LT(right, 140);
+  int bars = 0;
+  bool inBar = false;
+  for (int y = 215; y < 255; ++y) {
+    const bool ink = s().PixelAt(right, y) == kOffWhite;
+    bars += ink && !inBar ? 1 : 0;
+    inBar = ink;
+  }
+  EXPECT_EQ(bars, 2);
+}
+
 TEST_F(TransferBackgroundTest, LeavesTheDrawingStateForTheRun) {
   EXPECT_EQ(s().penColour(), kPaleBlue);
   EXPECT_EQ(s().penWidth(), 2);
@@ -175,6 +198,7 @@ TEST_F(TransferBackgroundTest, LeavesTheDrawingStateForTheRun) {
   EXPECT_EQ(s().fontColour(), kOffWhite);
   EXPECT_EQ(s().fontSize(), 18);
   EXPECT_TRUE(s().fontBold());
+  EXPECT_EQ(s().fontStretch(), kNormalFontStretch);
 }
 
 // A stand-in for the system clipboard that the user may overwrite.

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# check_completion.sh CLI SCRIPT: the completion offers the commands, after a command every
+# option of `CLI --help`, and the picture formats after --format.
+set -euo pipefail
+cli=$1
+# shellcheck source=/dev/null
+source "$2"
+
+complete_words() {  # the offers for the command line "$@", the last word being completed
+  COMP_WORDS=("$@")
+  COMP_CWORD=$(($# - 1))
+  COMPREPLY=()
+  _orvask_cli
+  ((${#COMPREPLY[@]} == 0)) || printf '%s\n' "${COMPREPLY[@]}" | sort | tr '\n' ' '
+}
+
+failed=0
+expect() {  # expect "OFFERS" WORDS...
+  local want=$1
+  shift
+  local got
+  got=$(complete_words "$@")
+  if [ "$got" != "$want" ]; then
+    echo "[$*]: offered '$got', expected '$want'"
+    failed=1
+  fi
+}
+
+expect "log render summary track " orvask-cli ""
+expect "render " orvask-cli re
+expect "log render summary track " orvask-cli --days 3 ""
+expect "bmp png ppm " orvask-cli render --format ""
+expect "png ppm " orvask-cli render --format = p
+expect "--brake --brake-hours " orvask-cli summary --bra
+expect "" orvask-cli summary --speed ""
+
+help_options=$("$cli" --help | grep -oE -- '(^|[[:space:]])--?[a-z][a-z-]*' | sed 's/^[[:space:]]*//' | sort -u)
+offered=$(complete_words orvask-cli summary "" | tr ' ' '\n')
+for option in $help_options; do
+  grep -qx -- "$option" <<<"$offered" || { echo "not offered: $option"; failed=1; }
+done
+for command in summary log track render; do
+  expect "$command " orvask-cli "${command:0:2}"
+done
+exit $failed

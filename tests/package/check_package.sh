@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# check_package.sh BUILD OUT VERSION APP_ID: builds the Debian package of BUILD into OUT and
+# checks its files, its metadata and its installed desktop files and manual pages.
+set -euo pipefail
+build=$1
+out=$2
+version=$3
+id=$4
+rm -rf "$out"
+mkdir -p "$out"
+(cd "$build" && cpack -G DEB -B "$out") >"$out/cpack.log" 2>&1 || { cat "$out/cpack.log"; exit 1; }
+deb="$out/orvask_${version}_$(dpkg --print-architecture).deb"
+[ -f "$deb" ] || { echo "no $deb"; ls "$out"; exit 1; }
+
+failed=0
+contents=$(dpkg-deb -c "$deb" | awk '{print $NF}')
+expected=(
+  ./usr/bin/orvask
+  ./usr/bin/orvask-cli
+  "./usr/share/applications/$id.desktop"
+  "./usr/share/metainfo/$id.metainfo.xml"
+  ./usr/share/man/man1/orvask.1.gz
+  ./usr/share/man/man1/orvask-cli.1.gz
+  ./usr/share/bash-completion/completions/orvask-cli
+)
+for size in 16 22 24 32 48 64 128 256; do
+  expected+=("./usr/share/icons/hicolor/${size}x${size}/apps/orvask.png")
+done
+for f in "${expected[@]}"; do
+  grep -qx -- "$f" <<<"$contents" || { echo "missing in the package: $f"; failed=1; }
+done
+# Nothing of the build tree or the tests (headers, libraries, test programs) goes in.
+unexpected=$(grep -vE '/$|^\./usr/(bin|share/(applications|metainfo|man/man1|bash-completion/completions|icons/hicolor/[0-9]+x[0-9]+/apps))/[^/]+$' <<<"$contents" || true)
+[ -z "$unexpected" ] || { echo "unexpected in the package:"; echo "$unexpected"; failed=1; }
+
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = orvask ] || { echo "Package: $(field Package)"; failed=1; }
+[ "$(field Version)" = "$version" ] || { echo "Version: $(field Version)"; failed=1; }
+depends=$(field Depends)
+names=$(tr ',' '\n' <<<"$depends" | awk '{print $1}')
+for dep in libqt6gui6 libqt6widgets6 libqt6core6 libjpeg62-turbo libc6 libstdc++6 \
+  fonts-dejavu-core fonts-dejavu-extra; do
+  grep -qxF -- "$dep" <<<"$names" || { echo "not in Depends: $dep ($depends)"; failed=1; }
+done
+
+# The installed copies validate and show, and the picture sizes are what their folders say.
+tree="$out/tree"
+dpkg-deb -x "$deb" "$tree"
+desktop-file-validate "$tree/usr/share/applications/$id.desktop" || failed=1
+appstreamcli validate --no-net "$tree/usr/share/metainfo/$id.metainfo.xml" >/dev/null || {
+  appstreamcli validate --no-net "$tree/usr/share/metainfo/$id.metainfo.xml"
+  failed=1
+}
+for page in orvask orvask-cli; do
+  warnings=$(man --warnings -l "$tree/usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || { echo "$page.1.gz: $warnings"; failed=1; }
+done
+for size in 16 22 24 32 48 64 128 256; do
+  png="$tree/usr/share/icons/hicolor/${size}x${size}/apps/orvask.png"
+  # PNG header: width and height as 32-bit big-endian numbers at bytes 16 and 20.
+  dims=$(od -An -tu1 -j16 -N8 "$png" | awk '{print $1*16777216+$2*65536+$3*256+$4 "x" $5*16777216+$6*65536+$7*256+$8}')
+  [ "$dims" = "${size}x${size}" ] || { echo "$png is $dims"; failed=1; }
+done
+[ "$("$tree/usr/bin/orvask-cli" --version)" = "orvask-cli $version" ] || failed=1
+exit $failed
