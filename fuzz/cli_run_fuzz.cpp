@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const cli::UsageError&) {
     return 0;
   }
-  if (o.help)
+  if (o.help || o.version)
     return 0;
   std::string& days = o.texts[Index(Field::Flugdauer)];
   const long double d = ParseReal(days, ".");  // checked by ParseOptions

@@ -1,5 +1,6 @@
 #include "flight/earth_moon.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace orvask {
@@ -14,18 +15,80 @@ EarthMoonState EarthMoonPosition(const PhysicalConstants& c, long double t) {
   return s;
 }
 
-EarthMoonState EarthMoonMemo::At(const PhysicalConstants& c, std::int32_t t) {
+EarthMoonMemo::EarthMoonMemo(const PhysicalConstants& c)
+    : constants_(c),
+      entries_(std::make_unique_for_overwrite<EarthMoonState[]>(kEntries)),
+      blocks_(std::make_unique<std::atomic<std::uint8_t>[]>(kBlocks)) {
+  for (std::int32_t b = 0; b < kBlocks; ++b)
+    blocks_[b].store(kFree, std::memory_order_relaxed);
+}
+
+EarthMoonMemo::~EarthMoonMemo() {
+  stop_.store(true, std::memory_order_relaxed);
+  for (std::thread& helper : helpers_)
+    helper.join();
+}
+
+bool EarthMoonMemo::TryFill(std::int32_t b) {
+  std::uint8_t expected = kFree;
+  if (!blocks_[b].compare_exchange_strong(expected, kClaimed, std::memory_order_acquire))
+    return false;
+  const std::int32_t end = std::min((b + 1) * kBlockEntries, kEntries);
+  for (std::int32_t k = b * kBlockEntries; k < end; ++k)
+    entries_[k] = EarthMoonPosition(constants_, static_cast<long double>(k * kSpacing));
+  blocks_[b].store(kFilled, std::memory_order_release);
+  blocks_[b].notify_all();
+  return true;
+}
+
+void EarthMoonMemo::WaitFilled(std::int32_t b) {
+  for (std::uint8_t s = blocks_[b].load(std::memory_order_acquire); s != kFilled;
+       s = blocks_[b].load(std::memory_order_acquire)) {
+    if (s == kFree)
+      TryFill(b);
+    else
+      blocks_[b].wait(kClaimed, std::memory_order_acquire);
+  }
+}
+
+void EarthMoonMemo::Help() {
+  for (std::int32_t b = nextBlock_.fetch_add(1);
+       b < kBlocks && !stop_.load(std::memory_order_relaxed); b = nextBlock_.fetch_add(1)) {
+    TryFill(b);
+  }
+}
+
+void EarthMoonMemo::StartFilling(int helpers) {
+  const std::lock_guard lock(helpersMutex_);
+  if (!helpers_.empty())
+    return;
+  for (int i = 0; i < helpers; ++i)
+    helpers_.emplace_back([this] { Help(); });
+}
+
+void EarthMoonMemo::FillAll() {
+  Help();
+  for (std::int32_t b = 0; b < kBlocks; ++b)
+    WaitFilled(b);
+}
+
+EarthMoonState EarthMoonMemo::At(std::int32_t t) {
   if (t < 0 || t > kMaxTime || t % kSpacing != 0)
-    return EarthMoonPosition(c, static_cast<long double>(t));
-  const auto k = static_cast<std::size_t>(t / kSpacing);
-  if (entries_.empty()) {
-    entries_.reserve(static_cast<std::size_t>(kMaxTime / kSpacing) + 1);
-  }
-  while (entries_.size() <= k) {
-    const auto next = static_cast<long double>(entries_.size() * kSpacing);
-    entries_.push_back(EarthMoonPosition(c, next));
-  }
+    return EarthMoonPosition(constants_, static_cast<long double>(t));
+  const std::int32_t k = t / kSpacing;
+  const std::int32_t b = k / kBlockEntries;
+  if (blocks_[b].load(std::memory_order_acquire) != kFilled)
+    WaitFilled(b);
   return entries_[k];
+}
+
+bool EarthMoonMemo::IsFilled(std::int32_t t) const {
+  return blocks_[t / kSpacing / kBlockEntries].load(std::memory_order_acquire) == kFilled;
+}
+
+int MemoHelperThreads() {
+  const auto cores = static_cast<int>(std::thread::hardware_concurrency());
+  return std::clamp(cores - 1, 0, 4);
 }
 
 }  // namespace orvask

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "flight/constants.hpp"
@@ -21,20 +25,56 @@ struct EarthMoonState {
 // so y_E at t = 0 is the (tiny, non-zero) sine of the stored π times d_E.
 EarthMoonState EarthMoonPosition(const PhysicalConstants& c, long double t);
 
-// Results of EarthMoonPosition at the multiples of the step (16 s), computed once on first use
-// and kept for later runs. A stored entry is the very result of EarthMoonPosition, so a memo
-// lookup is bit-identical to direct evaluation; other times are evaluated directly.
+// Results of EarthMoonPosition at the multiples of the step (16 s) up to the longest flight,
+// computed once and then only read. A stored entry is the very result of EarthMoonPosition, so
+// a lookup is bit-identical to direct evaluation; other times are evaluated directly.
+//
+// The entries are filled in blocks, in time order: by helper threads ahead of a run
+// (StartFilling), or by a reader that finds its block not yet taken. A reader whose block a
+// helper is filling waits for it. All members may be called from any thread, so one memo can
+// serve many runs at once.
 class EarthMoonMemo {
  public:
   static constexpr std::int32_t kSpacing = 16;          // s between memo entries
   static constexpr std::int32_t kMaxTime = 15 * 86400;  // s, the longest accepted flight
+  static constexpr std::int32_t kEntries = kMaxTime / kSpacing + 1;
+  static constexpr std::int32_t kBlockEntries = 512;  // filled together, ≈ 2.3 h of flight
+
+  explicit EarthMoonMemo(const PhysicalConstants& c);
+  ~EarthMoonMemo();  // stops the helpers after their current block
+  EarthMoonMemo(const EarthMoonMemo&) = delete;
+  EarthMoonMemo& operator=(const EarthMoonMemo&) = delete;
+
+  // Starts `helpers` threads that fill the remaining blocks in time order; nothing when
+  // helpers have been started before or `helpers` is 0.
+  void StartFilling(int helpers);
+  // Fills every block not yet filled (with the helpers, if any) and returns when all are.
+  void FillAll();
 
   // Bodies at integer time t (s).
-  EarthMoonState At(const PhysicalConstants& c, std::int32_t t);
-  std::size_t size() const { return entries_.size(); }
+  EarthMoonState At(std::int32_t t);
+  // Whether the entry of time t is filled (t a multiple of kSpacing within range).
+  bool IsFilled(std::int32_t t) const;
 
  private:
-  std::vector<EarthMoonState> entries_;  // entry k holds t = 16·k
+  enum BlockState : std::uint8_t { kFree, kClaimed, kFilled };
+  static constexpr std::int32_t kBlocks = (kEntries + kBlockEntries - 1) / kBlockEntries;
+
+  // Claims block b if it is free and fills it; returns false when it was taken already.
+  bool TryFill(std::int32_t b);
+  void WaitFilled(std::int32_t b);
+  void Help();
+
+  const PhysicalConstants constants_;
+  std::unique_ptr<EarthMoonState[]> entries_;            // entry k holds t = 16·k
+  std::unique_ptr<std::atomic<std::uint8_t>[]> blocks_;  // BlockState of each block
+  std::atomic<std::int32_t> nextBlock_{0};               // first block a helper has not looked at
+  std::atomic<bool> stop_{false};
+  std::mutex helpersMutex_;
+  std::vector<std::thread> helpers_;
 };
+
+// Helper threads worth starting on this machine: the other cores, at most four.
+int MemoHelperThreads();
 
 }  // namespace orvask

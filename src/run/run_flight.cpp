@@ -12,11 +12,12 @@ void ResetRun(Simulation& sim) {
   sim.track.ClearTrack();
   sim.counters = {};
   sim.log.lines.clear();
-  sim.bodies = sim.memo.At(sim.constants, 0);
+  sim.bodies = sim.memo->At(0);
 }
 
 void RunFlight(Simulation& sim, ParameterTexts& texts, std::string_view separator,
                RunObserver& observer) {
+  sim.memo->StartFilling(MemoHelperThreads());  // ahead of the loop, on other cores
   ReadParametersAndStartState(sim, texts, separator);
   observer.StartStateReady(sim);
   ResetRun(sim);

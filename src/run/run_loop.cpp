@@ -13,7 +13,7 @@ void RunLoop(Simulation& sim, RunObserver& observer) {
   ProbeState& probe = sim.probe;
 
   while (p.T > static_cast<long double>(n.t)) {
-    sim.bodies = sim.memo.At(sim.constants, n.t);
+    sim.bodies = sim.memo->At(n.t);
     observer.BeforeStep(sim);
     // q reads only the stage values: it is formed with the step (one test of the flags for
     // both), and a fault in it is raised below, after the observer has seen the step.

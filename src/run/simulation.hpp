@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "flight/constants.hpp"
 #include "flight/earth_moon.hpp"
@@ -23,7 +24,8 @@ struct RunCounters {
 // reference to the procedures that work on it.
 struct Simulation {
   PhysicalConstants constants = InitConstants();  // derived constants, fixed after creation
-  EarthMoonMemo memo;              // Earth–Moon positions at the step times, kept between runs
+  // Earth–Moon positions at the step times, kept between runs; may be shared by simulations.
+  std::shared_ptr<EarthMoonMemo> memo = std::make_shared<EarthMoonMemo>(constants);
   EarthMoonState bodies;           // Earth and Moon at the start time of the current step
   long double vt = 0;              // km/s, total start speed v_c + v_s of the last start state
   ProbeState probe;                // the probe, at the end of the last step

@@ -30,7 +30,9 @@ TEST(ParseOptions, HelpAndVersionStandAlone) {
   } cases[] = {{{"--help"}, true, false},
                {{"-h", "render"}, true, false},
                {{"--version"}, false, true},
-               {{"render", "--version"}, false, true}};
+               {{"render", "--version"}, false, true},
+               // Found by fuzzing: the parameters are not read, so a bad one does not matter.
+               {{"--version", "log", "--days", "0.0r"}, false, true}};
   for (const auto& c : cases) {
     const Options o = ParseOptions(c.args);
     EXPECT_EQ(o.help, c.help) << c.args[0];

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
 #include <cmath>
 #include <cstring>
 
@@ -54,29 +59,75 @@ bool SameBits(long double a, long double b) {
   return std::memcmp(&a, &b, 10) == 0;
 }
 
-TEST(EarthMoonMemo, BitIdenticalToDirectEvaluationOverFifteenDays) {
-  const PhysicalConstants c = InitConstants();
-  EarthMoonMemo memo;
-  for (int pass = 0; pass < 2; ++pass) {  // filling, then reusing
-    for (std::int32_t t = 0; t <= EarthMoonMemo::kMaxTime; t += 16) {
-      const EarthMoonState d = EarthMoonPosition(c, static_cast<long double>(t));
-      const EarthMoonState m = memo.At(c, t);
-      ASSERT_TRUE(SameBits(d.theta, m.theta) && SameBits(d.xM, m.xM) && SameBits(d.yM, m.yM) &&
-                  SameBits(d.xE, m.xE) && SameBits(d.yE, m.yE))
-          << "t = " << t << ", pass " << pass;
-    }
-  }
-  EXPECT_EQ(memo.size(), static_cast<std::size_t>(EarthMoonMemo::kMaxTime / 16 + 1));
+bool SameState(const EarthMoonState& a, const EarthMoonState& b) {
+  return SameBits(a.theta, b.theta) && SameBits(a.xM, b.xM) && SameBits(a.yM, b.yM) &&
+         SameBits(a.xE, b.xE) && SameBits(a.yE, b.yE);
 }
+
+struct FillCase {
+  const char* name;
+  int helpers;   // started before reading
+  int readers;   // threads reading every entry at once
+  bool fillAll;  // FillAll before reading
+};
+
+class EarthMoonMemoTest : public testing::TestWithParam<FillCase> {};
+
+// However the entries get filled — by the reader, by helpers racing it, by several readers at
+// once — each is the very result of EarthMoonPosition, over all fifteen days.
+TEST_P(EarthMoonMemoTest, BitIdenticalToDirectEvaluation) {
+  const FillCase& f = GetParam();
+  const PhysicalConstants c = InitConstants();
+  EarthMoonMemo memo(c);
+  memo.StartFilling(f.helpers);
+  if (f.fillAll) {
+    memo.FillAll();
+    EXPECT_TRUE(memo.IsFilled(EarthMoonMemo::kMaxTime));
+  }
+  std::atomic<int> wrong{0};
+  const auto readAll = [&] {
+    for (int pass = 0; pass < 2; ++pass) {  // filling, then reusing
+      for (std::int32_t t = 0; t <= EarthMoonMemo::kMaxTime; t += 16) {
+        if (!SameState(memo.At(t), EarthMoonPosition(c, static_cast<long double>(t))))
+          ++wrong;
+      }
+    }
+  };
+  std::vector<std::thread> readers;
+  for (int i = 1; i < f.readers; ++i)
+    readers.emplace_back(readAll);
+  readAll();
+  for (std::thread& r : readers)
+    r.join();
+  EXPECT_EQ(wrong.load(), 0);
+  for (std::int32_t t = 0; t <= EarthMoonMemo::kMaxTime; t += 16 * EarthMoonMemo::kBlockEntries)
+    EXPECT_TRUE(memo.IsFilled(t)) << t;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EarthMoonMemoTest,
+                         testing::Values(FillCase{"ByTheReader", 0, 1, false},
+                                         FillCase{"HelpersAhead", 3, 1, false},
+                                         FillCase{"FilledFirst", 2, 1, true},
+                                         FillCase{"FilledFirstAlone", 0, 1, true},
+                                         FillCase{"ManyReaders", 2, 4, false}),
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(EarthMoonMemo, OffGridTimesAreEvaluatedDirectly) {
   const PhysicalConstants c = InitConstants();
-  EarthMoonMemo memo;
+  EarthMoonMemo memo(c);
   for (const std::int32_t t : {-16, 5, 1000001, EarthMoonMemo::kMaxTime + 16}) {
-    const EarthMoonState d = EarthMoonPosition(c, static_cast<long double>(t));
-    EXPECT_TRUE(SameBits(memo.At(c, t).xM, d.xM) && SameBits(memo.At(c, t).yE, d.yE)) << t;
+    EXPECT_TRUE(SameState(memo.At(t), EarthMoonPosition(c, static_cast<long double>(t)))) << t;
   }
-  EXPECT_EQ(memo.size(), 0u);
+  EXPECT_FALSE(memo.IsFilled(0));
+}
+
+TEST(EarthMoonMemo, StoppedHelpersLeaveNoHalfFilledBlock) {
+  // Destroyed while the helpers fill: every block they took is finished first (ThreadSanitizer
+  // and AddressSanitizer watch this).
+  for (int i = 0; i < 5; ++i) {
+    EarthMoonMemo memo(InitConstants());
+    memo.StartFilling(3);
+  }
 }
 
 }  // namespace
