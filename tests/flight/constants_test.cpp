@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <atomic>
 #include <string>
 #include <thread>
@@ -69,6 +71,7 @@ struct FillCase {
   int helpers;   // started before reading
   int readers;   // threads reading every entry at once
   bool fillAll;  // FillAll before reading
+  friend void PrintTo(const FillCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class EarthMoonMemoTest : public testing::TestWithParam<FillCase> {};

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cfenv>
 #include <cmath>
 #include <optional>
@@ -18,6 +20,9 @@ namespace {
 struct StartCase {
   long double vs, degrees;
   long double x, y, vx, vy, tol;
+  friend void PrintTo(const StartCase& c, std::ostream* os) {
+    *os << "angle " << static_cast<double>(c.degrees);
+  }
 };
 
 class StartStateTest : public testing::TestWithParam<StartCase> {};
@@ -104,6 +109,7 @@ void ExpectSame(const Vec3& a, const Vec3& b, const char* what) {
 struct ReferenceCase {
   const char* name;
   long double z, vz;  // added to the default start state
+  friend void PrintTo(const ReferenceCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class StepMatchesTheModelTest : public testing::TestWithParam<ReferenceCase> {};
@@ -168,6 +174,7 @@ struct StepFaultCase {
   bool strayFlag;  // FE_INVALID raised by other code before the step
   bool stepThrows;
   std::optional<FloatingPointError::Kind> ratioFault;
+  friend void PrintTo(const StepFaultCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class StepWithRatioTest : public testing::TestWithParam<StepFaultCase> {};
@@ -241,6 +248,7 @@ struct FlagCase {
   int raised;
   FloatingPointError::Kind kind;
   const char* message;
+  friend void PrintTo(const FlagCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class FaultPriorityTest : public testing::TestWithParam<FlagCase> {};

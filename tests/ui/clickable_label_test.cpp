@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QSignalSpy>
 #include <QTest>
 
@@ -14,6 +16,7 @@ struct ClickCase {
   QPoint press;
   QPoint release;
   int clicks;
+  friend void PrintTo(const ClickCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ClickableLabelTest : public testing::TestWithParam<ClickCase> {};

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QMessageBox>
 #include <stdexcept>
 #include <string>
@@ -15,6 +17,7 @@ struct TitleCase {
   const char* name;
   const char* path;
   const char* title;
+  friend void PrintTo(const TitleCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ApplicationTitleTest : public testing::TestWithParam<TitleCase> {};
@@ -37,6 +40,7 @@ struct FullStopCase {
   const char* name;
   const char* message;
   const char* shown;
+  friend void PrintTo(const FullStopCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class MessageWithFullStopTest : public testing::TestWithParam<FullStopCase> {};

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QByteArray>
 #include <QFile>
 #include <QImage>
@@ -122,6 +124,7 @@ struct Corruption {
   const char* name;
   std::function<Bytes(const Bytes&)> apply;
   const char* message_part;  // expected in the message, next to the common prefix
+  friend void PrintTo(const Corruption& c, std::ostream* os) { *os << c.name; }
 };
 
 Bytes RandomBytes(const Bytes&) {

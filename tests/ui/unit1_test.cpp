@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QFontMetrics>
@@ -81,6 +83,7 @@ struct LocaleCase {
   QLocale::Territory territory;
   const char* speed;  // the orbit speeds shown, three decimals
   const char* fields[6];
+  friend void PrintTo(const LocaleCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class FormLocaleTest : public FormTest, public testing::WithParamInterface<LocaleCase> {};
@@ -130,6 +133,7 @@ TEST_F(FormTest, StepFieldCannotBeEditedOrReachedByTab) {
 struct ToggleCase {
   const char* box;
   const char* target;
+  friend void PrintTo(const ToggleCase& c, std::ostream* os) { *os << c.box; }
 };
 
 class ViewToggleTest : public FormTest, public testing::WithParamInterface<ToggleCase> {};

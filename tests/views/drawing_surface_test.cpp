@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <climits>
 #include <string>
 #include <vector>
@@ -130,6 +132,7 @@ struct ShapeCase {
   BrushStyle brush;
   int x1, y1, x2, y2;
   std::vector<std::string> expected;
+  friend void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ShapeTest : public ::testing::TestWithParam<ShapeCase> {};
@@ -265,6 +268,7 @@ struct LineCase {
   int penWidth;
   int x0, y0, x1, y1;
   std::vector<std::string> expected;
+  friend void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class LineTest : public ::testing::TestWithParam<LineCase> {};
@@ -338,6 +342,7 @@ TEST(DrawingSurfaceTest, WidthTwoLineAlongATopEdgeMatchesTheBoxOutline) {
 struct ClipCase {
   const char* name;
   int x1, y1, x2, y2;
+  friend void PrintTo(const ClipCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ClipTest : public ::testing::TestWithParam<ClipCase> {};

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QFontMetrics>
 #include <QPainter>
 #include <QRawFont>
@@ -48,6 +50,7 @@ struct TextCase {
   int points;
   bool bold;
   int stretch = kNormalFontStretch;
+  friend void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class TextRunsTest : public testing::TestWithParam<TextCase> {};

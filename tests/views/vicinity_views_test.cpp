@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 #include <vector>
 
@@ -125,6 +127,7 @@ struct RepaintCase {
   const char* name;
   int size;
   std::function<void(DrawingSurface&)> draw;
+  friend void PrintTo(const RepaintCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class RepaintTest : public ::testing::TestWithParam<RepaintCase> {};
