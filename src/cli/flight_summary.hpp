@@ -5,16 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "analysis/encounter_observer.hpp"
 #include "run/run_loop.hpp"
 
 namespace orvask::cli {
 
-// Collects the figures of a run that the summary prints.
+// Collects the figures of a run that the summary prints, the encounters among them.
 class FlightStatistics : public RunObserver {
  public:
+  void RunStarting(const Simulation& sim) override { encounters.RunStarting(sim); }
   void BeforeStep(const Simulation& sim) override;
   void AfterStep(const Simulation& sim, std::int32_t index, const TrackEntry& entry,
                  const StepEvents& events) override;
+  void RunEnded(const Simulation& sim) override { encounters.RunEnded(sim); }
 
   std::vector<std::int32_t> dayTickTimes;
   int hourTicks = 0;
@@ -24,7 +27,12 @@ class FlightStatistics : public RunObserver {
   std::int32_t moonMinTime = -1;                                       // s
   std::int32_t lastStepTime = -1;
   std::int32_t brakingTime = -1;
+  EncounterObserver encounters;
 };
+
+// The summary's lines of the encounters (after the others), "none" where there is nothing to
+// report or no step was taken.
+std::vector<std::string> EncounterLines(const EncounterResults& r, bool anyStep);
 
 // The key=value lines of the summary, numbers with '.'.
 std::vector<std::string> SummaryLines(const Simulation& sim, const FlightStatistics& stats,

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/cli_options.hpp"
+#include "cli/export_command.hpp"
 #include "cli/flight_summary.hpp"
 #include "cli/render_views.hpp"
 #include "run/number_text.hpp"
@@ -21,6 +22,10 @@ std::string Execute(const Options& o, int argc, char** argv) {
   std::string out;
   if (o.command == "render") {
     RenderViews(o, argc, argv);
+    return out;
+  }
+  if (o.command == "export") {
+    ExportStates(o);
     return out;
   }
   Simulation sim;
