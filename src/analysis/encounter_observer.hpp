@@ -42,6 +42,7 @@ struct EncounterResults {
 // inside a body. The bodies of a step's end are those the next step starts with, so a step is
 // looked at when the next one starts (the last one at the end of the run). A step whose fault
 // ends the run is not part of it. Results are complete after RunEnded, with at least one step.
+// The per-step work is one relative state per body and a few comparisons.
 class EncounterObserver : public RunObserver {
  public:
   void RunStarting(const Simulation& sim) override;
@@ -53,32 +54,39 @@ class EncounterObserver : public RunObserver {
   const EncounterResults& results() const { return results_; }
 
  private:
+  // A step boundary as the loop holds it: time, probe, bodies.
+  struct Boundary {
+    std::int32_t t = 0;  // s
+    ProbeState probe;
+    EarthMoonState bodies;
+  };
   struct Sample {
     RelativeState moon;
     RelativeState earth;
   };
-  Sample SampleAt(std::int32_t t, long double x, long double y, long double vx, long double vy,
-                  const EarthMoonState& bodies) const;
-  void FirstSample(const Sample& s);
-  // The step from `start` to `end`, `end` with the velocity the step ended with.
-  void Segment(const Sample& start, const Sample& end);
-  void NoteImpact(Body body, const Encounter& point);
-  void NoteMoonCandidate(const Encounter& e);
-  void NoteEarthMinimum(const Encounter& e);
-  // The pending step ended at time t with the bodies `bodies`.
-  void CloseStep(std::int32_t t, const EarthMoonState& bodies);
+  Sample Relative(const Boundary& b) const;
+  void FirstBoundary(const Boundary& b);
+  // The step from `start_` to `end` (with the velocity the step ended with).
+  void CloseStep(const Simulation& sim, const EarthMoonState& bodies);
+  // The refinements, for the rare steps that bracket a minimum or may reach a surface.
+  void RefineStep(const Boundary& end, bool moonBracket, bool earthBracket, bool mayEnter);
+  void NoteEarthMinimum(const RelativePoint& p);
 
   EncounterResults results_;
   long double omega_ = 0;
-  Sample start_;  // the current step's start
-  // The probe at the end of the step just taken, velocity before any braking.
-  long double endX_ = 0;
-  long double endY_ = 0;
+  Boundary start_;  // the current step's start
+  // The cheap test runs in double: r·v relative to the Moon and the Earth at start_.
+  double moonRateStart_ = 0;
+  double earthRateStart_ = 0;
+  // Closest Moon approach so far, kept squared; results_.moonClosest is set at the end.
+  RelativePoint moonBest_;
+  double moonBestSquared_ = 0;
+  bool stepPending_ = false;
+  bool earthReturnFound_ = false;  // a minimum after the current closest Moon approach
+  // The braking step's end velocity before braking.
+  bool braked_ = false;
   long double endVx_ = 0;
   long double endVy_ = 0;
-  bool stepPending_ = false;
-  bool anySample_ = false;
-  bool earthReturnFound_ = false;  // a minimum after the current moonClosest
 };
 
 }  // namespace orvask
