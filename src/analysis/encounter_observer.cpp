@@ -16,10 +16,6 @@ Encounter ToEncounter(const RelativePoint& p) {
   return {p.t, std::sqrt(p.x * p.x + p.y * p.y), p.x, p.y};
 }
 
-constexpr RelativePoint ToPoint(const RelativeState& s) {
-  return {s.t, s.x, s.y};
-}
-
 constexpr long double SquaredDistance(const RelativePoint& p) {
   return p.x * p.x + p.y * p.y;
 }
@@ -41,163 +37,188 @@ std::optional<RelativePoint> SurfaceEntry(const RelativeState& start, const Rela
 
 }  // namespace
 
+namespace {
+
+constexpr double Rate(const auto& s) {
+  return s.x * s.vx + s.y * s.vy;
+}
+
+constexpr double Squared(const auto& s) {
+  return s.x * s.x + s.y * s.y;
+}
+
+RelativeState ToState(double t, const auto& s) {
+  return {t, s.x, s.y, s.vx, s.vy};
+}
+
+}  // namespace
+
+void EncounterObserver::ReadProbe(Reading& r, const ProbeState& p) {
+  r.x = static_cast<double>(p.X);
+  r.y = static_cast<double>(p.Y);
+  r.vx = static_cast<double>(p.VX);
+  r.vy = static_cast<double>(p.VY);
+}
+
+EncounterObserver::Boundary EncounterObserver::Relate(const Reading& r) const {
+  const double xE = -earthPerMoon_ * r.xM;
+  const double yE = -earthPerMoon_ * r.yM;
+  return {static_cast<double>(r.t),
+          {r.x - r.xM, r.y - r.yM, r.vx + omega_ * r.yM, r.vy - omega_ * r.xM},
+          {r.x - xE, r.y - yE, r.vx + omega_ * yE, r.vy - omega_ * xE}};
+}
+
 void EncounterObserver::RunStarting(const Simulation& sim) {
   results_ = {};
-  omega_ = sim.constants.omega;
+  omega_ = static_cast<double>(sim.constants.omega);
+  earthPerMoon_ = static_cast<double>(sim.constants.earthDistance / sim.constants.moonDistance);
+  earthOmega_ = earthPerMoon_ * omega_;
   stepPending_ = false;
-  earthReturnFound_ = false;
   braked_ = false;
+  earthReturnFound_ = false;
+  Reading& start = Start();
+  start.t = sim.counters.t;
+  ReadProbe(start, sim.probe);
+  start.xM = static_cast<double>(sim.bodies.xM);
+  start.yM = static_cast<double>(sim.bodies.yM);
+  const Boundary b = Relate(start);
+  startMoonRate_ = Rate(b.moon);
+  startEarthRate_ = Rate(b.earth);
+  moonBest_ = {b.t, b.moon.x, b.moon.y};
+  moonBestSquared_ = Squared(b.moon);
+  if (Squared(b.earth) < static_cast<double>(kEarthRadiusSquared))
+    results_.impact = Impact{Body::Earth, ToEncounter({b.t, b.earth.x, b.earth.y})};
+  else if (moonBestSquared_ < static_cast<double>(kMoonRadiusSquared))
+    results_.impact = Impact{Body::Moon, ToEncounter({b.t, b.moon.x, b.moon.y})};
 }
 
-EncounterObserver::Sample EncounterObserver::Relative(const Boundary& b) const {
-  const auto t = static_cast<long double>(b.t);
-  const ProbeState& p = b.probe;
-  return {RelativeTo(t, p.X, p.Y, p.VX, p.VY, b.bodies.xM, b.bodies.yM, omega_),
-          RelativeTo(t, p.X, p.Y, p.VX, p.VY, b.bodies.xE, b.bodies.yE, omega_)};
-}
-
-void EncounterObserver::BeforeStep(const Simulation& sim) {
-  if (stepPending_)
-    CloseStep(sim, sim.bodies);
-  else
-    FirstBoundary({sim.counters.t, sim.probe, sim.bodies});
-}
-
-void EncounterObserver::AfterStep(const Simulation&, std::int32_t, const TrackEntry&,
+void EncounterObserver::AfterStep(const Simulation& sim, std::int32_t, const TrackEntry&,
                                   const StepEvents& events) {
   if (events.fault)
     return;  // the loop throws: the step is not part of the run
-  stepPending_ = true;
-  if (events.braking) {
+  // The bodies of this step's start are those of the previous step's end.
+  if (stepPending_)
+    CloseStep(sim.counters.t, static_cast<double>(sim.bodies.xM),
+              static_cast<double>(sim.bodies.yM));
+  Reading& end = End();
+  ReadProbe(end, sim.probe);
+  if (events.braking) [[unlikely]] {
+    nextVx_ = end.vx;
+    nextVy_ = end.vy;
+    end.vx = static_cast<double>(events.vxBeforeBraking);
+    end.vy = static_cast<double>(events.vyBeforeBraking);
     braked_ = true;
-    endVx_ = events.vxBeforeBraking;
-    endVy_ = events.vyBeforeBraking;
   }
+  stepPending_ = true;
 }
 
 void EncounterObserver::RunEnded(const Simulation& sim) {
-  if (!stepPending_)
-    return;  // no step: nothing to report
-  CloseStep(sim, EarthMoonPosition(sim.constants, static_cast<long double>(sim.counters.t)));
-  results_.moonClosest = ToEncounter(moonBest_);
+  if (!stepPending_) {
+    results_ = {};  // no step: nothing to report
+    return;
+  }
+  const EarthMoonState bodies =
+      EarthMoonPosition(sim.constants, static_cast<long double>(sim.counters.t));
+  CloseStep(sim.counters.t, static_cast<double>(bodies.xM), static_cast<double>(bodies.yM));
+  results_.moonClosest = ToEncounter({moonBest_.t, moonBest_.x, moonBest_.y});
   // No Earth minimum since the closest Moon approach, but still approaching at the end (with
-  // the final velocity, after any braking).
-  const RelativeState end = Relative(start_).earth;
-  if (!earthReturnFound_ && end.t > moonBest_.t && RadialRate(end) < 0) {
-    results_.earthReturn = ToEncounter(ToPoint(end));
+  // the final velocity, after any braking): the final state, in extended precision.
+  const ProbeState& p = sim.probe;
+  const RelativeState e = RelativeTo(static_cast<long double>(sim.counters.t), p.X, p.Y, p.VX, p.VY,
+                                     bodies.xE, bodies.yE, sim.constants.omega);
+  if (!earthReturnFound_ && e.t > moonBest_.t && RadialRate(e) < 0) {
+    results_.earthReturn = ToEncounter({e.t, e.x, e.y});
     results_.earthReturnAtEnd = true;
   }
 }
 
-void EncounterObserver::FirstBoundary(const Boundary& b) {
-  const Sample s = Relative(b);
-  start_ = b;
-  moonRateStart_ = static_cast<double>(RadialRate(s.moon));
-  earthRateStart_ = static_cast<double>(RadialRate(s.earth));
-  moonBest_ = ToPoint(s.moon);
-  moonBestSquared_ = static_cast<double>(SquaredDistance(s.moon));
-  if (SquaredDistance(s.earth) < kEarthRadiusSquared)
-    results_.impact = Impact{Body::Earth, ToEncounter(ToPoint(s.earth))};
-  else if (SquaredDistance(s.moon) < kMoonRadiusSquared)
-    results_.impact = Impact{Body::Moon, ToEncounter(ToPoint(s.moon))};
-}
-
-void EncounterObserver::CloseStep(const Simulation& sim, const EarthMoonState& bodies) {
-  // The cheap test on the step's end, in double: distances squared and the signs of r·v. A
-  // bracket it finds is checked again in extended precision by the refinement.
-  const ProbeState& p = sim.probe;
-  const auto x = static_cast<double>(p.X);
-  const auto y = static_cast<double>(p.Y);
-  // With braking, the step ended with the velocity before it; the next starts with the one after.
-  const auto vx = static_cast<double>(braked_ ? endVx_ : p.VX);
-  const auto vy = static_cast<double>(braked_ ? endVy_ : p.VY);
-  const auto xM = static_cast<double>(bodies.xM);
-  const auto yM = static_cast<double>(bodies.yM);
-  const auto xE = static_cast<double>(bodies.xE);
-  const auto yE = static_cast<double>(bodies.yE);
-  const auto omega = static_cast<double>(omega_);
-  const double mx = x - xM;
-  const double my = y - yM;
-  const double ex = x - xE;
-  const double ey = y - yE;
-  const double moonRate = mx * (vx + omega * yM) + my * (vy - omega * xM);
-  const double earthRate = ex * (vx + omega * yE) + ey * (vy - omega * xE);
+void EncounterObserver::CloseStep(std::int32_t t, double xM, double yM) {
+  Reading& end = End();
+  end.t = t;
+  end.xM = xM;
+  end.yM = yM;
+  // The probe relative to the Moon and to the Earth (at −d_E/d_M times the Moon's position);
+  // a body moves with ω × its position.
+  const double mx = end.x - xM;
+  const double my = end.y - yM;
+  const double ex = end.x + earthPerMoon_ * xM;
+  const double ey = end.y + earthPerMoon_ * yM;
+  const double moonRate = mx * (end.vx + omega_ * yM) + my * (end.vy - omega_ * xM);
+  const double earthRate = ex * (end.vx - earthOmega_ * yM) + ey * (end.vy + earthOmega_ * xM);
   const double moonSquared = mx * mx + my * my;
-  const double earthSquared = ex * ex + ey * ey;
-
-  const bool moonBracket = moonRateStart_ < 0 && moonRate >= 0;
-  const bool earthBracket = earthRateStart_ < 0 && earthRate >= 0;
+  const bool moonBracket = startMoonRate_ < 0 && moonRate >= 0;
+  const bool earthBracket = startEarthRate_ < 0 && earthRate >= 0;
   // A margin covers the rounding to double.
-  const bool mayEnter =
-      !results_.impact && (earthSquared < 1.000001 * static_cast<double>(kEarthRadiusSquared) ||
-                           moonSquared < 1.000001 * static_cast<double>(kMoonRadiusSquared));
+  const bool mayEnter = !results_.impact &&
+                        (ex * ex + ey * ey < 1.000001 * static_cast<double>(kEarthRadiusSquared) ||
+                         moonSquared < 1.000001 * static_cast<double>(kMoonRadiusSquared));
   if (moonBracket || earthBracket || mayEnter) [[unlikely]]
-    RefineStep({sim.counters.t, p, bodies}, moonBracket, earthBracket, mayEnter);
-  if (moonSquared < moonBestSquared_) {
-    moonBest_ = {static_cast<long double>(sim.counters.t), p.X - bodies.xM, p.Y - bodies.yM};
-    moonBestSquared_ = moonSquared;
-    if (earthReturnFound_) {  // the return is the first Earth minimum after this approach
-      results_.earthReturn.reset();
-      earthReturnFound_ = false;
-    }
-  }
+    RefineStep(moonBracket, earthBracket, mayEnter);
+  if (moonSquared < moonBestSquared_)
+    NoteMoonApproach({static_cast<double>(t), mx, my}, moonSquared);
 
-  start_.t = sim.counters.t;
-  start_.probe = p;
-  start_.bodies = bodies;
+  startSlot_ ^= 1;  // the end starts the next step
   if (braked_) [[unlikely]] {
-    const Sample s = Relative(start_);
-    moonRateStart_ = static_cast<double>(RadialRate(s.moon));
-    earthRateStart_ = static_cast<double>(RadialRate(s.earth));
+    Reading& start = Start();
+    start.vx = nextVx_;
+    start.vy = nextVy_;
+    const Boundary b = Relate(start);
+    startMoonRate_ = Rate(b.moon);
+    startEarthRate_ = Rate(b.earth);
     braked_ = false;
   } else {
-    moonRateStart_ = moonRate;
-    earthRateStart_ = earthRate;
+    startMoonRate_ = moonRate;
+    startEarthRate_ = earthRate;
   }
   stepPending_ = false;
 }
 
-void EncounterObserver::RefineStep(const Boundary& next, bool moonBracket, bool earthBracket,
-                                   bool mayEnter) {
-  Boundary end = next;
-  if (braked_) {
-    end.probe.VX = endVx_;
-    end.probe.VY = endVy_;
-  }
-  const Sample a = Relative(start_);
-  const Sample b = Relative(end);
+void EncounterObserver::RefineStep(bool moonBracket, bool earthBracket, bool mayEnter) {
+  const Boundary start = Relate(Start());
+  const Boundary end = Relate(End());
+  const RelativeState moonA = ToState(start.t, start.moon);
+  const RelativeState earthA = ToState(start.t, start.earth);
+  const RelativeState moonB = ToState(end.t, end.moon);
+  const RelativeState earthB = ToState(end.t, end.earth);
   std::optional<RelativePoint> moonMinimum;
   if (moonBracket) {
-    moonMinimum = MinimumInside(a.moon, b.moon);
-    if (moonMinimum && static_cast<double>(SquaredDistance(*moonMinimum)) < moonBestSquared_) {
-      moonBest_ = *moonMinimum;
-      moonBestSquared_ = static_cast<double>(SquaredDistance(*moonMinimum));
-      if (earthReturnFound_) {
-        results_.earthReturn.reset();
-        earthReturnFound_ = false;
-      }
+    moonMinimum = MinimumInside(moonA, moonB);
+    if (moonMinimum) {
+      const Point p{static_cast<double>(moonMinimum->t), static_cast<double>(moonMinimum->x),
+                    static_cast<double>(moonMinimum->y)};
+      if (Squared(p) < moonBestSquared_)
+        NoteMoonApproach(p, Squared(p));
     }
   }
   std::optional<RelativePoint> earthMinimum;
   if (earthBracket) {
-    earthMinimum = MinimumInside(a.earth, b.earth);
+    earthMinimum = MinimumInside(earthA, earthB);
     if (earthMinimum)
       NoteEarthMinimum(*earthMinimum);
   }
   if (results_.impact || !(mayEnter || moonMinimum || earthMinimum))
     return;
   const std::optional<RelativePoint> intoEarth =
-      SurfaceEntry(a.earth, b.earth, earthMinimum, kEarthRadius);
+      SurfaceEntry(earthA, earthB, earthMinimum, kEarthRadius);
   const std::optional<RelativePoint> intoMoon =
-      SurfaceEntry(a.moon, b.moon, moonMinimum, kMoonRadius);
+      SurfaceEntry(moonA, moonB, moonMinimum, kMoonRadius);
   if (intoEarth && (!intoMoon || intoEarth->t <= intoMoon->t))
     results_.impact = Impact{Body::Earth, ToEncounter(*intoEarth)};
   else if (intoMoon)
     results_.impact = Impact{Body::Moon, ToEncounter(*intoMoon)};
 }
 
+void EncounterObserver::NoteMoonApproach(const Point& p, double squared) {
+  moonBest_ = p;
+  moonBestSquared_ = squared;
+  if (earthReturnFound_) {  // the return is the first Earth minimum after this approach
+    results_.earthReturn.reset();
+    earthReturnFound_ = false;
+  }
+}
+
 void EncounterObserver::NoteEarthMinimum(const RelativePoint& p) {
-  if (earthReturnFound_ || !(p.t > moonBest_.t))
+  if (earthReturnFound_ || !(p.t > static_cast<long double>(moonBest_.t)))
     return;
   results_.earthReturn = ToEncounter(p);
   earthReturnFound_ = true;

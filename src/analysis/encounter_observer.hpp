@@ -37,16 +37,20 @@ struct EncounterResults {
 };
 
 // Watches a run and locates its encounters by cubic Hermite interpolation of the probe's
-// motion relative to each body between the two ends of every step. The per-step test uses
-// squared distances and r·v only; a step is refined only when it brackets a minimum or ends
-// inside a body. The bodies of a step's end are those the next step starts with, so a step is
-// looked at when the next one starts (the last one at the end of the run). A step whose fault
-// ends the run is not part of it. Results are complete after RunEnded, with at least one step.
-// The per-step work is one relative state per body and a few comparisons.
+// motion relative to each body between the two ends of every step. The bodies of a step's end
+// are those the next step starts with, so a step is looked at after the next one (the last one
+// at the end of the run). A step whose fault ends the run is not part of it. Results are
+// complete after RunEnded, with at least one step.
+//
+// Per step it reads the probe and the Moon once each, in double: far finer than the 0.1 km
+// and 0.1 s the results need, and cheap to take from the extended state. The two ends of the
+// step in hand are kept in a ring of two, so nothing is copied. The test per step uses squared
+// distances and the signs of r·v; a step is refined only when it brackets a minimum or ends
+// near a surface.
 class EncounterObserver : public RunObserver {
  public:
   void RunStarting(const Simulation& sim) override;
-  void BeforeStep(const Simulation& sim) override;
+  void BeforeStep(const Simulation&) override {}
   void AfterStep(const Simulation& sim, std::int32_t index, const TrackEntry& entry,
                  const StepEvents& events) override;
   void RunEnded(const Simulation& sim) override;
@@ -54,39 +58,62 @@ class EncounterObserver : public RunObserver {
   const EncounterResults& results() const { return results_; }
 
  private:
-  // A step boundary as the loop holds it: time, probe, bodies.
-  struct Boundary {
+  // A step boundary as read: time, probe (barycentric, km and km/s) and Moon (km).
+  struct Reading {
     std::int32_t t = 0;  // s
-    ProbeState probe;
-    EarthMoonState bodies;
+    double x = 0;
+    double y = 0;
+    double vx = 0;
+    double vy = 0;
+    double xM = 0;
+    double yM = 0;
   };
-  struct Sample {
-    RelativeState moon;
-    RelativeState earth;
+  // The probe relative to one body: km, km/s.
+  struct Relative {
+    double x = 0;
+    double y = 0;
+    double vx = 0;
+    double vy = 0;
   };
-  Sample Relative(const Boundary& b) const;
-  void FirstBoundary(const Boundary& b);
-  // The step from `start_` to `end` (with the velocity the step ended with).
-  void CloseStep(const Simulation& sim, const EarthMoonState& bodies);
+  // The probe relative to each body at a boundary.
+  struct Boundary {
+    double t = 0;  // s
+    Relative moon;
+    Relative earth;
+  };
+  struct Point {
+    double t = 0;  // s
+    double x = 0;  // km
+    double y = 0;
+  };
+  Reading& Start() { return ring_[startSlot_]; }
+  Reading& End() { return ring_[startSlot_ ^ 1]; }
+  void ReadProbe(Reading& r, const ProbeState& p);
+  // The probe relative to each body; the Earth is opposite the Moon on its circle.
+  Boundary Relate(const Reading& r) const;
+  // The step from Start() to End(), once the End()'s Moon is known.
+  void CloseStep(std::int32_t t, double xM, double yM);
   // The refinements, for the rare steps that bracket a minimum or may reach a surface.
-  void RefineStep(const Boundary& end, bool moonBracket, bool earthBracket, bool mayEnter);
+  void RefineStep(bool moonBracket, bool earthBracket, bool mayEnter);
+  void NoteMoonApproach(const Point& p, double squared);
   void NoteEarthMinimum(const RelativePoint& p);
 
   EncounterResults results_;
-  long double omega_ = 0;
-  Boundary start_;  // the current step's start
-  // The cheap test runs in double: r·v relative to the Moon and the Earth at start_.
-  double moonRateStart_ = 0;
-  double earthRateStart_ = 0;
-  // Closest Moon approach so far, kept squared; results_.moonClosest is set at the end.
-  RelativePoint moonBest_;
-  double moonBestSquared_ = 0;
-  bool stepPending_ = false;
-  bool earthReturnFound_ = false;  // a minimum after the current closest Moon approach
-  // The braking step's end velocity before braking.
+  double omega_ = 0;          // rad/s
+  double earthPerMoon_ = 0;   // Earth's distance from the barycentre over the Moon's
+  double earthOmega_ = 0;     // earthPerMoon_·omega_
+  Reading ring_[2];           // the ends of the step in hand
+  unsigned startSlot_ = 0;    // the slot of the step's start
+  double startMoonRate_ = 0;  // r·v relative to the Moon and the Earth at Start()
+  double startEarthRate_ = 0;
+  bool stepPending_ = false;  // End() holds a step's end not yet looked at
+  // The braking step ended with End()'s velocity; the next one starts with this one.
   bool braked_ = false;
-  long double endVx_ = 0;
-  long double endVy_ = 0;
+  double nextVx_ = 0;
+  double nextVy_ = 0;
+  Point moonBest_;  // closest Moon approach so far; results_.moonClosest at the end
+  double moonBestSquared_ = 0;
+  bool earthReturnFound_ = false;  // a minimum after the current closest Moon approach
 };
 
 }  // namespace orvask
