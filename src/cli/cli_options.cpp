@@ -24,7 +24,7 @@ constexpr std::array<ParameterOption, 5> kParameterOptions{{
     {"--brake-hours", Field::BremsLOI},
 }};
 
-constexpr std::array<std::string_view, 4> kCommands{"summary", "log", "track", "render"};
+constexpr std::array<std::string_view, 5> kCommands{"summary", "log", "track", "render", "export"};
 
 // A word that is an option rather than a value; "-5" is a value.
 bool IsOptionWord(std::string_view word) {
@@ -74,7 +74,7 @@ std::string QuotedText(std::string_view text) {
 }
 
 const char* const kUsage =
-    "usage: orvask-cli summary|log|track|render [options]\n"
+    "usage: orvask-cli summary|log|track|render|export [options]\n"
     "  --speed KM_S        start speed increase (default 3.088)\n"
     "  --angle DEGREES     start angle (default 226.0)\n"
     "  --days DAYS         flight duration (default 5.57)\n"
@@ -84,7 +84,20 @@ const char* const kUsage =
     "  --out DIR           render: folder for transfer, moon and earth pictures\n"
     "  --format FMT        render: png (default), ppm or bmp\n"
     "  --replay            render: apply the whole animation replay first\n"
+    "  --frame rotating    render: also rotating.FMT, the flight in the frame turning with\n"
+    "                      the Moon\n"
+    "  --csv FILE          export: states as CSV into FILE ('-' for standard output)\n"
+    "  --every N           export: every N-th step (default 1), and always the final state\n"
     "  --version           print the version and exit\n"
+    "summary prints key=value lines; besides the step-start figures (moon_min_km, moon_min_h)\n"
+    "it gives encounters located inside the steps:\n"
+    "  moon_closest_km, moon_closest_h   closest approach to the Moon's centre\n"
+    "  earth_return_km, earth_return_h   first Earth minimum after it, or none\n"
+    "  earth_return_at_end=yes|no        yes: no minimum, still approaching at the end\n"
+    "  impact=none|earth|moon, impact_h  first fall below a body's radius (6371, 1737.4 km)\n"
+    "export columns: step,t_s,x_km,y_km,vx_km_s,vy_km_s,speed_km_s,x_moon_km,y_moon_km,\n"
+    "  x_earth_km,y_earth_km,earth_distance_km,moon_distance_km; the state at each step's\n"
+    "  start, barycentric, 21 significant digits (reads back the exact extended value).\n"
     "Numbers take '.' or ',' as decimal separator.\n"
     "Exit status: 0 done; 2 bad input or an output that could not be written;\n"
     "  3 the flight ended in a floating-point fault (summary, log and track print the steps\n"
@@ -142,6 +155,22 @@ Options ParseOptions(const std::vector<std::string>& args) {
       }
       continue;
     }
+    if (arg == "--frame") {
+      o.frame = value();
+      if (o.frame != "rotating")
+        throw UsageError("unknown frame '" + o.frame + "' (rotating)");
+      continue;
+    }
+    if (arg == "--csv") {
+      o.csvPath = value();
+      continue;
+    }
+    if (arg == "--every") {
+      o.every = ParseInteger(value());
+      if (o.every < 1)
+        throw UsageError("--every needs a count of at least 1");
+      continue;
+    }
     if (arg == "--repeat") {
       const std::string text = value();
       try {
@@ -181,6 +210,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
     throw UsageError("no command given");
   if (o.command == "render" && o.outDir.empty())
     throw UsageError("render needs --out DIR");
+  if (o.command == "export" && o.csvPath.empty())
+    throw UsageError("export needs --csv FILE");
 
   // Check the numbers up front so that a message quotes the text as typed and names its option.
   for (const auto& p : kParameterOptions) {

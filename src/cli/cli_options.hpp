@@ -26,12 +26,15 @@ class UsageError : public std::runtime_error {
 inline constexpr int kMaxRepeat = 10000;
 
 struct Options {
-  std::string command;         // summary, log, track, render
+  std::string command;         // summary, log, track, render, export
   ParameterTexts texts;        // with '.' as separator, as they go into the run
   int repeat = 1;              // summary: runs in one process
   std::string outDir;          // render
   std::string format = "png";  // render: png, ppm or bmp
   bool replay = false;         // render: apply the whole replay first
+  std::string frame;           // render: "rotating" adds the picture in the rotating frame
+  std::string csvPath;         // export: file, "-" for standard output
+  int every = 1;               // export: every N-th step
   bool help = false;
   bool version = false;  // print kVersion and stop, like help
 };

@@ -13,10 +13,12 @@ void FlightStatistics::BeforeStep(const Simulation& sim) {
     moonMin = d;
     moonMinTime = sim.counters.t;
   }
+  encounters.BeforeStep(sim);
 }
 
-void FlightStatistics::AfterStep(const Simulation& sim, std::int32_t index, const TrackEntry&,
+void FlightStatistics::AfterStep(const Simulation& sim, std::int32_t index, const TrackEntry& entry,
                                  const StepEvents& events) {
+  encounters.AfterStep(sim, index, entry, events);
   if (events.fault)
     return;  // the loop throws: the step is not part of the run
   if (events.dayTick)
@@ -48,6 +50,30 @@ std::string FaultLine(FloatingPointError::Kind fault, std::int32_t step) {
   return std::string("fault=") + name + " at step " + FormatInteger(step);
 }
 
+std::vector<std::string> EncounterLines(const EncounterResults& r, bool anyStep) {
+  const auto km = [](const std::optional<Encounter>& e) {
+    return e ? FormatFixed(e->distance, 1, ".") : std::string("none");
+  };
+  const auto hours = [](const std::optional<Encounter>& e) {
+    return e ? FormatFixed(e->t / 3600, 4, ".") : std::string("none");
+  };
+  const std::optional<Encounter> moon = anyStep ? r.moonClosest : std::nullopt;
+  const std::optional<Encounter> earth = anyStep ? r.earthReturn : std::nullopt;
+  const std::optional<Impact> impact = anyStep ? r.impact : std::nullopt;
+  std::string body = "none";
+  if (impact)
+    body = impact->body == Body::Earth ? "earth" : "moon";
+  return {
+      "moon_closest_km=" + km(moon),
+      "moon_closest_h=" + hours(moon),
+      "earth_return_km=" + km(earth),
+      "earth_return_h=" + hours(earth),
+      std::string("earth_return_at_end=") + (earth && r.earthReturnAtEnd ? "yes" : "no"),
+      "impact=" + body,
+      "impact_h=" + (impact ? FormatFixed(impact->point.t / 3600, 4, ".") : std::string("none")),
+  };
+}
+
 std::vector<std::string> SummaryLines(const Simulation& sim, const FlightStatistics& stats,
                                       const ParameterTexts& texts) {
   const auto fixed = [](long double v, int decimals) { return FormatFixed(v, decimals, "."); };
@@ -64,7 +90,7 @@ std::vector<std::string> SummaryLines(const Simulation& sim, const FlightStatist
   const long double earthEnd = std::hypot(sim.probe.X - end.xE, sim.probe.Y - end.yE);
   const bool anyStep = sim.counters.steps > 0;
 
-  return {
+  std::vector<std::string> lines{
       "steps=" + integer(sim.counters.steps),
       "recorded=" + integer(sim.track.count()),
       "last_t=" + (anyStep ? integer(stats.lastStepTime) : "none"),
@@ -88,6 +114,9 @@ std::vector<std::string> SummaryLines(const Simulation& sim, const FlightStatist
       "braked_at_s=" + (stats.brakingTime >= 0 ? integer(stats.brakingTime) : "none"),
       "step=" + texts[Index(Field::Step)],
   };
+  for (std::string& line : EncounterLines(stats.encounters.results(), anyStep))
+    lines.push_back(std::move(line));
+  return lines;
 }
 
 }  // namespace orvask::cli

@@ -5,18 +5,21 @@
 #include <string>
 #include <vector>
 
+#include "analysis/encounter_observer.hpp"
 #include "flight/fp_fault.hpp"
 #include "flight/probe_state.hpp"
 #include "run/run_loop.hpp"
 
 namespace orvask::cli {
 
-// Collects the figures of a run that the summary prints.
+// Collects the figures of a run that the summary prints, the encounters among them.
 class FlightStatistics : public RunObserver {
  public:
+  void RunStarting(const Simulation& sim) override { encounters.RunStarting(sim); }
   void BeforeStep(const Simulation& sim) override;
   void AfterStep(const Simulation& sim, std::int32_t index, const TrackEntry& entry,
                  const StepEvents& events) override;
+  void RunEnded(const Simulation& sim) override { encounters.RunEnded(sim); }
 
   std::vector<std::int32_t> dayTickTimes;
   int hourTicks = 0;
@@ -27,11 +30,16 @@ class FlightStatistics : public RunObserver {
   std::int32_t lastStepTime = -1;
   std::int32_t brakingTime = -1;
   ProbeState stepStart;  // the probe at the start of the latest step: the state before a fault
+  EncounterObserver encounters;
 };
 
 // The summary's line for a run that ended in `fault` at step `step` (0-based, as q_max_step):
 // fault=<kind> at step <step>.
 std::string FaultLine(FloatingPointError::Kind fault, std::int32_t step);
+
+// The summary's lines of the encounters (after the others), "none" where there is nothing to
+// report or no step was taken.
+std::vector<std::string> EncounterLines(const EncounterResults& r, bool anyStep);
 
 // The key=value lines of the summary, numbers with '.'.
 std::vector<std::string> SummaryLines(const Simulation& sim, const FlightStatistics& stats,

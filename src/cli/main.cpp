@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/cli_options.hpp"
+#include "cli/export_command.hpp"
 #include "cli/flight_summary.hpp"
 #include "cli/render_views.hpp"
 #include "flight/fp_fault.hpp"
@@ -35,6 +36,14 @@ Outcome Execute(const Options& o, int argc, char** argv) {
   Outcome r;
   if (o.command == "render") {
     r.fault = RenderViews(o, argc, argv);
+    return r;
+  }
+  if (o.command == "export") {
+    try {
+      ExportStates(o);
+    } catch (const FloatingPointError& e) {
+      r.fault = e;  // nothing is written: the table would end before the flight does
+    }
     return r;
   }
   Simulation sim;
@@ -101,7 +110,7 @@ int main(int argc, char** argv) {
     std::cout << r.out << std::flush;
     if (r.fault) {
       std::cerr << "orvask-cli: " << r.fault->what();
-      if (o.command != "render")
+      if (o.command != "render" && o.command != "export")
         std::cerr << " (step " << r.faultStep << ')';
       std::cerr << '\n';
       return kExitFault;

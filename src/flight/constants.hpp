@@ -9,6 +9,7 @@ namespace orvask {
 inline constexpr long double kPi = 0xC90FDAA22168C234p-62L;
 
 inline constexpr long double kEarthRadius = 6371.0L;          // km, unit of all view scales
+inline constexpr long double kMoonRadius = 1737.4L;           // km, mean radius
 inline constexpr long double kEarthMoonDistance = 384400.0L;  // km, fixed centre distance
 inline constexpr long double kEarthGm = 398600.44L;           // km³/s²
 inline constexpr long double kMoonGm = 4902.80007L;           // km³/s²

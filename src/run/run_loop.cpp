@@ -33,6 +33,8 @@ void RunLoop(Simulation& sim, RunObserver& observer) {
     }
     if (n.t == p.tLOI) {
       events.braking = true;
+      events.vxBeforeBraking = probe.VX;
+      events.vyBeforeBraking = probe.VY;
       probe.VX = probe.VX * p.k;
       probe.VY = probe.VY * p.k;
     }

@@ -11,9 +11,12 @@ namespace orvask {
 
 // What happened in one step, by its start time t, and the step's ratio.
 struct StepEvents {
-  bool dayTick = false;        // t mod 86400 = 0
-  std::int32_t day = 0;        // day counter before the tick
-  bool braking = false;        // t = tLOI
+  bool dayTick = false;  // t mod 86400 = 0
+  std::int32_t day = 0;  // day counter before the tick
+  bool braking = false;  // t = tLOI
+  // With `braking`: the velocity the step ended with, before the braking factor was applied.
+  long double vxBeforeBraking = 0;
+  long double vyBeforeBraking = 0;
   bool twoHourTick = false;    // t mod 7200 = 0 and t < 288000
   std::int32_t hourLabel = 0;  // (t div 7200)·2
   long double q = 0;           // step ratio; meaningless when `fault` is set

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# check_completion.sh CLI SCRIPT: the completion offers the commands, after a command every
-# option of `CLI --help`, and the picture formats after --format.
+# check_completion.sh CLI SCRIPT: the completion offers the commands of the usage line, after a
+# command every option of `CLI --help`, and the picture formats after --format.
 set -euo pipefail
 cli=$1
 # shellcheck source=/dev/null
@@ -26,9 +26,11 @@ expect() {  # expect "OFFERS" WORDS...
   fi
 }
 
-expect "log render summary track " orvask-cli ""
+# The commands as the usage line lists them: usage: orvask-cli a|b|c [options]
+commands=$("$cli" --help | head -n 1 | awk '{print $3}' | tr '|' '\n' | sort | tr '\n' ' ')
+expect "$commands" orvask-cli ""
 expect "render " orvask-cli re
-expect "log render summary track " orvask-cli --days 3 ""
+expect "$commands" orvask-cli --days 3 ""
 expect "bmp png ppm " orvask-cli render --format ""
 expect "png ppm " orvask-cli render --format = p
 expect "--brake --brake-hours " orvask-cli summary --bra
@@ -39,7 +41,7 @@ offered=$(complete_words orvask-cli summary "" | tr ' ' '\n')
 for option in $help_options; do
   grep -qx -- "$option" <<<"$offered" || { echo "not offered: $option"; failed=1; }
 done
-for command in summary log track render; do
+for command in $commands; do
   expect "$command " orvask-cli "${command:0:2}"
 done
 exit $failed

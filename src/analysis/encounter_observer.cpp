@@ -1,0 +1,227 @@
+#include "analysis/encounter_observer.hpp"
+
+#include <cmath>
+
+#include "flight/constants.hpp"
+#include "flight/earth_moon.hpp"
+#include "run/simulation.hpp"
+
+namespace orvask {
+namespace {
+
+constexpr long double kEarthRadiusSquared = kEarthRadius * kEarthRadius;
+constexpr long double kMoonRadiusSquared = kMoonRadius * kMoonRadius;
+
+Encounter ToEncounter(const RelativePoint& p) {
+  return {p.t, std::sqrt(p.x * p.x + p.y * p.y), p.x, p.y};
+}
+
+constexpr long double SquaredDistance(const RelativePoint& p) {
+  return p.x * p.x + p.y * p.y;
+}
+
+// Where the distance first falls below `radius` within the step, if it does; a start already
+// inside was entered earlier.
+std::optional<RelativePoint> SurfaceEntry(const RelativeState& start, const RelativeState& end,
+                                          const std::optional<RelativePoint>& minimum,
+                                          long double radius) {
+  const long double r2 = radius * radius;
+  if (SquaredDistance(start) < r2)
+    return std::nullopt;
+  if (SquaredDistance(end) < r2)
+    return SurfaceCrossing(start, end, radius, end.t);
+  if (minimum && SquaredDistance(*minimum) < r2)
+    return SurfaceCrossing(start, end, radius, minimum->t);
+  return std::nullopt;
+}
+
+}  // namespace
+
+namespace {
+
+constexpr double Rate(const auto& s) {
+  return s.x * s.vx + s.y * s.vy;
+}
+
+constexpr double Squared(const auto& s) {
+  return s.x * s.x + s.y * s.y;
+}
+
+RelativeState ToState(double t, const auto& s) {
+  return {t, s.x, s.y, s.vx, s.vy};
+}
+
+}  // namespace
+
+void EncounterObserver::ReadProbe(Reading& r, const ProbeState& p) {
+  r.x = static_cast<double>(p.X);
+  r.y = static_cast<double>(p.Y);
+  r.vx = static_cast<double>(p.VX);
+  r.vy = static_cast<double>(p.VY);
+}
+
+EncounterObserver::Boundary EncounterObserver::Relate(const Reading& r) const {
+  const double xE = -earthPerMoon_ * r.xM;
+  const double yE = -earthPerMoon_ * r.yM;
+  return {static_cast<double>(r.t),
+          {r.x - r.xM, r.y - r.yM, r.vx + omega_ * r.yM, r.vy - omega_ * r.xM},
+          {r.x - xE, r.y - yE, r.vx + omega_ * yE, r.vy - omega_ * xE}};
+}
+
+void EncounterObserver::RunStarting(const Simulation& sim) {
+  results_ = {};
+  omega_ = static_cast<double>(sim.constants.omega);
+  earthPerMoon_ = static_cast<double>(sim.constants.earthDistance / sim.constants.moonDistance);
+  earthOmega_ = earthPerMoon_ * omega_;
+  stepPending_ = false;
+  braked_ = false;
+  earthReturnFound_ = false;
+  Reading& start = Start();
+  start.t = sim.counters.t;
+  ReadProbe(start, sim.probe);
+  start.xM = static_cast<double>(sim.bodies.xM);
+  start.yM = static_cast<double>(sim.bodies.yM);
+  const Boundary b = Relate(start);
+  startMoonRate_ = Rate(b.moon);
+  startEarthRate_ = Rate(b.earth);
+  moonBest_ = {b.t, b.moon.x, b.moon.y};
+  moonBestSquared_ = Squared(b.moon);
+  if (Squared(b.earth) < static_cast<double>(kEarthRadiusSquared))
+    results_.impact = Impact{Body::Earth, ToEncounter({b.t, b.earth.x, b.earth.y})};
+  else if (moonBestSquared_ < static_cast<double>(kMoonRadiusSquared))
+    results_.impact = Impact{Body::Moon, ToEncounter({b.t, b.moon.x, b.moon.y})};
+}
+
+void EncounterObserver::AfterStep(const Simulation& sim, std::int32_t, const TrackEntry&,
+                                  const StepEvents& events) {
+  if (events.fault)
+    return;  // the loop throws: the step is not part of the run
+  // The bodies of this step's start are those of the previous step's end.
+  if (stepPending_)
+    CloseStep(sim.counters.t, static_cast<double>(sim.bodies.xM),
+              static_cast<double>(sim.bodies.yM));
+  Reading& end = End();
+  ReadProbe(end, sim.probe);
+  if (events.braking) [[unlikely]] {
+    nextVx_ = end.vx;
+    nextVy_ = end.vy;
+    end.vx = static_cast<double>(events.vxBeforeBraking);
+    end.vy = static_cast<double>(events.vyBeforeBraking);
+    braked_ = true;
+  }
+  stepPending_ = true;
+}
+
+void EncounterObserver::RunEnded(const Simulation& sim) {
+  if (!stepPending_) {
+    results_ = {};  // no step: nothing to report
+    return;
+  }
+  const EarthMoonState bodies =
+      EarthMoonPosition(sim.constants, static_cast<long double>(sim.counters.t));
+  CloseStep(sim.counters.t, static_cast<double>(bodies.xM), static_cast<double>(bodies.yM));
+  results_.moonClosest = ToEncounter({moonBest_.t, moonBest_.x, moonBest_.y});
+  // No Earth minimum since the closest Moon approach, but still approaching at the end (with
+  // the final velocity, after any braking): the final state, in extended precision.
+  const ProbeState& p = sim.probe;
+  const RelativeState e = RelativeTo(static_cast<long double>(sim.counters.t), p.X, p.Y, p.VX, p.VY,
+                                     bodies.xE, bodies.yE, sim.constants.omega);
+  if (!earthReturnFound_ && e.t > moonBest_.t && RadialRate(e) < 0) {
+    results_.earthReturn = ToEncounter({e.t, e.x, e.y});
+    results_.earthReturnAtEnd = true;
+  }
+}
+
+void EncounterObserver::CloseStep(std::int32_t t, double xM, double yM) {
+  Reading& end = End();
+  end.t = t;
+  end.xM = xM;
+  end.yM = yM;
+  // The probe relative to the Moon and to the Earth (at −d_E/d_M times the Moon's position);
+  // a body moves with ω × its position.
+  const double mx = end.x - xM;
+  const double my = end.y - yM;
+  const double ex = end.x + earthPerMoon_ * xM;
+  const double ey = end.y + earthPerMoon_ * yM;
+  const double moonRate = mx * (end.vx + omega_ * yM) + my * (end.vy - omega_ * xM);
+  const double earthRate = ex * (end.vx - earthOmega_ * yM) + ey * (end.vy + earthOmega_ * xM);
+  const double moonSquared = mx * mx + my * my;
+  const bool moonBracket = startMoonRate_ < 0 && moonRate >= 0;
+  const bool earthBracket = startEarthRate_ < 0 && earthRate >= 0;
+  // A margin covers the rounding to double.
+  const bool mayEnter = !results_.impact &&
+                        (ex * ex + ey * ey < 1.000001 * static_cast<double>(kEarthRadiusSquared) ||
+                         moonSquared < 1.000001 * static_cast<double>(kMoonRadiusSquared));
+  if (moonBracket || earthBracket || mayEnter) [[unlikely]]
+    RefineStep(moonBracket, earthBracket, mayEnter);
+  if (moonSquared < moonBestSquared_)
+    NoteMoonApproach({static_cast<double>(t), mx, my}, moonSquared);
+
+  startSlot_ ^= 1;  // the end starts the next step
+  if (braked_) [[unlikely]] {
+    Reading& start = Start();
+    start.vx = nextVx_;
+    start.vy = nextVy_;
+    const Boundary b = Relate(start);
+    startMoonRate_ = Rate(b.moon);
+    startEarthRate_ = Rate(b.earth);
+    braked_ = false;
+  } else {
+    startMoonRate_ = moonRate;
+    startEarthRate_ = earthRate;
+  }
+  stepPending_ = false;
+}
+
+void EncounterObserver::RefineStep(bool moonBracket, bool earthBracket, bool mayEnter) {
+  const Boundary start = Relate(Start());
+  const Boundary end = Relate(End());
+  const RelativeState moonA = ToState(start.t, start.moon);
+  const RelativeState earthA = ToState(start.t, start.earth);
+  const RelativeState moonB = ToState(end.t, end.moon);
+  const RelativeState earthB = ToState(end.t, end.earth);
+  std::optional<RelativePoint> moonMinimum;
+  if (moonBracket) {
+    moonMinimum = MinimumInside(moonA, moonB);
+    if (moonMinimum) {
+      const Point p{static_cast<double>(moonMinimum->t), static_cast<double>(moonMinimum->x),
+                    static_cast<double>(moonMinimum->y)};
+      if (Squared(p) < moonBestSquared_)
+        NoteMoonApproach(p, Squared(p));
+    }
+  }
+  std::optional<RelativePoint> earthMinimum;
+  if (earthBracket) {
+    earthMinimum = MinimumInside(earthA, earthB);
+    if (earthMinimum)
+      NoteEarthMinimum(*earthMinimum);
+  }
+  if (results_.impact || !(mayEnter || moonMinimum || earthMinimum))
+    return;
+  const std::optional<RelativePoint> intoEarth =
+      SurfaceEntry(earthA, earthB, earthMinimum, kEarthRadius);
+  const std::optional<RelativePoint> intoMoon =
+      SurfaceEntry(moonA, moonB, moonMinimum, kMoonRadius);
+  if (intoEarth && (!intoMoon || intoEarth->t <= intoMoon->t))
+    results_.impact = Impact{Body::Earth, ToEncounter(*intoEarth)};
+  else if (intoMoon)
+    results_.impact = Impact{Body::Moon, ToEncounter(*intoMoon)};
+}
+
+void EncounterObserver::NoteMoonApproach(const Point& p, double squared) {
+  moonBest_ = p;
+  moonBestSquared_ = squared;
+  if (earthReturnFound_) {  // the return is the first Earth minimum after this approach
+    results_.earthReturn.reset();
+    earthReturnFound_ = false;
+  }
+}
+
+void EncounterObserver::NoteEarthMinimum(const RelativePoint& p) {
+  if (earthReturnFound_ || !(p.t > static_cast<long double>(moonBest_.t)))
+    return;
+  results_.earthReturn = ToEncounter(p);
+  earthReturnFound_ = true;
+}
+
+}  // namespace orvask

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "analysis/relative_motion.hpp"
+#include "run/run_loop.hpp"
+
+// Closest approaches and impacts of a flight, located inside the steps.
+
+namespace orvask {
+
+enum class Body { Earth, Moon };
+
+// A refined point of the flight relative to a body's centre.
+struct Encounter {
+  long double t = 0;         // s
+  long double distance = 0;  // km from the body's centre
+  long double x = 0;         // km, probe relative to the body, barycentric axes
+  long double y = 0;
+};
+
+struct Impact {
+  Body body = Body::Earth;
+  Encounter point;  // where the distance first fell below the body's radius
+};
+
+struct EncounterResults {
+  // Closest approach to the Moon's centre over the whole flight.
+  std::optional<Encounter> moonClosest;
+  // The first local minimum of the Earth distance after moonClosest; or, when there is none
+  // and the probe still approaches the Earth at the end, the end (earthReturnAtEnd).
+  std::optional<Encounter> earthReturn;
+  bool earthReturnAtEnd = false;
+  // The first time the distance from a centre fell below that body's radius.
+  std::optional<Impact> impact;
+};
+
+// Watches a run and locates its encounters by cubic Hermite interpolation of the probe's
+// motion relative to each body between the two ends of every step. The bodies of a step's end
+// are those the next step starts with, so a step is looked at after the next one (the last one
+// at the end of the run). A step whose fault ends the run is not part of it. Results are
+// complete after RunEnded, with at least one step.
+//
+// Per step it reads the probe and the Moon once each, in double: far finer than the 0.1 km
+// and 0.1 s the results need, and cheap to take from the extended state. The two ends of the
+// step in hand are kept in a ring of two, so nothing is copied. The test per step uses squared
+// distances and the signs of r·v; a step is refined only when it brackets a minimum or ends
+// near a surface.
+class EncounterObserver : public RunObserver {
+ public:
+  void RunStarting(const Simulation& sim) override;
+  void BeforeStep(const Simulation&) override {}
+  void AfterStep(const Simulation& sim, std::int32_t index, const TrackEntry& entry,
+                 const StepEvents& events) override;
+  void RunEnded(const Simulation& sim) override;
+
+  const EncounterResults& results() const { return results_; }
+
+ private:
+  // A step boundary as read: time, probe (barycentric, km and km/s) and Moon (km).
+  struct Reading {
+    std::int32_t t = 0;  // s
+    double x = 0;
+    double y = 0;
+    double vx = 0;
+    double vy = 0;
+    double xM = 0;
+    double yM = 0;
+  };
+  // The probe relative to one body: km, km/s.
+  struct Relative {
+    double x = 0;
+    double y = 0;
+    double vx = 0;
+    double vy = 0;
+  };
+  // The probe relative to each body at a boundary.
+  struct Boundary {
+    double t = 0;  // s
+    Relative moon;
+    Relative earth;
+  };
+  struct Point {
+    double t = 0;  // s
+    double x = 0;  // km
+    double y = 0;
+  };
+  Reading& Start() { return ring_[startSlot_]; }
+  Reading& End() { return ring_[startSlot_ ^ 1]; }
+  void ReadProbe(Reading& r, const ProbeState& p);
+  // The probe relative to each body; the Earth is opposite the Moon on its circle.
+  Boundary Relate(const Reading& r) const;
+  // The step from Start() to End(), once the End()'s Moon is known.
+  void CloseStep(std::int32_t t, double xM, double yM);
+  // The refinements, for the rare steps that bracket a minimum or may reach a surface.
+  void RefineStep(bool moonBracket, bool earthBracket, bool mayEnter);
+  void NoteMoonApproach(const Point& p, double squared);
+  void NoteEarthMinimum(const RelativePoint& p);
+
+  EncounterResults results_;
+  double omega_ = 0;          // rad/s
+  double earthPerMoon_ = 0;   // Earth's distance from the barycentre over the Moon's
+  double earthOmega_ = 0;     // earthPerMoon_·omega_
+  Reading ring_[2];           // the ends of the step in hand
+  unsigned startSlot_ = 0;    // the slot of the step's start
+  double startMoonRate_ = 0;  // r·v relative to the Moon and the Earth at Start()
+  double startEarthRate_ = 0;
+  bool stepPending_ = false;  // End() holds a step's end not yet looked at
+  // The braking step ended with End()'s velocity; the next one starts with this one.
+  bool braked_ = false;
+  double nextVx_ = 0;
+  double nextVy_ = 0;
+  Point moonBest_;  // closest Moon approach so far; results_.moonClosest at the end
+  double moonBestSquared_ = 0;
+  bool earthReturnFound_ = false;  // a minimum after the current closest Moon approach
+};
+
+}  // namespace orvask

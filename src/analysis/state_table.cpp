@@ -1,0 +1,49 @@
+#include "analysis/state_table.hpp"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <system_error>
+
+#include "run/number_text.hpp"
+#include "run/simulation.hpp"
+
+namespace orvask {
+
+std::string ExactNumberText(long double value) {
+  std::array<char, 64> buffer{};
+  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                    std::chars_format::general, kExactDigits);
+  return {buffer.data(), result.ptr};
+}
+
+std::string StateTableHeader() {
+  return "step,t_s,x_km,y_km,vx_km_s,vy_km_s,speed_km_s,x_moon_km,y_moon_km,x_earth_km,"
+         "y_earth_km,earth_distance_km,moon_distance_km\n";
+}
+
+std::string StateTableRow(const StateRow& row) {
+  const ProbeState& p = row.probe;
+  const EarthMoonState& b = row.bodies;
+  const long double speed = std::sqrt(p.VX * p.VX + p.VY * p.VY);
+  const long double earth = std::hypot(p.X - b.xE, p.Y - b.yE);
+  const long double moon = std::hypot(p.X - b.xM, p.Y - b.yM);
+  std::string line = FormatInteger(row.step) + ',' + FormatInteger(row.t);
+  for (const long double v : {p.X, p.Y, p.VX, p.VY, speed, b.xM, b.yM, b.xE, b.yE, earth, moon})
+    line += ',' + ExactNumberText(v);
+  line += '\n';
+  return line;
+}
+
+void StateTableRecorder::BeforeStep(const Simulation& sim) {
+  if (sim.counters.steps % every_ == 0)
+    out_ += StateTableRow({sim.counters.steps, sim.counters.t, sim.probe, sim.bodies});
+}
+
+void StateTableRecorder::RunEnded(const Simulation& sim) {
+  const EarthMoonState bodies =
+      EarthMoonPosition(sim.constants, static_cast<long double>(sim.counters.t));
+  out_ += StateTableRow({sim.counters.steps, sim.counters.t, sim.probe, bodies});
+}
+
+}  // namespace orvask
