@@ -4,6 +4,13 @@
 #include <cmath>
 
 namespace orvask {
+namespace {
+
+std::size_t Index(std::int32_t i) {
+  return static_cast<std::size_t>(i);
+}
+
+}  // namespace
 
 EarthMoonState EarthMoonPosition(const PhysicalConstants& c, long double t) {
   EarthMoonState s;
@@ -20,7 +27,7 @@ EarthMoonMemo::EarthMoonMemo(const PhysicalConstants& c)
       entries_(std::make_unique_for_overwrite<EarthMoonState[]>(kEntries)),
       blocks_(std::make_unique<std::atomic<std::uint8_t>[]>(kBlocks)) {
   for (std::int32_t b = 0; b < kBlocks; ++b)
-    blocks_[b].store(kFree, std::memory_order_relaxed);
+    blocks_[Index(b)].store(kFree, std::memory_order_relaxed);
 }
 
 EarthMoonMemo::~EarthMoonMemo() {
@@ -31,23 +38,23 @@ EarthMoonMemo::~EarthMoonMemo() {
 
 bool EarthMoonMemo::TryFill(std::int32_t b) {
   std::uint8_t expected = kFree;
-  if (!blocks_[b].compare_exchange_strong(expected, kClaimed, std::memory_order_acquire))
+  if (!blocks_[Index(b)].compare_exchange_strong(expected, kClaimed, std::memory_order_acquire))
     return false;
   const std::int32_t end = std::min((b + 1) * kBlockEntries, kEntries);
   for (std::int32_t k = b * kBlockEntries; k < end; ++k)
-    entries_[k] = EarthMoonPosition(constants_, static_cast<long double>(k * kSpacing));
-  blocks_[b].store(kFilled, std::memory_order_release);
-  blocks_[b].notify_all();
+    entries_[Index(k)] = EarthMoonPosition(constants_, static_cast<long double>(k * kSpacing));
+  blocks_[Index(b)].store(kFilled, std::memory_order_release);
+  blocks_[Index(b)].notify_all();
   return true;
 }
 
 void EarthMoonMemo::WaitFilled(std::int32_t b) {
-  for (std::uint8_t s = blocks_[b].load(std::memory_order_acquire); s != kFilled;
-       s = blocks_[b].load(std::memory_order_acquire)) {
+  for (std::uint8_t s = blocks_[Index(b)].load(std::memory_order_acquire); s != kFilled;
+       s = blocks_[Index(b)].load(std::memory_order_acquire)) {
     if (s == kFree)
       TryFill(b);
     else
-      blocks_[b].wait(kClaimed, std::memory_order_acquire);
+      blocks_[Index(b)].wait(kClaimed, std::memory_order_acquire);
   }
 }
 
@@ -77,13 +84,13 @@ EarthMoonState EarthMoonMemo::At(std::int32_t t) {
     return EarthMoonPosition(constants_, static_cast<long double>(t));
   const std::int32_t k = t / kSpacing;
   const std::int32_t b = k / kBlockEntries;
-  if (blocks_[b].load(std::memory_order_acquire) != kFilled)
+  if (blocks_[Index(b)].load(std::memory_order_acquire) != kFilled)
     WaitFilled(b);
-  return entries_[k];
+  return entries_[Index(k)];
 }
 
 bool EarthMoonMemo::IsFilled(std::int32_t t) const {
-  return blocks_[t / kSpacing / kBlockEntries].load(std::memory_order_acquire) == kFilled;
+  return blocks_[Index(t / kSpacing / kBlockEntries)].load(std::memory_order_acquire) == kFilled;
 }
 
 int MemoHelperThreads() {
