@@ -72,8 +72,10 @@ TEST(RelativeMotion, RelativeVelocitySubtractsTheBodysTurn) {
   EXPECT_EQ(s.t, 5);
   EXPECT_EQ(s.x, X - xB);
   EXPECT_EQ(s.y, Y - yB);
-  EXPECT_EQ(s.vx, 0);
-  EXPECT_EQ(s.vy, 0);
+  // The body's velocity is formed inside as here, but a compiler may fold the test's copy at
+  // another precision: zero to far below a mm/s.
+  EXPECT_NEAR(s.vx, 0, 1e-15L);
+  EXPECT_NEAR(s.vy, 0, 1e-15L);
   EXPECT_EQ(SquaredDistance(s), s.x * s.x + s.y * s.y);
   EXPECT_LT(RadialRate(StraightPass(0, 10, 5, 1)), 0);  // approaching
 }
