@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <limits>
 #include <string_view>
 
 #include "flight/fp_fault.hpp"
@@ -37,6 +38,23 @@ UsageError BadNumber(std::string_view option, ConversionError::Kind kind, std::s
   return UsageError(
       std::string(option) + ": " + ConversionError(kind, inner.substr(1, inner.size() - 2)).what(),
       false);
+}
+
+// A whole number from `low` to `high` for the option `option`.
+std::int32_t ParseCount(std::string_view option, const std::string& text, std::int32_t low,
+                        std::int32_t high) {
+  std::int32_t n = 0;
+  try {
+    n = ParseInteger(text);
+  } catch (const ConversionError&) {
+    throw BadNumber(option, ConversionError::Kind::Integer, text);
+  }
+  if (n < low || n > high) {
+    throw UsageError(std::string(option) + ": " + QuotedText(text) + " is not a count from " +
+                         std::to_string(low) + " to " + std::to_string(high),
+                     false);
+  }
+  return n;
 }
 
 }  // namespace
@@ -158,7 +176,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
     if (arg == "--frame") {
       o.frame = value();
       if (o.frame != "rotating")
-        throw UsageError("unknown frame '" + o.frame + "' (rotating)");
+        throw UsageError("--frame: unknown frame " + QuotedText(o.frame) + " (rotating)");
       continue;
     }
     if (arg == "--csv") {
@@ -166,23 +184,11 @@ Options ParseOptions(const std::vector<std::string>& args) {
       continue;
     }
     if (arg == "--every") {
-      o.every = ParseInteger(value());
-      if (o.every < 1)
-        throw UsageError("--every needs a count of at least 1");
+      o.every = ParseCount(arg, value(), 1, std::numeric_limits<std::int32_t>::max());
       continue;
     }
     if (arg == "--repeat") {
-      const std::string text = value();
-      try {
-        o.repeat = ParseInteger(text);
-      } catch (const ConversionError&) {
-        throw BadNumber(arg, ConversionError::Kind::Integer, text);
-      }
-      if (o.repeat < 1 || o.repeat > kMaxRepeat) {
-        throw UsageError("--repeat: " + QuotedText(text) + " is not a count from 1 to " +
-                             std::to_string(kMaxRepeat),
-                         false);
-      }
+      o.repeat = ParseCount(arg, value(), 1, kMaxRepeat);
       continue;
     }
     const auto* option = std::find_if(kParameterOptions.begin(), kParameterOptions.end(),

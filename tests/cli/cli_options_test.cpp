@@ -64,6 +64,13 @@ TEST(ParseOptions, MessagesNameTheOption) {
       {{"summary", "--repeat", "0"}, "--repeat: '0' is not a count from 1 to 10000"},
       {{"summary", "--repeat=10001"}, "--repeat: '10001' is not a count from 1 to 10000"},
       {{"summary", "--repeat", "1.5"}, "--repeat: '1.5' is not a valid integer value"},
+      // Found by fuzzing: --every took a text that is no number as a crash, not a message.
+      {{"export", "--csv", "-", "--every", "x"}, "--every: 'x' is not a valid integer value"},
+      {{"export", "--csv", "-", "--every", "0"},
+       "--every: '0' is not a count from 1 to 2147483647"},
+      {{"render", "--out", "x", "--frame", "inertial"},
+       "--frame: unknown frame 'inertial' (rotating)"},
+      {{"export"}, "export needs --csv FILE"},
       {{"summary", "--speed", "3,0,8"}, "--speed: '3,0,8' is not a valid floating point value"},
       {{"summary", "--angle", "abc"}, "--angle: 'abc' is not a valid floating point value"},
       {{"summary", "--days="}, "--days: '' is not a valid floating point value"},
