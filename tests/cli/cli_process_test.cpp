@@ -1,7 +1,6 @@
 // Runs the real orvask-cli and checks what it prints and returns.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,50 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "cli_process.hpp"
+
 namespace {
-
-struct Result {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string ReadFile(const std::string& path) {
-  std::string data;
-  if (FILE* f = fopen(path.c_str(), "rb")) {
-    std::array<char, 4096> buf{};
-    std::size_t n = 0;
-    while ((n = fread(buf.data(), 1, buf.size(), f)) > 0)
-      data.append(buf.data(), n);
-    fclose(f);
-  }
-  return data;
-}
-
-// Runs the program with `args` through the shell; `prefix` comes before it (environment,
-// limits).
-Result RunCli(const std::string& args, const std::string& prefix = "") {
-  char errPath[] = "/tmp/orvask-cli-err-XXXXXX";
-  const int fd = mkstemp(errPath);
-  Result r;
-  if (fd < 0)
-    return r;
-  close(fd);
-  const std::string command =
-      prefix + " " + std::string(ORVASK_CLI_PATH) + " " + args + " 2>" + errPath;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe != nullptr) {
-    std::array<char, 4096> buf{};
-    std::size_t n = 0;
-    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0)
-      r.out.append(buf.data(), n);
-    const int status = pclose(pipe);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  r.err = ReadFile(errPath);
-  unlink(errPath);
-  return r;
-}
 
 std::string FirstLine(const std::string& text) {
   return text.substr(0, text.find('\n'));

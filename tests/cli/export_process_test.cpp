@@ -14,28 +14,9 @@
 
 #include "cli/cli_options.hpp"
 #include "cli/export_command.hpp"
+#include "cli_process.hpp"
 
 namespace {
-
-struct Output {
-  int status = -1;
-  std::string out;
-};
-
-Output Cli(const std::string& args) {
-  const std::string command = std::string(ORVASK_CLI_PATH) + " " + args + " 2>/dev/null";
-  Output r;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr)
-    return r;
-  std::array<char, 65536> buf{};
-  std::size_t n = 0;
-  while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0)
-    r.out.append(buf.data(), n);
-  const int status = pclose(pipe);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
 
 std::string Contents(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -72,8 +53,8 @@ class ExportFolder : public ::testing::Test {
 
 TEST_F(ExportFolder, FileAndStandardOutputHoldTheSameTable) {
   const std::filesystem::path file = folder / "states.csv";
-  ASSERT_EQ(Cli("export --every 100 --csv " + file.string()).status, 0);
-  const Output piped = Cli("export --csv - --every=100");
+  ASSERT_EQ(RunCli("export --every 100 --csv " + file.string()).status, 0);
+  const Result piped = RunCli("export --csv - --every=100");
   ASSERT_EQ(piped.status, 0);
   const std::string table = Contents(file);
   EXPECT_EQ(piped.out, table);
@@ -94,15 +75,15 @@ TEST_F(ExportFolder, NothingWrittenOnError) {
   const std::filesystem::path file = folder / "states.csv";
   { std::ofstream(file) << "earlier\n"; }
   for (const char* args : {"--days abc", "--every 0", "--every", "--frame flat"}) {
-    const Output r = Cli("export --csv " + file.string() + " " + args);
+    const Result r = RunCli("export --csv " + file.string() + " " + args);
     EXPECT_EQ(r.status, 2) << args;
     EXPECT_EQ(r.out, "") << args;
   }
-  EXPECT_EQ(Cli("export").status, 2);  // no --csv
+  EXPECT_EQ(RunCli("export").status, 2);  // no --csv
   // A folder that does not exist, and a folder in the file's place.
-  EXPECT_EQ(Cli("export --csv " + (folder / "none" / "a.csv").string()).status, 2);
+  EXPECT_EQ(RunCli("export --csv " + (folder / "none" / "a.csv").string()).status, 2);
   std::filesystem::create_directory(folder / "taken");
-  EXPECT_EQ(Cli("export --days 0.1 --csv " + (folder / "taken").string()).status, 2);
+  EXPECT_EQ(RunCli("export --days 0.1 --csv " + (folder / "taken").string()).status, 2);
   EXPECT_EQ(Contents(file), "earlier\n");
   EXPECT_EQ(Entries(), 2u);  // states.csv and taken/, no temporary file
   EXPECT_TRUE(std::filesystem::is_empty(folder / "taken"));
@@ -127,7 +108,7 @@ TEST(Summary, EncounterKeysFollowTheExistingOnes) {
         "earth_return_h=none", "earth_return_at_end=no", "impact=none", "impact_h=none"}},
   };
   for (const auto& c : cases) {
-    const Output r = Cli(std::string("summary ") + c.args);
+    const Result r = RunCli(std::string("summary ") + c.args);
     ASSERT_EQ(r.status, 0) << c.args;
     const auto lines = Lines(r.out);
     // step= was the last line; compute_ms follows the new ones.
