@@ -61,10 +61,11 @@ Outcome Execute(const Options& o, int argc, char** argv) {
       // The options were read up front, so the fault is in a step, which was not counted.
       r.fault = e;
       r.faultStep = sim.counters.steps;
-      sim.probe = stats.stepStart;
     }
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (r.fault)
+      sim.probe = ProbeAtStepStart(sim, o.texts, r.faultStep);  // the state before the fault
     if (run == 0)
       firstMs = ms;
     minMs = run == 0 ? ms : std::min(minMs, ms);
