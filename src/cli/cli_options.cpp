@@ -99,6 +99,8 @@ const char* const kUsage =
     "  --brake FACTOR      braking factor 0..1 (default 1.0)\n"
     "  --brake-hours H     braking time in hours after injection (default 66.0)\n"
     "  --repeat N          summary: run N times in one process, add compute_ms_min\n"
+    "  --draw              summary: run as the window's GO does, all drawing included, and\n"
+    "                      time it as the window's Rechenzeit does\n"
     "  --out DIR           render: folder for transfer, moon and earth pictures\n"
     "  --format FMT        render: png (default), ppm or bmp\n"
     "  --replay            render: apply the whole animation replay first\n"
@@ -162,6 +164,10 @@ Options ParseOptions(const std::vector<std::string>& args) {
       o.replay = flag();
       continue;
     }
+    if (arg == "--draw") {
+      o.draw = flag();
+      continue;
+    }
     if (arg == "--out") {
       o.outDir = value();
       continue;
@@ -218,6 +224,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
     throw UsageError("render needs --out DIR");
   if (o.command == "export" && o.csvPath.empty())
     throw UsageError("export needs --csv FILE");
+  if (o.draw && o.command != "summary")
+    throw UsageError("--draw is an option of summary only");
 
   // Check the numbers up front so that a message quotes the text as typed and names its option.
   for (const auto& p : kParameterOptions) {

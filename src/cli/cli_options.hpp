@@ -29,6 +29,7 @@ struct Options {
   std::string command;         // summary, log, track, render, export
   ParameterTexts texts;        // with '.' as separator, as they go into the run
   int repeat = 1;              // summary: runs in one process
+  bool draw = false;           // summary: each run with all the window's drawing
   std::string outDir;          // render
   std::string format = "png";  // render: png, ppm or bmp
   bool replay = false;         // render: apply the whole replay first

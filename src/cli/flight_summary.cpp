@@ -3,17 +3,45 @@
 #include <cmath>
 
 #include "run/number_text.hpp"
+#include "run/run_flight.hpp"
 
 namespace orvask::cli {
 
 void FlightStatistics::BeforeStep(const Simulation& sim) {
-  stepStart = sim.probe;
-  const long double d = std::hypot(sim.probe.X - sim.bodies.xM, sim.probe.Y - sim.bodies.yM);
-  if (d < moonMin) {
-    moonMin = d;
-    moonMinTime = sim.counters.t;
+  const long double dx = sim.probe.X - sim.bodies.xM;
+  const long double dy = sim.probe.Y - sim.bodies.yM;
+  const long double squared = dx * dx + dy * dy;
+  if (squared < moonMinSquaredBound_) [[unlikely]] {
+    const long double d = std::hypot(dx, dy);
+    if (d < moonMin) {
+      moonMin = d;
+      moonMinTime = sim.counters.t;
+      moonMinSquaredBound_ = squared * (1 + 1e-12L);
+    }
   }
   encounters.BeforeStep(sim);
+}
+
+ProbeState ProbeAtStepStart(const Simulation& sim, ParameterTexts texts, std::int32_t step) {
+  struct Found {};
+  struct Watch : NullObserver {
+    explicit Watch(std::int32_t s) : step(s) {}
+    void BeforeStep(const Simulation& s) override {
+      if (s.counters.steps == step) {
+        probe = s.probe;
+        throw Found{};
+      }
+    }
+    std::int32_t step;
+    ProbeState probe;
+  } watch(step);
+  Simulation again;
+  again.memo = sim.memo;
+  try {
+    RunFlight(again, texts, ".", watch);
+  } catch (const Found&) {
+  }
+  return watch.probe;
 }
 
 void FlightStatistics::AfterStep(const Simulation& sim, std::int32_t index, const TrackEntry& entry,

@@ -29,9 +29,19 @@ class FlightStatistics : public RunObserver {
   std::int32_t moonMinTime = -1;                                       // s
   std::int32_t lastStepTime = -1;
   std::int32_t brakingTime = -1;
-  ProbeState stepStart;  // the probe at the start of the latest step: the state before a fault
   EncounterObserver encounters;
+
+ private:
+  // The squared Moon distance of moonMin's step, widened by far more than the rounding of a
+  // squared sum and of hypot: a step outside it cannot have a smaller hypot, so only steps
+  // inside need the root.
+  long double moonMinSquaredBound_ = std::numeric_limits<long double>::infinity();
 };
+
+// The probe at the start of step `step` (0-based) of the flight of `texts`, by running it again
+// in a simulation sharing sim's memo: the state a fault in that step leaves to report, found
+// without keeping a copy at every step.
+ProbeState ProbeAtStepStart(const Simulation& sim, ParameterTexts texts, std::int32_t step);
 
 // The summary's line for a run that ended in `fault` at step `step` (0-based, as q_max_step):
 // fault=<kind> at step <step>.

@@ -13,8 +13,11 @@
 #include "cli/render_views.hpp"
 #include "flight/fp_fault.hpp"
 #include "run/number_text.hpp"
+#include "run/observer_list.hpp"
 #include "run/run_flight.hpp"
 #include "run/step_control_log.hpp"
+#include "views/run_command.hpp"
+#include "views/view_surfaces.hpp"
 
 namespace orvask::cli {
 namespace {
@@ -32,7 +35,7 @@ struct Outcome {
 
 // The run's figures for one command. A floating-point fault ends the runs; the figures are then
 // those of the steps completed before it. Other errors throw and nothing is printed.
-Outcome Execute(const Options& o, int argc, char** argv) {
+Outcome Execute(const Options& o, int& argc, char** argv) {
   Outcome r;
   if (o.command == "render") {
     r.fault = RenderViews(o, argc, argv);
@@ -46,7 +49,16 @@ Outcome Execute(const Options& o, int argc, char** argv) {
     }
     return r;
   }
+  // With --draw, the views as the window holds them after start-up, painted before any clock.
+  std::optional<DrawingSession> session;
+  std::optional<ViewSurfaces> views;
   Simulation sim;
+  if (o.draw) {
+    session.emplace(argc, argv);
+    views.emplace();
+    PaintStartUpViews(sim, *views, nullptr);
+  }
+  RunCommandListener quiet;
   ParameterTexts texts = o.texts;
   FlightStatistics stats;
   double firstMs = 0;
@@ -56,15 +68,23 @@ Outcome Execute(const Options& o, int argc, char** argv) {
     stats = FlightStatistics{};
     const auto start = std::chrono::steady_clock::now();
     try {
-      RunFlight(sim, texts, ".", stats);
+      if (views) {
+        // The window's GO: the run command's drawing, the statistics beside it.
+        RunDrawing drawing(*views, quiet);
+        ObserverPair both(drawing, stats);
+        RunFlight(sim, texts, ".", both);
+      } else {
+        RunFlight(sim, texts, ".", stats);
+      }
     } catch (const FloatingPointError& e) {
       // The options were read up front, so the fault is in a step, which was not counted.
       r.fault = e;
       r.faultStep = sim.counters.steps;
-      sim.probe = stats.stepStart;
     }
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (r.fault)
+      sim.probe = ProbeAtStepStart(sim, o.texts, r.faultStep);  // the state before the fault
     if (run == 0)
       firstMs = ms;
     minMs = run == 0 ? ms : std::min(minMs, ms);

@@ -27,40 +27,35 @@ std::string Encoded(const QImage& image, const std::string& format, const std::s
   return bytes.toStdString();
 }
 
-// Qt warns on stderr when XDG_RUNTIME_DIR is not set (as under a plain root shell): while the
-// application lives, a private folder of its own stands in, removed afterwards.
-class RuntimeFolder {
- public:
-  RuntimeFolder() {
-    if (qEnvironmentVariableIsSet("XDG_RUNTIME_DIR"))
-      return;
-    std::string name = (std::filesystem::temp_directory_path() / "orvask-runtime-XXXXXX").string();
-    if (mkdtemp(name.data()) == nullptr)
-      return;  // Qt then falls back to its own folder, with its warning
-    path_ = name;
-    qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(path_));
-  }
-  ~RuntimeFolder() {
-    if (path_.empty())
-      return;
-    qunsetenv("XDG_RUNTIME_DIR");
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  RuntimeFolder(const RuntimeFolder&) = delete;
-  RuntimeFolder& operator=(const RuntimeFolder&) = delete;
-
- private:
-  std::string path_;
-};
-
 }  // namespace
 
-std::optional<FloatingPointError> RenderViews(const Options& o, int argc, char** argv) {
+// Qt warns on stderr when XDG_RUNTIME_DIR is not set (as under a plain root shell): while the
+// application lives, a private folder of its own stands in, removed afterwards.
+DrawingSession::DrawingSession(int& argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
-  const RuntimeFolder runtime;
-  QGuiApplication app(argc, argv);
+  if (!qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")) {
+    std::string name = (std::filesystem::temp_directory_path() / "orvask-runtime-XXXXXX").string();
+    if (mkdtemp(name.data()) !=
+        nullptr) {  // else Qt falls back to its own folder, with its warning
+      runtimeFolder_ = name;
+      qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtimeFolder_));
+    }
+  }
+  app_ = std::make_unique<QGuiApplication>(argc, argv);
+}
+
+DrawingSession::~DrawingSession() {
+  app_.reset();
+  if (runtimeFolder_.empty())
+    return;
+  qunsetenv("XDG_RUNTIME_DIR");
+  std::error_code ec;
+  std::filesystem::remove_all(runtimeFolder_, ec);
+}
+
+std::optional<FloatingPointError> RenderViews(const Options& o, int& argc, char** argv) {
+  const DrawingSession session(argc, argv);
 
   Simulation sim;
   ViewSurfaces views;

@@ -38,4 +38,38 @@ class ObserverList : public RunObserver {
   std::vector<RunObserver*> observers_;
 };
 
+// Passes every call on to two observers of known types, first then second: no list to walk
+// and no second virtual call per step.
+template <typename First, typename Second>
+class ObserverPair : public RunObserver {
+ public:
+  ObserverPair(First& first, Second& second) : first_(first), second_(second) {}
+
+  void StartStateReady(const Simulation& sim) override {
+    first_.First::StartStateReady(sim);
+    second_.Second::StartStateReady(sim);
+  }
+  void RunStarting(const Simulation& sim) override {
+    first_.First::RunStarting(sim);
+    second_.Second::RunStarting(sim);
+  }
+  void BeforeStep(const Simulation& sim) override {
+    first_.First::BeforeStep(sim);
+    second_.Second::BeforeStep(sim);
+  }
+  void AfterStep(const Simulation& sim, std::int32_t index, const TrackEntry& entry,
+                 const StepEvents& events) override {
+    first_.First::AfterStep(sim, index, entry, events);
+    second_.Second::AfterStep(sim, index, entry, events);
+  }
+  void RunEnded(const Simulation& sim) override {
+    first_.First::RunEnded(sim);
+    second_.Second::RunEnded(sim);
+  }
+
+ private:
+  First& first_;
+  Second& second_;
+};
+
 }  // namespace orvask

@@ -39,9 +39,9 @@ void RunLoop(Simulation& sim, RunObserver& observer) {
       probe.VY = probe.VY * p.k;
     }
     entry.probeMoon = MoonViewPoint(probe.X, probe.Y, sim.bodies.xM, sim.bodies.yM);
-    if (n.t % 7200 == 0 && n.t < 288000) {
+    if (IsTwoHourMark(n.t)) {
       events.twoHourTick = true;
-      events.hourLabel = (n.t / 7200) * 2;
+      events.hourLabel = HourLabel(n.t);
     }
     // The entry is stored now but counted only at the end of the step.
     const std::int32_t index = n.steps;

@@ -9,6 +9,16 @@
 
 namespace orvask {
 
+// Two-hour marks: at the multiples of two hours before the 80th hour, labelled with the hour.
+inline constexpr std::int32_t kTwoHours = 7200;        // s
+inline constexpr std::int32_t kHourMarksEnd = 288000;  // s, no mark from here on
+constexpr bool IsTwoHourMark(std::int32_t t) {
+  return t % kTwoHours == 0 && t < kHourMarksEnd;
+}
+constexpr std::int32_t HourLabel(std::int32_t t) {
+  return (t / kTwoHours) * 2;
+}
+
 // What happened in one step, by its start time t, and the step's ratio.
 struct StepEvents {
   bool dayTick = false;  // t mod 86400 = 0

@@ -484,6 +484,11 @@ void TForm1::FormCreate() {
     FillOrbitLabels(sim_.constants.circularSpeed, sim_.vt);
     PaintStartUpViews(sim_, views_, &clipboard_);
     RepaintViews();
+    // The first run then finds the Earth–Moon positions computed and its labels rendered.
+    sim_.memo->StartFilling(MemoHelperThreads());
+    QMetaObject::invokeMethod(
+        this, [this] { RunHandler(dialogs_, [this] { PrepareRunTexts(views_); }); },
+        Qt::QueuedConnection);
 
     c_.Mem_Hinweis->hide();
     c_.Memo1->hide();

@@ -350,6 +350,10 @@ void DrawingSurface::TextOut(int x, int y, std::string_view utf8Text) {
   MarkDirty(left, top, right, bottom);
 }
 
+void DrawingSurface::PrepareText(std::string_view utf8Text, int points, bool bold, int stretch) {
+  texts_.Get(utf8Text, FontPixelSize(points), bold, stretch);
+}
+
 QRect DrawingSurface::TakeDirtyRect() {
   const QRect taken = dirty_.left > dirty_.right ? QRect()
                                                  : QRect(QPoint(dirty_.left, dirty_.top),

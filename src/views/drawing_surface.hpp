@@ -106,6 +106,10 @@ class DrawingSurface {
     dirty_.Unite(x, y, x, y);
   }
   void TextOut(int x, int y, std::string_view utf8Text);
+  // Renders the text as TextOut would with that font, so that a later TextOut finds it ready;
+  // draws nothing.
+  void PrepareText(std::string_view utf8Text, int points, bool bold,
+                   int stretch = kNormalFontStretch);
 
   // Black for a pixel outside the surface.
   Colour PixelAt(int x, int y) const;

@@ -45,13 +45,18 @@ TextRuns RenderTextRuns(std::string_view utf8Text, int pixelSize, bool bold, int
     painter.setPen(QColor(Qt::white));
     painter.drawText(QPoint(-area.left(), -area.top() + metrics.ascent()), text);
   }
-  for (int y = 0; y < scratch.height(); ++y) {
-    const auto* row = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
-    for (int x = 0; x < scratch.width(); ++x) {
+  // Sizes and rows taken once: QImage's accessors are out-of-line calls.
+  const int width = scratch.width();
+  const int height = scratch.height();
+  const qsizetype stride = scratch.bytesPerLine();
+  const uchar* bits = scratch.constBits();
+  for (int y = 0; y < height; ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(bits + y * stride);
+    for (int x = 0; x < width; ++x) {
       if (row[x] == 0xFF000000u)
         continue;
       const int from = x;
-      while (x + 1 < scratch.width() && row[x + 1] != 0xFF000000u)
+      while (x + 1 < width && row[x + 1] != 0xFF000000u)
         ++x;
       runs.ink.push_back({y + area.top(), from + area.left(), x + area.left()});
       // The extent covers every pixel the text sets, also ink beyond the font's bounds.

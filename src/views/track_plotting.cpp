@@ -5,6 +5,16 @@
 #include "views/vicinity_views.hpp"
 
 namespace orvask {
+namespace {
+
+// Fonts of the marks' labels: day labels on the transfer view, hour labels on the Moon view.
+constexpr int kDayLabelPoints = 16;
+constexpr bool kDayLabelBold = true;
+constexpr int kHourLabelPoints = 12;
+constexpr bool kHourLabelBold = false;  // the Moon view's texts are never bold
+constexpr int kLabelledDays = 7;        // days 0 to 6 get a label
+
+}  // namespace
 
 void TrackPlotting::BeforeStep(const Simulation& sim) {
   if (sim.probe.X - sim.bodies.xE < 5 * kEarthRadius) {
@@ -17,14 +27,14 @@ void TrackPlotting::AfterStep(const Simulation&, std::int32_t, const TrackEntry&
   DrawingSurface& transfer = views_.transfer;
   const Pixel t = entry.probeTransfer;
   transfer.SetPixel(t.x, t.y, palette::kYellow);
-  transfer.SetFontSize(16);
-  transfer.SetFontBold(true);
+  transfer.SetFontSize(kDayLabelPoints);
+  transfer.SetFontBold(kDayLabelBold);
   if (events.dayTick) {
     transfer.SetPenColour(palette::kYellow);
     transfer.SetPenWidth(2);
     transfer.SetFontColour(palette::kYellow);
     Circle(transfer, t, 6);
-    if (events.day < 7) {
+    if (events.day < kLabelledDays) {
       // Unlabelled marks keep whatever brush the surface has.
       transfer.SetBrushColour(palette::kNavy);
       transfer.TextOut(PixelOffset(t.x, 5), PixelOffset(t.y, -5), FormatInteger(events.day));
@@ -39,7 +49,7 @@ void TrackPlotting::AfterStep(const Simulation&, std::int32_t, const TrackEntry&
     DrawBrakingMark(transfer, t);
   moon.SetPixel(m.x, m.y, palette::kTrackGreen);
   moon.SetPenColour(palette::kOffWhite);
-  moon.SetFontSize(12);
+  moon.SetFontSize(kHourLabelPoints);
   if (events.twoHourTick) {
     // The rings take the Moon view's navy brush and blank the path inside them.
     Circle(moon, m, 5);
@@ -49,6 +59,14 @@ void TrackPlotting::AfterStep(const Simulation&, std::int32_t, const TrackEntry&
   // After the hour rings, which would blank it when both fall on the same step.
   if (events.braking)
     DrawBrakingMark(moon, m);
+}
+
+void PrepareRunTexts(ViewSurfaces& views) {
+  for (int day = 0; day < kLabelledDays; ++day)
+    views.transfer.PrepareText(FormatInteger(day), kDayLabelPoints, kDayLabelBold);
+  views.transfer.PrepareText(".Tag", kDayLabelPoints, kDayLabelBold);
+  for (std::int32_t t = 0; t < kHourMarksEnd; t += kTwoHours)
+    views.moon.PrepareText(FormatInteger(HourLabel(t)), kHourLabelPoints, kHourLabelBold);
 }
 
 void DrawBrakingMark(DrawingSurface& s, Pixel p) {

@@ -23,6 +23,10 @@ class TrackPlotting : public RunObserver {
   ViewSurfaces& views_;
 };
 
+// Renders every label a run can draw (day and hour labels, ".Tag") into the views' text
+// caches, so that the first run finds them ready.
+void PrepareRunTexts(ViewSurfaces& views);
+
 // Final Moon (lime, radius 4) and Earth (blue, radius 10) on the transfer view, at the bodies'
 // positions of the last step's start.
 void DrawEndMarkers(DrawingSurface& transfer, const EarthMoonState& bodies);

@@ -58,6 +58,8 @@ TEST(ParseOptions, MessagesNameTheOption) {
        "--angle: value missing (next comes the option '--days')"},
       {{"summary", "--out", "-h"}, "--out: value missing (next comes the option '-h')"},
       {{"summary", "--replay=yes"}, "--replay: takes no value, got 'yes'"},
+      {{"summary", "--draw=1"}, "--draw: takes no value, got '1'"},
+      {{"log", "--draw"}, "--draw is an option of summary only"},
       {{"render"}, "render needs --out DIR"},
       {{"render", "--out", "x", "--format", "gif"},
        "--format: unknown format 'gif' (png, ppm or bmp)"},

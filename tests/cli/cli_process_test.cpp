@@ -31,6 +31,33 @@ TEST(Cli, DefaultSummary) {
   EXPECT_NE(r.out.find("compute_ms="), std::string::npos);
 }
 
+// The summary's lines without the timings.
+std::string Figures(const std::string& out) {
+  std::string kept;
+  std::size_t from = 0;
+  for (std::size_t end; (end = out.find('\n', from)) != std::string::npos; from = end + 1) {
+    const std::string line = out.substr(from, end + 1 - from);
+    if (!line.starts_with("compute_ms"))
+      kept += line;
+  }
+  return kept;
+}
+
+// With the drawing the runs are the window's; their figures are the same, also after a fault,
+// and the timings are there.
+TEST(Cli, DrawnSummaryGivesTheSameFigures) {
+  for (const char* flight : {" --days 1.5", " --brake 0 --brake-hours 5 --days 15"}) {
+    const Result plain = RunCli(std::string("summary") + flight);
+    const Result drawn = RunCli(std::string("summary --draw --repeat 2") + flight);
+    EXPECT_EQ(drawn.status, plain.status) << flight;
+    EXPECT_EQ(drawn.err, plain.err) << flight;
+    EXPECT_EQ(Figures(drawn.out), Figures(plain.out)) << flight;
+    EXPECT_NE(drawn.out.find("\ncompute_ms="), std::string::npos) << flight;
+    EXPECT_EQ(drawn.out.find("\ncompute_ms_min=") != std::string::npos, plain.status == 0)
+        << flight;
+  }
+}
+
 TEST(Cli, CommaInputDotOutputAndClamping) {
   const Result r = RunCli("summary --speed 2,5 --angle 400 --days 0");
   ASSERT_EQ(r.status, 0);

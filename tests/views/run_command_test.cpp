@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
+#include <string>
 
 #include "flight/constants.hpp"
 #include "run/start_parameters.hpp"
@@ -91,6 +94,55 @@ TEST(RunCommand, TwoRunsGiveTheSameViews) {
   // The Earth view's centre dot is outlined with the pen left behind, too.
   EXPECT_EQ(Differences(p.views.earth.image(), earth, QRect(245, 245, 10, 10)), 0);
 }
+
+// The bytes that carry an extended value's value (the rest is padding).
+bool SameBits(long double a, long double b) {
+  return std::memcmp(&a, &b, 10) == 0;
+}
+
+// A run racing the memo's helpers, with its labels rendered ahead, against one on a memo the
+// reader filled alone before the run: the same pictures, track, log and end state, bit for bit.
+class MemoAheadTest : public testing::TestWithParam<const char*> {};
+
+TEST_P(MemoAheadTest, SameRunAsWithAPlainMemo) {
+  Program ahead;
+  PrepareRunTexts(ahead.views);
+  // Started just before the run, so that the loop catches up with blocks still being filled.
+  ahead.sim.memo->StartFilling(std::max(MemoHelperThreads(), 2));
+  ahead.Run(Texts(GetParam()));
+  Program plain;
+  plain.sim.memo->FillAll();  // no helpers started: this thread fills every block
+  plain.Run(Texts(GetParam()));
+
+  EXPECT_EQ(ahead.views.transfer.image(), plain.views.transfer.image());
+  EXPECT_EQ(ahead.views.moon.image(), plain.views.moon.image());
+  EXPECT_EQ(ahead.views.earth.image(), plain.views.earth.image());
+  const TrackRecord& a = ahead.sim.track;
+  const TrackRecord& b = plain.sim.track;
+  ASSERT_EQ(a.count(), b.count());
+  ASSERT_GT(a.count(), 5000);
+  int differing = 0;
+  for (std::int32_t i = 0; i < a.count(); ++i) {
+    const TrackEntry x = a.Entry(i);
+    const TrackEntry y = b.Entry(i);
+    if (x.probeTransfer != y.probeTransfer || x.moonTransfer != y.moonTransfer ||
+        x.probeMoon != y.probeMoon || !SameBits(x.speed, y.speed))
+      ++differing;
+  }
+  EXPECT_EQ(differing, 0);
+  ASSERT_EQ(ahead.sim.log.lines.size(), plain.sim.log.lines.size());
+  for (std::size_t i = 0; i < ahead.sim.log.lines.size(); ++i)
+    EXPECT_TRUE(SameBits(ahead.sim.log.lines[i].q, plain.sim.log.lines[i].q)) << i;
+  for (const auto member : {&ProbeState::X, &ProbeState::Y, &ProbeState::VX, &ProbeState::VY})
+    EXPECT_TRUE(SameBits(ahead.sim.probe.*member, plain.sim.probe.*member));
+}
+
+INSTANTIATE_TEST_SUITE_P(Durations, MemoAheadTest, testing::Values("1,0", "5,57", "15,0"),
+                         [](const testing::TestParamInfo<const char*>& param) {
+                           std::string name = param.param;
+                           name.replace(name.find(','), 1, "_");
+                           return "days_" + name;
+                         });
 
 TEST(RunCommand, ZeroDurationDrawsTheStartPositions) {
   Program p;
