@@ -7,9 +7,14 @@
 #include <cstdlib>
 #include <iostream>
 #include <stdexcept>
+#include <vector>
 
+#include "analysis/encounter_observer.hpp"
+#include "analysis/rotating_track.hpp"
 #include "replay/replay.hpp"
+#include "run/observer_list.hpp"
 #include "run/simulation.hpp"
+#include "views/rotating_view.hpp"
 #include "views/run_command.hpp"
 #include "views/view_surfaces.hpp"
 
@@ -38,7 +43,14 @@ void RenderViews(const Options& o, int argc, char** argv) {
   PaintStartUpViews(sim, views, nullptr);
   ParameterTexts texts = o.texts;
   RunCommandListener quiet;
-  RunCommand(sim, views, texts, ".", quiet);
+  const bool rotating = o.frame == "rotating";
+  EncounterObserver encounters;
+  RotatingTrack track;
+  ObserverList frame{&encounters, &track};
+  if (rotating)
+    RunCommand(sim, views, texts, ".", quiet, frame);
+  else
+    RunCommand(sim, views, texts, ".", quiet);
   if (o.replay) {
     while (ReplayTick(sim.track, sim.replayIndex, views.transfer, views.moon, ".") ==
            TickResult::Drew) {
@@ -48,11 +60,18 @@ void RenderViews(const Options& o, int argc, char** argv) {
   const QString dir = QString::fromStdString(o.outDir);
   if (!QDir().mkpath(dir))
     throw std::runtime_error("cannot create folder " + o.outDir);
-  const struct {
+  struct Picture {
     const char* name;
     const DrawingSurface& surface;
-  } pictures[] = {{"transfer", views.transfer}, {"moon", views.moon}, {"earth", views.earth}};
-  for (const auto& p : pictures) {
+  };
+  std::vector<Picture> pictures = {
+      {"transfer", views.transfer}, {"moon", views.moon}, {"earth", views.earth}};
+  DrawingSurface rotatingView(kRotatingViewWidth, kRotatingViewHeight);
+  if (rotating) {
+    DrawRotatingView(rotatingView, sim.constants, track, encounters.results());
+    pictures.push_back({"rotating", rotatingView});
+  }
+  for (const Picture& p : pictures) {
     const QString path =
         QDir(dir).filePath(QString(p.name) + "." + QString::fromStdString(o.format));
     SavePicture(p.surface.image(), path, o.format);
