@@ -75,6 +75,9 @@ void EncounterObserver::RunStarting(const Simulation& sim) {
   earthOmega_ = earthPerMoon_ * omega_;
   stepPending_ = false;
   braked_ = false;
+  copied_ = 0;
+  copyAwaitsBodies_ = false;
+  copyBraked_ = false;
   earthReturnFound_ = false;
   Reading& start = Start();
   start.t = sim.counters.t;
@@ -97,9 +100,27 @@ void EncounterObserver::AfterStep(const Simulation& sim, std::int32_t, const Tra
   if (events.fault)
     return;  // the loop throws: the step is not part of the run
   // The bodies of this step's start are those of the previous step's end.
-  if (stepPending_)
-    CloseStep(sim.counters.t, static_cast<double>(sim.bodies.xM),
-              static_cast<double>(sim.bodies.yM));
+  if (stepPending_) {
+    CloseGroup(sim.counters.t, static_cast<double>(sim.bodies.xM),
+               static_cast<double>(sim.bodies.yM));
+  } else if (copyAwaitsBodies_) {
+    Copy& c = copies_[copied_ - 1];
+    c.t = sim.counters.t;
+    c.bodies = sim.bodies;  // whole-struct copies: plain memory, no extended loads
+    copyAwaitsBodies_ = false;
+  }
+  if (copied_ < kGroup - 1) {
+    Copy& c = copies_[copied_++];
+    c.probe = sim.probe;
+    c.braked = events.braking;
+    if (events.braking) [[unlikely]] {
+      c.vx = static_cast<double>(events.vxBeforeBraking);
+      c.vy = static_cast<double>(events.vyBeforeBraking);
+      copyBraked_ = true;
+    }
+    copyAwaitsBodies_ = true;
+    return;
+  }
   Reading& end = End();
   ReadProbe(end, sim.probe);
   if (events.braking) [[unlikely]] {
@@ -113,13 +134,19 @@ void EncounterObserver::AfterStep(const Simulation& sim, std::int32_t, const Tra
 }
 
 void EncounterObserver::RunEnded(const Simulation& sim) {
-  if (!stepPending_) {
+  if (!stepPending_ && copied_ == 0) {
     results_ = {};  // no step: nothing to report
     return;
   }
   const EarthMoonState bodies =
       EarthMoonPosition(sim.constants, static_cast<long double>(sim.counters.t));
-  CloseStep(sim.counters.t, static_cast<double>(bodies.xM), static_cast<double>(bodies.yM));
+  if (stepPending_) {
+    CloseGroup(sim.counters.t, static_cast<double>(bodies.xM), static_cast<double>(bodies.yM));
+  } else {
+    copies_[copied_ - 1].t = sim.counters.t;
+    copies_[copied_ - 1].bodies = bodies;
+    CloseCopies();
+  }
   results_.moonClosest = ToEncounter({moonBest_.t, moonBest_.x, moonBest_.y});
   // No Earth minimum since the closest Moon approach, but still approaching at the end (with
   // the final velocity, after any braking): the final state, in extended precision.
@@ -171,6 +198,64 @@ void EncounterObserver::CloseStep(std::int32_t t, double xM, double yM) {
     startEarthRate_ = earthRate;
   }
   stepPending_ = false;
+}
+
+void EncounterObserver::CloseGroup(std::int32_t t, double xM, double yM) {
+  // End() against Start() first, as CloseStep does for one step.
+  Reading& end = End();
+  end.t = t;
+  end.xM = xM;
+  end.yM = yM;
+  const double mx = end.x - xM;
+  const double my = end.y - yM;
+  const double ex = end.x + earthPerMoon_ * xM;
+  const double ey = end.y + earthPerMoon_ * yM;
+  const double moonRate = mx * (end.vx + omega_ * yM) + my * (end.vy - omega_ * xM);
+  const double earthRate = ex * (end.vx - earthOmega_ * yM) + ey * (end.vy + earthOmega_ * xM);
+  const double moonSquared = mx * mx + my * my;
+  const bool quiet = !(startMoonRate_ < 0 && moonRate >= 0) &&
+                     !(startEarthRate_ < 0 && earthRate >= 0) &&
+                     (results_.impact ||
+                      (ex * ex + ey * ey >= 1.000001 * static_cast<double>(kEarthRadiusSquared) &&
+                       moonSquared >= 1.000001 * static_cast<double>(kMoonRadiusSquared))) &&
+                     !braked_ && !copyBraked_;
+  if (quiet) [[likely]] {
+    // Neither distance has a minimum between; the boundaries between lie no nearer.
+    if (moonSquared < moonBestSquared_)
+      NoteMoonApproach({static_cast<double>(t), mx, my}, moonSquared);
+    startSlot_ ^= 1;
+    startMoonRate_ = moonRate;
+    startEarthRate_ = earthRate;
+    stepPending_ = false;
+    copied_ = 0;
+    return;
+  }
+  // Step by step. End() is taken by the boundaries between meanwhile; its own braking waits.
+  const Reading last = end;
+  const bool lastBraked = braked_;
+  braked_ = false;
+  CloseCopies();
+  End() = last;
+  braked_ = lastBraked;
+  CloseStep(t, xM, yM);
+}
+
+void EncounterObserver::CloseCopies() {
+  for (int i = 0; i < copied_; ++i) {
+    const Copy& c = copies_[i];
+    Reading& next = End();
+    ReadProbe(next, c.probe);
+    if (c.braked) {
+      nextVx_ = next.vx;
+      nextVy_ = next.vy;
+      next.vx = c.vx;
+      next.vy = c.vy;
+      braked_ = true;
+    }
+    CloseStep(c.t, static_cast<double>(c.bodies.xM), static_cast<double>(c.bodies.yM));
+  }
+  copied_ = 0;
+  copyBraked_ = false;
 }
 
 void EncounterObserver::RefineStep(bool moonBracket, bool earthBracket, bool mayEnter) {

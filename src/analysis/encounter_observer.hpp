@@ -4,6 +4,8 @@
 #include <optional>
 
 #include "analysis/relative_motion.hpp"
+#include "flight/earth_moon.hpp"
+#include "flight/probe_state.hpp"
 #include "run/run_loop.hpp"
 
 // Closest approaches and impacts of a flight, located inside the steps.
@@ -38,15 +40,17 @@ struct EncounterResults {
 
 // Watches a run and locates its encounters by cubic Hermite interpolation of the probe's
 // motion relative to each body between the two ends of every step. The bodies of a step's end
-// are those the next step starts with, so a step is looked at after the next one (the last one
-// at the end of the run). A step whose fault ends the run is not part of it. Results are
-// complete after RunEnded, with at least one step.
+// are those the next step starts with, so steps are looked at later, a group at a time (the
+// last ones at the end of the run). A step whose fault ends the run is not part of it. Results
+// are complete after RunEnded, with at least one step.
 //
-// Per step it reads the probe and the Moon once each, in double: far finer than the 0.1 km
-// and 0.1 s the results need, and cheap to take from the extended state. The two ends of the
-// step in hand are kept in a ring of two, so nothing is copied. The test per step uses squared
-// distances and the signs of r·v; a step is refined only when it brackets a minimum or ends
-// near a surface.
+// The observer must cost little beside the loop. Of every kGroup step boundaries one is read
+// in double (far finer than the 0.1 km and 0.1 s the results need) into a ring of two and
+// tested against the last one read: squared distances and the signs of r·v; the others are
+// only copied as the loop holds them. Only when the steps between bracket a minimum, end near
+// a surface or brake are the copies read too and each step tested and refined on its own.
+// Testing a group as a whole assumes no two extrema of a distance within it: at kGroup steps
+// of at most 120 s that takes an orbit of under 16 minutes, deep inside the body.
 class EncounterObserver : public RunObserver {
  public:
   void RunStarting(const Simulation& sim) override;
@@ -93,6 +97,10 @@ class EncounterObserver : public RunObserver {
   Boundary Relate(const Reading& r) const;
   // The step from Start() to End(), once the End()'s Moon is known.
   void CloseStep(std::int32_t t, double xM, double yM);
+  // The steps from Start() over the copied boundaries to End(), once End()'s Moon is known.
+  void CloseGroup(std::int32_t t, double xM, double yM);
+  // The steps from Start() over the copied boundaries, one by one.
+  void CloseCopies();
   // The refinements, for the rare steps that bracket a minimum or may reach a surface.
   void RefineStep(bool moonBracket, bool earthBracket, bool mayEnter);
   void NoteMoonApproach(const Point& p, double squared);
@@ -111,7 +119,21 @@ class EncounterObserver : public RunObserver {
   bool braked_ = false;
   double nextVx_ = 0;
   double nextVy_ = 0;
-  Point moonBest_;  // closest Moon approach so far; results_.moonClosest at the end
+  // The boundaries between Start() and End(), as the loop holds them.
+  struct Copy {
+    std::int32_t t = 0;  // s
+    ProbeState probe;
+    EarthMoonState bodies;
+    bool braked = false;  // the step ending here brakes; it ended with this velocity (km/s):
+    double vx = 0;
+    double vy = 0;
+  };
+  static constexpr int kGroup = 4;
+  Copy copies_[kGroup - 1];
+  int copied_ = 0;
+  bool copyAwaitsBodies_ = false;  // the last copy's time and bodies come with the next step
+  bool copyBraked_ = false;        // one of the copies brakes
+  Point moonBest_;                 // closest Moon approach so far; results_.moonClosest at the end
   double moonBestSquared_ = 0;
   bool earthReturnFound_ = false;  // a minimum after the current closest Moon approach
 };

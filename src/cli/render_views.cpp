@@ -10,9 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "analysis/encounter_observer.hpp"
+#include "analysis/rotating_track.hpp"
 #include "cli/atomic_output.hpp"
 #include "replay/replay.hpp"
+#include "run/observer_list.hpp"
 #include "run/simulation.hpp"
+#include "views/rotating_view.hpp"
 #include "views/run_command.hpp"
 #include "views/view_surfaces.hpp"
 
@@ -62,9 +66,16 @@ std::optional<FloatingPointError> RenderViews(const Options& o, int& argc, char*
   PaintStartUpViews(sim, views, nullptr);
   ParameterTexts texts = o.texts;
   RunCommandListener quiet;
+  const bool rotating = o.frame == "rotating";
+  EncounterObserver encounters;
+  RotatingTrack track;
+  ObserverPair frame(encounters, track);
   std::optional<FloatingPointError> fault;
   try {
-    RunCommand(sim, views, texts, ".", quiet);
+    if (rotating)
+      RunCommand(sim, views, texts, ".", quiet, frame);
+    else
+      RunCommand(sim, views, texts, ".", quiet);
   } catch (const FloatingPointError& e) {
     fault = e;
   }
@@ -74,12 +85,19 @@ std::optional<FloatingPointError> RenderViews(const Options& o, int& argc, char*
     }
   }
 
-  const struct {
+  struct Picture {
     const char* name;
     const DrawingSurface& surface;
-  } pictures[] = {{"transfer", views.transfer}, {"moon", views.moon}, {"earth", views.earth}};
+  };
+  std::vector<Picture> pictures = {
+      {"transfer", views.transfer}, {"moon", views.moon}, {"earth", views.earth}};
+  DrawingSurface rotatingView(kRotatingViewWidth, kRotatingViewHeight);
+  if (rotating && !fault) {
+    DrawRotatingView(rotatingView, sim.constants, track, encounters.results());
+    pictures.push_back({"rotating", rotatingView});
+  }
   std::vector<OutputFile> files;
-  for (const auto& p : pictures) {
+  for (const Picture& p : pictures) {
     const std::string name = std::string(p.name) + "." + o.format;
     files.push_back({name, Encoded(p.surface.image(), o.format, name)});
   }

@@ -25,7 +25,8 @@ class DrawingSession {
   std::unique_ptr<QGuiApplication> app_;
 };
 
-// Computes the run and writes the three views into o.outDir as the window shows them, all or
+// Computes the run and writes the three views into o.outDir as the window shows them (with
+// --frame rotating also rotating.FMT, the flight in the frame turning with the Moon), all or
 // none (WriteAllOrNothing). A run that ends in a floating-point fault is drawn as far as it got,
 // without the replay, as the window shows it after the fault; the fault is returned.
 std::optional<FloatingPointError> RenderViews(const Options& o, int& argc, char** argv);

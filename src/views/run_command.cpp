@@ -1,5 +1,7 @@
 #include "views/run_command.hpp"
 
+#include "run/observer_list.hpp"
+
 #include "geometry/palette.hpp"
 #include "run/run_flight.hpp"
 #include "views/transfer_background.hpp"
@@ -43,6 +45,15 @@ std::int32_t RunCommand(Simulation& sim, ViewSurfaces& views, ParameterTexts& te
                         std::string_view separator, RunCommandListener& listener) {
   RunDrawing drawing(views, listener);
   RunFlight(sim, texts, separator, drawing);
+  return sim.counters.steps;
+}
+
+std::int32_t RunCommand(Simulation& sim, ViewSurfaces& views, ParameterTexts& texts,
+                        std::string_view separator, RunCommandListener& listener,
+                        RunObserver& also) {
+  RunDrawing drawing(views, listener);
+  ObserverList both{&drawing, &also};
+  RunFlight(sim, texts, separator, both);
   return sim.counters.steps;
 }
 

@@ -47,5 +47,9 @@ class RunDrawing : public TrackPlotting {
 // everything as far as it got. Returns the number of steps.
 std::int32_t RunCommand(Simulation& sim, ViewSurfaces& views, ParameterTexts& texts,
                         std::string_view separator, RunCommandListener& listener);
+// The same with one more observer of the run, called after the drawing.
+std::int32_t RunCommand(Simulation& sim, ViewSurfaces& views, ParameterTexts& texts,
+                        std::string_view separator, RunCommandListener& listener,
+                        RunObserver& also);
 
 }  // namespace orvask

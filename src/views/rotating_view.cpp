@@ -1,0 +1,179 @@
+#include "views/rotating_view.hpp"
+
+#include <QFontMetrics>
+#include <QString>
+#include <cmath>
+#include <string>
+
+#include "run/number_text.hpp"
+#include "views/text_runs.hpp"
+
+namespace orvask {
+namespace {
+
+constexpr int kGridStep = 10;  // Earth radii
+constexpr int kUMin = 0;       // first and last grid lines, Earth radii
+constexpr int kUMax = 60;
+constexpr int kVMax = 20;
+constexpr int kOverhang = 2;  // the grid lines reach this far beyond the last ones
+
+// The advance of a text in the surface's current font.
+int TextWidth(const DrawingSurface& s, const std::string& utf8Text) {
+  const QFontMetrics metrics(TextFont(FontPixelSize(s.fontSize()), s.fontBold()));
+  return metrics.horizontalAdvance(QString::fromStdString(utf8Text));
+}
+
+// Where a label goes beside the point p: to the right, or to the left when it would run off
+// the picture there.
+int LabelX(const DrawingSurface& s, Pixel p, const std::string& label) {
+  const int width = TextWidth(s, label);
+  return p.x + 10 + width < kRotatingViewWidth ? p.x + 10 : p.x - 10 - width;
+}
+
+}  // namespace
+
+Pixel RotatingViewPixel(double u, double v) {
+  return {RoundToPixel(kRotatingViewEarth.x + kRotatingViewScale * static_cast<long double>(u)),
+          RoundToPixel(kRotatingViewEarth.y - kRotatingViewScale * static_cast<long double>(v))};
+}
+
+Pixel RotatingViewPixel(const FramePoint& p, const PhysicalConstants& c) {
+  const auto earthRadius = static_cast<double>(kEarthRadius);
+  return RotatingViewPixel((p.x + static_cast<double>(c.earthDistance)) / earthRadius,
+                           p.y / earthRadius);
+}
+
+void DrawRotatingGrid(DrawingSurface& s) {
+  s.SetPenWidth(1);
+  s.SetPenColour(palette::kNavy);
+  s.SetBrushColour(palette::kNavy);
+  s.Rectangle(0, 0, kRotatingViewWidth, kRotatingViewHeight);
+
+  s.SetFontSize(8);
+  s.SetFontBold(false);
+  s.SetFontColour(palette::kOffWhite);
+  for (int u = kUMin; u <= kUMax; u += kGridStep) {
+    const Pixel top = RotatingViewPixel(u, kVMax + kOverhang);
+    const Pixel bottom = RotatingViewPixel(u, -kVMax - kOverhang);
+    s.SetPenColour(u == 0 ? palette::kOlive : palette::kMidGrey);
+    s.MoveTo(top.x, top.y);
+    s.LineTo(bottom.x, bottom.y);
+    s.TextOut(bottom.x - 6, bottom.y + 4, FormatInteger(u));
+  }
+  for (int v = -kVMax; v <= kVMax; v += kGridStep) {
+    const Pixel left = RotatingViewPixel(-6, v);
+    const Pixel right = RotatingViewPixel(kUMax + kOverhang + 2, v);
+    s.SetPenColour(v == 0 ? palette::kOlive : palette::kMidGrey);
+    s.MoveTo(left.x, left.y);
+    s.LineTo(right.x, right.y);
+    s.TextOut(left.x - 18, left.y - 6, FormatInteger(v));
+  }
+
+  s.SetFontSize(12);
+  s.SetFontBold(true);
+  s.TextOut(300, 6, "Mitrotierendes System Erde–Mond");
+  s.SetFontSize(10);
+  s.SetFontBold(false);
+  const Pixel unit = RotatingViewPixel(kUMax, -kVMax - kOverhang);
+  s.TextOut(unit.x + 16, unit.y + 2, "Erdradien");
+  const Pixel xAxis = RotatingViewPixel(kUMax + kOverhang + 2, 0);
+  s.TextOut(xAxis.x + 4, xAxis.y - 8, "X");
+  const Pixel yAxis = RotatingViewPixel(0, kVMax + kOverhang);
+  s.TextOut(yAxis.x + 6, yAxis.y - 4, "Y");
+}
+
+void DrawRotatingBodies(DrawingSurface& s, const PhysicalConstants& c) {
+  const Pixel earth = RotatingViewPixel(0, 0);
+  const Pixel moon = RotatingViewPixel(FramePoint{static_cast<double>(c.moonDistance), 0}, c);
+  const auto moonRadius =
+      static_cast<std::int32_t>(std::lround(kRotatingViewScale * kMoonRadius / kEarthRadius));
+
+  s.SetPenWidth(1);
+  s.SetPenColour(palette::kBlueOutline);
+  s.SetBrushColour(palette::kBlue);
+  Circle(s, earth, static_cast<std::int32_t>(kRotatingViewScale));
+  s.SetPenColour(palette::kLime);
+  s.SetBrushColour(palette::kLime);
+  Circle(s, moon, moonRadius);
+
+  // The equilibrium point: a cross on the x axis.
+  const Pixel q = RotatingViewPixel(static_cast<double>(c.equilibrium), 0);
+  s.SetPenColour(palette::kLavender);
+  s.MoveTo(q.x - 4, q.y - 4);
+  s.LineTo(q.x + 5, q.y + 5);
+  s.MoveTo(q.x - 4, q.y + 4);
+  s.LineTo(q.x + 5, q.y - 5);
+
+  s.SetBrushStyle(BrushStyle::Clear);
+  s.SetFontSize(10);
+  s.SetFontBold(false);
+  s.SetFontColour(palette::kLightBlue);
+  s.TextOut(earth.x - 14, earth.y + 16, "Erde");
+  s.SetFontColour(palette::kLime);
+  s.TextOut(moon.x + 6, moon.y + 4, "Mond");
+  // Left of the cross, above the axis: the marks of a close pass lie beyond it and below.
+  s.SetFontColour(palette::kLavender);
+  const std::string equilibrium = "Gleichgewichtspunkt";
+  s.TextOut(q.x - 8 - TextWidth(s, equilibrium), q.y - 15, equilibrium);
+  s.SetBrushColour(palette::kNavy);
+}
+
+void DrawRotatingTrack(DrawingSurface& s, const PhysicalConstants& c, const RotatingTrack& track) {
+  for (const FramePoint& p : track.points()) {
+    const Pixel px = RotatingViewPixel(p, c);
+    s.SetPixel(px.x, px.y, palette::kYellow);
+  }
+  s.SetPenColour(palette::kYellow);
+  s.SetPenWidth(2);
+  s.SetFontSize(16);
+  s.SetFontBold(true);
+  s.SetFontColour(palette::kYellow);
+  for (const RotatingTrack::DayTick& tick : track.dayTicks()) {
+    if (tick.day == 0)
+      continue;  // at the start, on the Earth
+    const Pixel t = RotatingViewPixel(track.points()[tick.point], c);
+    // A clear brush: ring and number leave the track visible.
+    s.SetBrushStyle(BrushStyle::Clear);
+    Circle(s, t, 6);
+    s.TextOut(t.x + 5, t.y - 5, tick.day == 1 ? std::string("1.Tag") : FormatInteger(tick.day));
+  }
+  s.SetPenWidth(1);
+  s.SetBrushColour(palette::kNavy);
+}
+
+void DrawEncounterMarks(DrawingSurface& s, const PhysicalConstants& c, const EncounterResults& r) {
+  s.SetPenWidth(1);
+  s.SetFontSize(10);
+  s.SetFontBold(true);
+  if (r.moonClosest) {
+    const Pixel p = RotatingViewPixel(EncounterInFrame(*r.moonClosest, Body::Moon, c), c);
+    const std::string label =
+        "Größte Mondnähe " + FormatInteger(std::llround(r.moonClosest->distance)) + " km";
+    s.SetPenColour(palette::kLightBlue);
+    s.SetBrushStyle(BrushStyle::Clear);
+    Circle(s, p, 5);
+    s.SetFontColour(palette::kLightBlue);
+    s.SetBrushColour(palette::kNavy);
+    s.TextOut(LabelX(s, p, label), p.y + 10, label);
+  }
+  if (r.impact) {
+    const Pixel p = RotatingViewPixel(EncounterInFrame(r.impact->point, r.impact->body, c), c);
+    const std::string label = r.impact->body == Body::Moon ? "Einschlag Mond" : "Einschlag Erde";
+    s.SetPenColour(palette::kRed);
+    s.SetBrushColour(palette::kRed);
+    Circle(s, p, 3);
+    s.SetFontColour(palette::kRed);
+    s.SetBrushColour(palette::kNavy);
+    s.TextOut(LabelX(s, p, label), p.y - 30, label);
+  }
+}
+
+void DrawRotatingView(DrawingSurface& s, const PhysicalConstants& c, const RotatingTrack& track,
+                      const EncounterResults& r) {
+  DrawRotatingGrid(s);
+  DrawRotatingTrack(s, c, track);
+  DrawRotatingBodies(s, c);
+  DrawEncounterMarks(s, c, r);
+}
+
+}  // namespace orvask

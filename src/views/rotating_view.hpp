@@ -1,0 +1,41 @@
+#pragma once
+
+#include "analysis/encounter_observer.hpp"
+#include "analysis/rotating_track.hpp"
+#include "flight/constants.hpp"
+#include "geometry/view_geometry.hpp"
+#include "views/drawing_surface.hpp"
+
+// The picture of the whole flight in the frame turning with the Moon: Earth and Moon fixed on
+// the x axis, distances in Earth radii from the Earth's centre, y upwards.
+
+namespace orvask {
+
+inline constexpr int kRotatingViewWidth = 900;
+inline constexpr int kRotatingViewHeight = 600;
+// 12 px per Earth radius; the Earth's centre at (96, 300): x from −8 to 67 Earth radii, y
+// from −25 to 25.
+inline constexpr double kRotatingViewScale = 12;
+inline constexpr Pixel kRotatingViewEarth = {96, 300};
+
+// The pixel of the point u, v (Earth radii from the Earth's centre).
+Pixel RotatingViewPixel(double u, double v);
+// The pixel of a point of the rotating frame (km from the barycentre).
+Pixel RotatingViewPixel(const FramePoint& p, const PhysicalConstants& c);
+
+// Navy ground, grid every 10 Earth radii with its scale numbers, the axes through the Earth's
+// centre, captions. Drawn first; then the track, the bodies over it, the marks last.
+void DrawRotatingGrid(DrawingSurface& s);
+// Earth and Moon as discs to scale and the equilibrium point between them, labelled.
+void DrawRotatingBodies(DrawingSurface& s, const PhysicalConstants& c);
+// The track, one pixel per step boundary, and a ring with its number at every day tick after
+// the start.
+void DrawRotatingTrack(DrawingSurface& s, const PhysicalConstants& c, const RotatingTrack& track);
+// The closest Moon approach and the first impact, marked and labelled.
+void DrawEncounterMarks(DrawingSurface& s, const PhysicalConstants& c, const EncounterResults& r);
+
+// The whole picture on a kRotatingViewWidth × kRotatingViewHeight surface.
+void DrawRotatingView(DrawingSurface& s, const PhysicalConstants& c, const RotatingTrack& track,
+                      const EncounterResults& r);
+
+}  // namespace orvask

@@ -1,0 +1,162 @@
+#include "views/rotating_view.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "analysis/encounter_observer.hpp"
+#include "analysis/rotating_track.hpp"
+#include "flight/earth_moon.hpp"
+#include "run/observer_list.hpp"
+#include "run/run_flight.hpp"
+
+namespace orvask {
+namespace {
+
+using namespace palette;
+
+// The probe and the Moon's phase at every step start.
+class StepStarts : public RunObserver {
+ public:
+  struct Start {
+    long double X, Y, theta;
+  };
+  void BeforeStep(const Simulation& sim) override {
+    starts.push_back({sim.probe.X, sim.probe.Y, sim.bodies.theta});
+  }
+  void AfterStep(const Simulation&, std::int32_t, const TrackEntry&, const StepEvents&) override {}
+  std::vector<Start> starts;
+};
+
+struct Flight {
+  Simulation sim;
+  EncounterObserver encounters;
+  RotatingTrack track;
+  StepStarts steps;
+  DrawingSurface picture{kRotatingViewWidth, kRotatingViewHeight};
+};
+
+void Fly(Flight& f, const char* angle, const char* days) {
+  ParameterTexts texts = DefaultParameterTexts(".");
+  texts[Index(Field::StartWinkel)] = angle;
+  texts[Index(Field::Flugdauer)] = days;
+  ObserverList all{&f.encounters, &f.track, &f.steps};
+  RunFlight(f.sim, texts, ".", all);
+  DrawRotatingView(f.picture, f.sim.constants, f.track, f.encounters.results());
+}
+
+int CountPixels(const DrawingSurface& s, Colour c) {
+  int n = 0;
+  for (int y = 0; y < s.height(); ++y)
+    for (int x = 0; x < s.width(); ++x)
+      n += s.PixelAt(x, y) == c;
+  return n;
+}
+
+TEST(RotatingView, PixelOfEarthRadii) {
+  const struct {
+    double u, v;
+    Pixel expected;
+  } cases[] = {
+      {0, 0, {96, 300}}, {10, 5, {216, 240}}, {-8, -25, {0, 600}}, {60.5, 0.04, {822, 300}}};
+  for (const auto& c : cases)
+    EXPECT_EQ(RotatingViewPixel(c.u, c.v), c.expected) << c.u << ", " << c.v;
+  // km from the barycentre: the Earth's centre at −d_E.
+  const PhysicalConstants k = InitConstants();
+  EXPECT_EQ(RotatingViewPixel(FramePoint{static_cast<double>(-k.earthDistance), 0}, k),
+            (Pixel{96, 300}));
+}
+
+TEST(RotatingView, FrameTurnsWithTheMoon) {
+  const PhysicalConstants c = InitConstants();
+  // The Moon itself, at any time, lands on the x axis at d_M.
+  for (const long double t : {0.0L, 86400.0L, 400000.0L}) {
+    const EarthMoonState b = EarthMoonPosition(c, t);
+    const FramePoint m = ToRotatingFrame(b.xM, b.yM, b.theta);
+    EXPECT_NEAR(m.x, static_cast<double>(c.moonDistance), 1e-6) << t;
+    EXPECT_NEAR(m.y, 0, 1e-6) << t;
+  }
+  // A quarter turn: what lies ahead of the Moon's line is on the +y axis.
+  const FramePoint q = ToRotatingFrame(0, 1000, kPi / 2);
+  EXPECT_NEAR(q.x, 1000, 1e-9);
+  EXPECT_NEAR(q.y, 0, 1e-9);
+  // An encounter 2000 km beyond the Moon along its line at a quarter of a month.
+  const long double t = kPi / 2 / c.omega;
+  const Encounter e{t, 2000, 0, 2000};
+  const FramePoint p = EncounterInFrame(e, Body::Moon, c);
+  EXPECT_NEAR(p.x, static_cast<double>(c.moonDistance) + 2000, 1e-6);
+  EXPECT_NEAR(p.y, 0, 1e-6);
+}
+
+TEST(RotatingView, BodiesTrackAndDayTicks) {
+  Flight f;
+  Fly(f, "226.0", "5.57");
+  const DrawingSurface& s = f.picture;
+  ASSERT_EQ(s.width(), 900);
+  ASSERT_EQ(s.height(), 600);
+  EXPECT_EQ(s.PixelAt(2, 2), kNavy);
+  EXPECT_EQ(s.PixelAt(96, 300), kBlue);  // the Earth's centre
+  // Radius 12 px, one Earth radius; beyond it the x axis.
+  EXPECT_EQ(s.PixelAt(96 + 11, 300), kBlueOutline);
+  EXPECT_EQ(s.PixelAt(96 + 12, 300), kOlive);
+  const PhysicalConstants& c = f.sim.constants;
+  const Pixel moon = RotatingViewPixel(FramePoint{static_cast<double>(c.moonDistance), 0}, c);
+  EXPECT_EQ(moon, (Pixel{820, 300}));
+
+  // The start of a step, turned by −θ about the barycentre, is on the track.
+  const std::vector<StepStarts::Start>& starts = f.steps.starts;
+  ASSERT_EQ(f.track.points().size(), starts.size() + 1);
+  for (const std::size_t k : {std::size_t{3000}, std::size_t{12000}, std::size_t{20000}}) {
+    const StepStarts::Start& a = starts[k];
+    const double x = static_cast<double>(std::cos(a.theta) * a.X + std::sin(a.theta) * a.Y);
+    const double y = static_cast<double>(std::cos(a.theta) * a.Y - std::sin(a.theta) * a.X);
+    EXPECT_NEAR(f.track.points()[k].x, x, 1e-6) << k;
+    EXPECT_NEAR(f.track.points()[k].y, y, 1e-6) << k;
+    const Pixel p = RotatingViewPixel(FramePoint{x, y}, c);
+    EXPECT_EQ(s.PixelAt(p.x, p.y), kYellow) << k;
+  }
+  // Days 1 to 5 ticked at the ends of the steps starting on them.
+  ASSERT_EQ(f.track.dayTicks().size(), 6u);
+  for (const RotatingTrack::DayTick& tick : f.track.dayTicks())
+    EXPECT_EQ(starts[tick.point - 1].theta, c.omega * 86400 * tick.day);
+}
+
+TEST(RotatingView, MoonDiscToScale) {
+  Flight f;
+  Fly(f, "226.0", "1");  // nothing is marked near the Moon
+  // 1737.4 km at 12 px per Earth radius: radius 3 px round (820, 300).
+  EXPECT_EQ(f.picture.PixelAt(820, 300), kLime);
+  EXPECT_EQ(f.picture.PixelAt(822, 300), kLime);
+  EXPECT_NE(f.picture.PixelAt(824, 300), kLime);
+}
+
+TEST(RotatingView, ImpactMarkedOnlyForAHit) {
+  const struct {
+    const char* angle;
+    bool hit;
+  } cases[] = {{"225.8", true}, {"226.015", false}};
+  for (const auto& k : cases) {
+    Flight f;
+    Fly(f, k.angle, "5.57");
+    const EncounterResults& r = f.encounters.results();
+    ASSERT_EQ(r.impact.has_value(), k.hit) << k.angle;
+    // Red is the impact's colour alone.
+    EXPECT_EQ(CountPixels(f.picture, kRed) > 0, k.hit) << k.angle;
+    if (k.hit) {
+      const Pixel p = RotatingViewPixel(
+          EncounterInFrame(r.impact->point, r.impact->body, f.sim.constants), f.sim.constants);
+      EXPECT_EQ(f.picture.PixelAt(p.x, p.y), kRed) << k.angle;
+    }
+    if (k.hit)
+      continue;
+    // The closest approach's ring, 5 px round the point.
+    const Pixel m = RotatingViewPixel(EncounterInFrame(*r.moonClosest, Body::Moon, f.sim.constants),
+                                      f.sim.constants);
+    EXPECT_EQ(f.picture.PixelAt(m.x, m.y - 5), kLightBlue) << k.angle;
+  }
+}
+
+}  // namespace
+}  // namespace orvask
