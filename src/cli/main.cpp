@@ -9,8 +9,10 @@
 
 #include "cli/cli_options.hpp"
 #include "cli/export_command.hpp"
+#include "cli/find_command.hpp"
 #include "cli/flight_summary.hpp"
 #include "cli/render_views.hpp"
+#include "cli/sweep_command.hpp"
 #include "flight/fp_fault.hpp"
 #include "run/number_text.hpp"
 #include "run/run_flight.hpp"
@@ -21,6 +23,7 @@ namespace {
 
 // Exit statuses, as the usage text lists them.
 constexpr int kExitOk = 0;
+constexpr int kExitNotFound = 1;
 constexpr int kExitBadInput = 2;
 constexpr int kExitFault = 3;
 
@@ -104,6 +107,22 @@ int main(int argc, char** argv) {
     const Options o = ParseOptions(args);
     if (o.help || o.version) {
       std::cout << (o.help ? kUsage : kVersion);
+      return kExitOk;
+    }
+    if (o.command == "sweep" || o.command == "sweep-merge") {
+      if (o.command == "sweep")
+        SweepCommand(o, argc, argv);
+      else
+        SweepMergeCommand(o, argc, argv);
+      return kExitOk;
+    }
+    if (o.command == "find-free-return") {
+      const FindResult found = FindFreeReturnCommand(o);
+      std::cout << found.out << std::flush;
+      if (!found.found) {
+        std::cerr << "orvask-cli: find-free-return: " << found.message << '\n';
+        return kExitNotFound;
+      }
       return kExitOk;
     }
     const Outcome r = Execute(o, argc, argv);

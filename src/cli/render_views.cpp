@@ -1,66 +1,19 @@
 #include "cli/render_views.hpp"
 
-#include <QBuffer>
-#include <QByteArray>
-#include <QGuiApplication>
-#include <QImage>
-#include <cstdlib>
-#include <filesystem>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "cli/atomic_output.hpp"
+#include "cli/gui_session.hpp"
 #include "replay/replay.hpp"
 #include "run/simulation.hpp"
 #include "views/run_command.hpp"
 #include "views/view_surfaces.hpp"
 
 namespace orvask::cli {
-namespace {
-
-std::string Encoded(const QImage& image, const std::string& format, const std::string& name) {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, format.c_str()))
-    throw std::runtime_error("cannot encode " + name + " as " + format);
-  return bytes.toStdString();
-}
-
-// Qt warns on stderr when XDG_RUNTIME_DIR is not set (as under a plain root shell): while the
-// application lives, a private folder of its own stands in, removed afterwards.
-class RuntimeFolder {
- public:
-  RuntimeFolder() {
-    if (qEnvironmentVariableIsSet("XDG_RUNTIME_DIR"))
-      return;
-    std::string name = (std::filesystem::temp_directory_path() / "orvask-runtime-XXXXXX").string();
-    if (mkdtemp(name.data()) == nullptr)
-      return;  // Qt then falls back to its own folder, with its warning
-    path_ = name;
-    qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(path_));
-  }
-  ~RuntimeFolder() {
-    if (path_.empty())
-      return;
-    qunsetenv("XDG_RUNTIME_DIR");
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  RuntimeFolder(const RuntimeFolder&) = delete;
-  RuntimeFolder& operator=(const RuntimeFolder&) = delete;
-
- private:
-  std::string path_;
-};
-
-}  // namespace
 
 std::optional<FloatingPointError> RenderViews(const Options& o, int argc, char** argv) {
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  const RuntimeFolder runtime;
-  QGuiApplication app(argc, argv);
+  const GuiSession gui(argc, argv);
 
   Simulation sim;
   ViewSurfaces views;
