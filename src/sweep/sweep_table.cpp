@@ -229,7 +229,8 @@ SweepTable MergeSweepParts(const std::vector<SweepTable>& parts,
       if (o >= 0) {
         const auto& a = parts[static_cast<std::size_t>(o)];
         std::string what = "row " + FormatInteger(row.index);
-        if (a.shard && parts[p].shard && a.shard->k == parts[p].shard->k)
+        if (a.shard && parts[p].shard && a.shard->k == parts[p].shard->k &&
+            a.shard->n == parts[p].shard->n)
           what = "part " + ShardText(*a.shard);
         throw std::invalid_argument(what + " given twice: in " +
                                     names[static_cast<std::size_t>(o)] + " and " + names[p]);

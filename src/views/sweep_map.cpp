@@ -259,6 +259,14 @@ void DrawColourBar(DrawingSurface& s, double lo, double hi, const char* unit) {
 
 }  // namespace
 
+Pixel SweepMapCellCentre(const SweepGrid& grid, std::int64_t index) {
+  const AxisMap x = MapOf(grid.speed, kPlotLeft, kPlotRight);
+  const AxisMap y = MapOf(grid.angle, kPlotBottom, kPlotTop);
+  const std::int64_t i = index / grid.angle.count;
+  const std::int64_t j = index % grid.angle.count;
+  return {(x.Edge(i) + x.Edge(i + 1)) / 2, (y.Edge(j) + y.Edge(j + 1)) / 2};
+}
+
 SweepMapKind SweepMapKindFromName(std::string_view name) {
   if (name == "moon")
     return SweepMapKind::Moon;

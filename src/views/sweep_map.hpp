@@ -22,4 +22,7 @@ SweepMapKind SweepMapKindFromName(std::string_view name);
 // have their own colours on every map. The window's default start values are marked.
 DrawingSurface DrawSweepMap(const SweepTable& table, SweepMapKind kind);
 
+// The centre pixel of the cell of grid index `index` on the map.
+Pixel SweepMapCellCentre(const SweepGrid& grid, std::int64_t index);
+
 }  // namespace orvask
