@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "run/start_parameters.hpp"
+#include "sweep/sweep_grid.hpp"
+#include "sweep/sweep_table.hpp"
 
 namespace orvask::cli {
 
@@ -26,16 +28,26 @@ class UsageError : public std::runtime_error {
 inline constexpr int kMaxRepeat = 10000;
 
 struct Options {
-  std::string command;         // summary, log, track, render, export
-  ParameterTexts texts;        // with '.' as separator, as they go into the run
-  int repeat = 1;              // summary: runs in one process
-  bool draw = false;           // summary: each run with all the window's drawing
-  std::string outDir;          // render
-  std::string format = "png";  // render: png, ppm or bmp
-  bool replay = false;         // render: apply the whole replay first
-  std::string frame;           // render: "rotating" adds the picture in the rotating frame
-  std::string csvPath;         // export: file, "-" for standard output
-  int every = 1;               // export: every N-th step
+  std::string command;  // summary, log, track, render, export, sweep, sweep-merge, find-free-return
+  ParameterTexts texts;         // with '.' as separator, as they go into the run
+  int repeat = 1;               // summary: runs in one process
+  bool draw = false;            // summary: each run with all the window's drawing
+  std::string outDir;           // render
+  std::string format = "png";   // render: png, ppm or bmp
+  bool replay = false;          // render: apply the whole replay first
+  std::string frame;            // render: "rotating" adds the picture in the rotating frame
+  std::string csvPath;          // export: file, "-" for standard output
+  int every = 1;                // export: every N-th step
+  SweepGrid grid;               // sweep: --speed and --angle as FROM:TO:STEP
+  int jobs = 0;                 // sweep, find-free-return: worker threads, 0 for all cores
+  std::optional<Shard> shard;   // sweep: only this part of the grid
+  std::string pngPath;          // sweep, sweep-merge: the map
+  std::string map = "outcome";  // sweep, sweep-merge: moon, return, final or outcome
+  bool quiet = false;           // sweep: no progress bar
+  std::string returnRe = "2";   // sweep, find-free-return: Earth radii of a return, with '.'
+  long double returnEarthRadii = 2;
+  long double moonKm = 2000;       // find-free-return: wanted closest Moon approach
+  std::vector<std::string> parts;  // sweep-merge: the part files
   bool help = false;
   bool version = false;  // print kVersion and stop, like help
 };

@@ -9,8 +9,11 @@
 
 #include "cli/cli_options.hpp"
 #include "cli/export_command.hpp"
+#include "cli/find_command.hpp"
 #include "cli/flight_summary.hpp"
+#include "cli/gui_session.hpp"
 #include "cli/render_views.hpp"
+#include "cli/sweep_command.hpp"
 #include "flight/fp_fault.hpp"
 #include "run/number_text.hpp"
 #include "run/observer_list.hpp"
@@ -24,6 +27,7 @@ namespace {
 
 // Exit statuses, as the usage text lists them.
 constexpr int kExitOk = 0;
+constexpr int kExitNotFound = 1;
 constexpr int kExitBadInput = 2;
 constexpr int kExitFault = 3;
 
@@ -50,7 +54,7 @@ Outcome Execute(const Options& o, int& argc, char** argv) {
     return r;
   }
   // With --draw, the views as the window holds them after start-up, painted before any clock.
-  std::optional<DrawingSession> session;
+  std::optional<GuiSession> session;
   std::optional<ViewSurfaces> views;
   Simulation sim;
   if (o.draw) {
@@ -124,6 +128,22 @@ int main(int argc, char** argv) {
     const Options o = ParseOptions(args);
     if (o.help || o.version) {
       std::cout << (o.help ? kUsage : kVersion);
+      return kExitOk;
+    }
+    if (o.command == "sweep" || o.command == "sweep-merge") {
+      if (o.command == "sweep")
+        SweepCommand(o, argc, argv);
+      else
+        SweepMergeCommand(o, argc, argv);
+      return kExitOk;
+    }
+    if (o.command == "find-free-return") {
+      const FindResult found = FindFreeReturnCommand(o);
+      std::cout << found.out << std::flush;
+      if (!found.found) {
+        std::cerr << "orvask-cli: find-free-return: " << found.message << '\n';
+        return kExitNotFound;
+      }
       return kExitOk;
     }
     const Outcome r = Execute(o, argc, argv);

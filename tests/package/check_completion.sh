@@ -41,7 +41,10 @@ offered=$(complete_words orvask-cli summary "" | tr ' ' '\n')
 for option in $help_options; do
   grep -qx -- "$option" <<<"$offered" || { echo "not offered: $option"; failed=1; }
 done
-for command in $commands; do
-  expect "$command " orvask-cli "${command:0:2}"
+for command in $commands; do  # the commands sharing the first two letters, e.g. sweep, sweep-merge
+  same=$(tr ' ' '\n' <<<"$commands" | grep -- "^${command:0:2}" | tr '\n' ' ')
+  expect "$same" orvask-cli "${command:0:2}"
 done
+expect "sweep-merge " orvask-cli sweep-
+expect "moon " orvask-cli sweep --map m
 exit $failed

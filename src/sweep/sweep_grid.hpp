@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The grid of a sweep: start speed × start angle, each axis FROM:TO:STEP in decimal texts.
+
+namespace orvask {
+
+// One axis, held as integers in units of its finest decimal so that the values and their texts
+// never depend on binary rounding: value i is (first + i·step)·10^−decimals.
+struct GridAxis {
+  std::int64_t first = 0;  // in units of 10^−decimals
+  std::int64_t step = 1;
+  std::int64_t count = 1;  // values, the last one not beyond TO
+  int decimals = 0;
+
+  // The i-th value as a text with '.' and `decimals` digits after it.
+  std::string Text(std::int64_t i) const;
+  long double Value(std::int64_t i) const;
+  // FROM:TO:STEP of the axis as the texts show it (TO the last value).
+  std::string Spec() const;
+};
+
+// Reads FROM:TO:STEP (or a single value) with '.' or ',' as decimal separator: plain decimals
+// with at most 9 digits after the separator, STEP > 0, FROM ≤ TO, every value within
+// [low, high]. Throws std::invalid_argument naming `option` and the accepted range.
+GridAxis ParseGridAxis(std::string_view option, std::string_view text, long double low,
+                       long double high);
+
+// The most runs a sweep takes.
+inline constexpr std::int64_t kMaxSweepRuns = 1'000'000;
+
+struct GridPoint {
+  std::int64_t index = 0;  // speed outer, angle inner
+  std::string speed;       // the axes' texts
+  std::string angle;
+};
+
+struct SweepGrid {
+  GridAxis speed;
+  GridAxis angle;
+
+  std::int64_t size() const { return speed.count * angle.count; }
+  GridPoint Point(std::int64_t index) const;
+};
+
+// The grid indices of part k (1-based) of n: a contiguous run of them, the parts differing in
+// size by at most one.
+struct IndexRange {
+  std::int64_t begin = 0;
+  std::int64_t end = 0;
+};
+IndexRange ShardRange(std::int64_t total, int k, int n);
+
+}  // namespace orvask

@@ -1,0 +1,439 @@
+#include "views/sweep_map.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "run/number_text.hpp"
+#include "views/text_runs.hpp"
+
+namespace orvask {
+namespace {
+
+constexpr int kWidth = 1010;
+constexpr int kHeight = 720;
+constexpr int kPlotLeft = 96;
+constexpr int kPlotTop = 84;
+constexpr int kPlotRight = 716;
+constexpr int kPlotBottom = 644;
+constexpr int kBarLeft = 760;
+constexpr int kBarRight = 790;
+constexpr int kBarTop = 110;
+constexpr int kBarBottom = 410;
+
+// The window's default start values.
+constexpr double kDefaultSpeed = 3.088;
+constexpr double kDefaultAngle = 226.0;
+
+constexpr Colour kFreeReturn = 0x1A9850;
+constexpr Colour kNoReturn = 0xB8CCE4;
+constexpr Colour kMoonImpact = 0x8C8C8C;
+constexpr Colour kEarthImpact = 0x8C510A;
+constexpr Colour kFault = 0xE8175D;
+constexpr Colour kNoFigure = 0xFFFFFF;
+constexpr Colour kInk = 0x202020;
+constexpr Colour kFrame = 0x606060;
+
+constexpr std::array<Colour, kOutcomeClasses> kOutcomeColours{kFreeReturn, kMoonImpact,
+                                                              kEarthImpact, kNoReturn, kFault};
+constexpr std::array<const char*, kOutcomeClasses> kOutcomeCaptions{
+    "freie Rückkehr", "Mondeinschlag", "Erdeinschlag", "keine Rückkehr", "Gleitkommafehler"};
+
+// A perceptually uniform scale from dark violet over blue and green to yellow, at tenths.
+constexpr std::array<Colour, 11> kScale{0x440154, 0x482475, 0x414487, 0x355F8D, 0x2A788E, 0x21918C,
+                                        0x22A884, 0x44BF70, 0x7AD151, 0xBDDF26, 0xFDE725};
+
+Colour ScaleColour(double t) {
+  t = std::clamp(t, 0.0, 1.0) * static_cast<double>(kScale.size() - 1);
+  const auto i = std::min(static_cast<std::size_t>(t), kScale.size() - 2);
+  const double f = t - static_cast<double>(i);
+  Colour c = 0;
+  for (const int shift : {16, 8, 0}) {
+    const double a = static_cast<double>((kScale[i] >> shift) & 0xFF);
+    const double b = static_cast<double>((kScale[i + 1] >> shift) & 0xFF);
+    c |= static_cast<Colour>(std::lround(a + (b - a) * f)) << shift;
+  }
+  return c;
+}
+
+struct MapText {
+  const char* title;
+  const char* unit;
+};
+
+MapText TextOf(SweepMapKind kind) {
+  switch (kind) {
+    case SweepMapKind::Moon:
+      return {"Engster Abstand vom Mondmittelpunkt", "km"};
+    case SweepMapKind::Return:
+      return {"Erdabstand bei der Rückkehr (erstes Minimum nach dem Mond)", "km"};
+    case SweepMapKind::Final:
+      return {"Erdabstand am Ende der Flugdauer", "Erdradien"};
+    case SweepMapKind::Outcome:
+      break;
+  }
+  return {"Ergebnis der Flüge", ""};
+}
+
+std::optional<double> FigureOf(const TableRow& row, SweepMapKind kind) {
+  switch (kind) {
+    case SweepMapKind::Moon:
+      return row.moonKm;
+    case SweepMapKind::Return:
+      return row.returnKm;
+    case SweepMapKind::Final:
+      return row.endRadii;
+    case SweepMapKind::Outcome:
+      break;
+  }
+  return std::nullopt;
+}
+
+// German number text: ',' as decimal separator.
+std::string German(double v, int decimals) {
+  std::string t = FormatFixed(v, decimals, ",");
+  return t;
+}
+
+// Text on the picture as it is, without a cell background.
+void Text(DrawingSurface& s, int x, int y, const std::string& text) {
+  s.SetBrushStyle(BrushStyle::Clear);
+  s.TextOut(x, y, text);
+}
+
+int TextWidth(DrawingSurface& s, const std::string& text) {
+  return RenderTextRuns(text, FontPixelSize(s.fontSize()), s.fontBold(), s.fontStretch())
+      .cell.width();
+}
+
+int TextHeight(DrawingSurface& s) {
+  return RenderTextRuns("Ag", FontPixelSize(s.fontSize()), s.fontBold(), s.fontStretch())
+      .cell.height();
+}
+
+void FilledBox(DrawingSurface& s, int x1, int y1, int x2, int y2, Colour c) {
+  s.SetPenColour(c);
+  s.SetBrushColour(c);
+  s.Rectangle(x1, y1, x2, y2);
+}
+
+void Line(DrawingSurface& s, int x1, int y1, int x2, int y2) {
+  s.MoveTo(x1, y1);
+  s.LineTo(x2, y2);
+  s.SetPixel(x2, y2, s.penColour());
+}
+
+// Tick spacing of 1, 2 or 5 times a power of ten giving about five to ten ticks over `span`.
+double TickStep(double span) {
+  const double raw = span / 7;
+  const double power = std::pow(10.0, std::floor(std::log10(raw)));
+  for (const double m : {1.0, 2.0, 5.0, 10.0}) {
+    if (m * power >= raw)
+      return m * power;
+  }
+  return 10 * power;
+}
+
+int Decimals(double step) {
+  int d = 0;
+  while (d < 6 && std::fabs(step * std::pow(10.0, d) - std::round(step * std::pow(10.0, d))) > 1e-6)
+    ++d;
+  return d;
+}
+
+// Pixel mapping of one axis: value v of the grid's axis to the pixel across the cells.
+struct AxisMap {
+  double first = 0;
+  double step = 1;
+  std::int64_t count = 1;
+  int from = 0;                     // pixel of the first cell's outer edge
+  int to = 0;                       // pixel of the last cell's outer edge
+  int Edge(std::int64_t i) const {  // edge before cell i
+    return from + static_cast<int>((static_cast<std::int64_t>(to - from) * i) / count);
+  }
+  double Pixel(double v) const {
+    const double cell = (v - first) / step + 0.5;
+    return from + (to - from) * cell / static_cast<double>(count);
+  }
+  double Low() const { return first - step / 2; }
+  double High() const { return first + step * (static_cast<double>(count) - 0.5); }
+};
+
+AxisMap MapOf(const GridAxis& a, int from, int to) {
+  return {static_cast<double>(a.Value(0)),
+          static_cast<double>(a.count > 1 ? a.Value(1) - a.Value(0)
+                                          : static_cast<long double>(std::pow(10.0, -a.decimals))),
+          a.count, from, to};
+}
+
+void DrawAxes(DrawingSurface& s, const AxisMap& x, const AxisMap& y) {
+  s.SetFontColour(kInk);
+  s.SetFontSize(10);
+  s.SetFontBold(false);
+  s.SetPenColour(kInk);
+  s.SetPenWidth(1);
+  const int h = TextHeight(s);
+  for (const bool horizontal : {true, false}) {
+    const AxisMap& a = horizontal ? x : y;
+    const double step = TickStep(a.High() - a.Low());
+    const int decimals = Decimals(step);
+    for (double v = std::ceil(a.Low() / step - 1e-9) * step; v <= a.High() + 1e-9 * step;
+         v += step) {
+      const int p = static_cast<int>(std::lround(a.Pixel(v)));
+      const std::string label = German(v, decimals);
+      if (horizontal) {
+        Line(s, p, kPlotBottom, p, kPlotBottom + 6);
+        Text(s, p - TextWidth(s, label) / 2, kPlotBottom + 8, label);
+      } else {
+        Line(s, kPlotLeft - 6, p, kPlotLeft - 1, p);
+        Text(s, kPlotLeft - 9 - TextWidth(s, label), p - h / 2, label);
+      }
+    }
+  }
+  s.SetFontSize(11);
+  s.SetFontBold(true);
+  const std::string xCaption = "Startgeschwindigkeit (km/s)";
+  Text(s, (kPlotLeft + kPlotRight - TextWidth(s, xCaption)) / 2, kPlotBottom + 32, xCaption);
+  Text(s, 12, kPlotTop - 28, "Startwinkel (Grad)");
+  s.SetFontBold(false);
+  s.SetBrushStyle(BrushStyle::Clear);
+  s.SetPenColour(kFrame);
+  s.Rectangle(kPlotLeft - 1, kPlotTop - 1, kPlotRight + 1, kPlotBottom + 1);
+}
+
+// A swatch and its caption; returns the next line's y.
+int LegendEntry(DrawingSurface& s, int y, Colour c, const std::string& caption) {
+  FilledBox(s, kBarLeft, y, kBarLeft + 18, y + 14, c);
+  s.SetBrushStyle(BrushStyle::Clear);
+  s.SetPenColour(kFrame);
+  s.Rectangle(kBarLeft, y, kBarLeft + 18, y + 14);
+  Text(s, kBarLeft + 26, y - 1, caption);
+  return y + 22;
+}
+
+// The colour bar of a logarithmic scale from lo to hi.
+void DrawColourBar(DrawingSurface& s, double lo, double hi, const char* unit) {
+  const double span = std::log(hi / lo);
+  for (int y = kBarTop; y < kBarBottom; ++y) {
+    const double t = 1 - (y - kBarTop + 0.5) / (kBarBottom - kBarTop);
+    FilledBox(s, kBarLeft, y, kBarRight, y + 1, ScaleColour(t));
+  }
+  s.SetBrushStyle(BrushStyle::Clear);
+  s.SetPenColour(kFrame);
+  s.Rectangle(kBarLeft - 1, kBarTop - 1, kBarRight + 1, kBarBottom + 1);
+  s.SetFontSize(10);
+  s.SetFontColour(kInk);
+  s.SetPenColour(kInk);
+  const int h = TextHeight(s);
+  // 1, 2 and 5 times the powers of ten inside the range; only the powers when those crowd.
+  std::vector<double> ticks;
+  for (const std::vector<double>& mantissas :
+       {std::vector<double>{1, 2, 3, 4, 5, 6, 7, 8, 9}, std::vector<double>{1, 2, 5},
+        std::vector<double>{1}}) {
+    ticks.clear();
+    for (double power = std::pow(10.0, std::floor(std::log10(lo))); power <= hi; power *= 10) {
+      for (const double m : mantissas) {
+        if (m * power >= lo * (1 - 1e-9) && m * power <= hi * (1 + 1e-9))
+          ticks.push_back(m * power);
+      }
+    }
+    if (ticks.size() <= 10 && (ticks.size() >= 3 || mantissas.size() == 9))
+      break;
+  }
+  for (const double v : ticks) {
+    const int y = kBarBottom -
+                  static_cast<int>(std::lround((kBarBottom - kBarTop) * std::log(v / lo) / span));
+    Line(s, kBarRight + 1, y, kBarRight + 6, y);
+    Text(s, kBarRight + 10, y - h / 2, German(v, v < 10 ? 1 : 0));
+  }
+  s.SetFontBold(true);
+  s.SetFontSize(11);
+  Text(s, kBarLeft, kBarTop - 28, unit);
+  s.SetFontBold(false);
+  s.SetFontSize(10);
+}
+
+}  // namespace
+
+Pixel SweepMapCellCentre(const SweepGrid& grid, std::int64_t index) {
+  const AxisMap x = MapOf(grid.speed, kPlotLeft, kPlotRight);
+  const AxisMap y = MapOf(grid.angle, kPlotBottom, kPlotTop);
+  const std::int64_t i = index / grid.angle.count;
+  const std::int64_t j = index % grid.angle.count;
+  return {(x.Edge(i) + x.Edge(i + 1)) / 2, (y.Edge(j) + y.Edge(j + 1)) / 2};
+}
+
+SweepMapKind SweepMapKindFromName(std::string_view name) {
+  if (name == "moon")
+    return SweepMapKind::Moon;
+  if (name == "return")
+    return SweepMapKind::Return;
+  if (name == "final")
+    return SweepMapKind::Final;
+  if (name == "outcome")
+    return SweepMapKind::Outcome;
+  throw std::invalid_argument("unknown map '" + std::string(name) + "'");
+}
+
+DrawingSurface DrawSweepMap(const SweepTable& table, SweepMapKind kind) {
+  const SweepGrid& grid = table.header.grid;
+  if (static_cast<std::int64_t>(table.rows.size()) != grid.size())
+    throw std::invalid_argument("a map needs every row of the sweep");
+  DrawingSurface s(kWidth, kHeight);
+  const AxisMap x = MapOf(grid.speed, kPlotLeft, kPlotRight);
+  const AxisMap y = MapOf(grid.angle, kPlotBottom, kPlotTop);  // angle upwards
+
+  // The scale's range: the figures of the runs that have one and are neither impact nor fault.
+  const auto scaled = [&](const TableRow& r) -> std::optional<double> {
+    if (r.outcome == OutcomeClass::MoonImpact || r.outcome == OutcomeClass::EarthImpact ||
+        r.outcome == OutcomeClass::Fault)
+      return std::nullopt;
+    const std::optional<double> v = FigureOf(r, kind);
+    if (v && *v > 0)
+      return v;
+    return std::nullopt;
+  };
+  double lo = 0;
+  double hi = 0;
+  bool anyFigure = false;
+  for (const TableRow& r : table.rows) {
+    if (const std::optional<double> v = scaled(r)) {
+      lo = anyFigure ? std::min(lo, *v) : *v;
+      hi = anyFigure ? std::max(hi, *v) : *v;
+      anyFigure = true;
+    }
+  }
+  if (anyFigure && hi <= lo * 1.01) {
+    lo /= 1.1;
+    hi *= 1.1;
+  }
+
+  std::array<std::int64_t, kOutcomeClasses> counts{};
+  bool anyWithoutFigure = false;
+  for (const TableRow& r : table.rows) {
+    ++counts[static_cast<std::size_t>(r.outcome)];
+    Colour c = kOutcomeColours[static_cast<std::size_t>(r.outcome)];
+    if (kind != SweepMapKind::Outcome && r.outcome != OutcomeClass::MoonImpact &&
+        r.outcome != OutcomeClass::EarthImpact && r.outcome != OutcomeClass::Fault) {
+      const std::optional<double> v = scaled(r);
+      anyWithoutFigure = anyWithoutFigure || !v;
+      c = v ? ScaleColour(std::log(*v / lo) / std::log(hi / lo)) : kNoFigure;
+    }
+    const std::int64_t i = r.index / grid.angle.count;
+    const std::int64_t j = r.index % grid.angle.count;
+    FilledBox(s, x.Edge(i), y.Edge(j + 1), x.Edge(i + 1), y.Edge(j), c);
+  }
+
+  // The border of the free returns, on the continuous maps.
+  if (kind != SweepMapKind::Outcome) {
+    s.SetPenColour(palette::kWhite);
+    s.SetPenWidth(1);
+    const auto free = [&](std::int64_t i, std::int64_t j) {
+      if (i < 0 || j < 0 || i >= grid.speed.count || j >= grid.angle.count)
+        return false;
+      return table.rows[static_cast<std::size_t>(i * grid.angle.count + j)].outcome ==
+             OutcomeClass::FreeReturn;
+    };
+    for (std::int64_t i = 0; i < grid.speed.count; ++i) {
+      for (std::int64_t j = 0; j < grid.angle.count; ++j) {
+        if (!free(i, j))
+          continue;
+        const int l = x.Edge(i), r = x.Edge(i + 1) - 1, b = y.Edge(j) - 1, t = y.Edge(j + 1);
+        if (!free(i - 1, j))
+          Line(s, l, t, l, b);
+        if (!free(i + 1, j))
+          Line(s, r, t, r, b);
+        if (!free(i, j - 1))
+          Line(s, l, b, r, b);
+        if (!free(i, j + 1))
+          Line(s, l, t, r, t);
+      }
+    }
+  }
+
+  DrawAxes(s, x, y);
+
+  // The default start values: a ring with a cross, and its caption.
+  const double mx = x.Pixel(kDefaultSpeed);
+  const double my = y.Pixel(kDefaultAngle);
+  const bool inside = mx >= kPlotLeft && mx <= kPlotRight && my >= kPlotTop && my <= kPlotBottom;
+  if (inside) {
+    const Pixel c{static_cast<std::int32_t>(std::lround(mx)),
+                  static_cast<std::int32_t>(std::lround(my))};
+    s.SetBrushStyle(BrushStyle::Clear);
+    s.SetPenWidth(4);
+    s.SetPenColour(palette::kWhite);
+    Circle(s, c, 9);
+    s.SetPenWidth(2);
+    s.SetPenColour(palette::kBlack);
+    Circle(s, c, 9);
+    Line(s, c.x - 4, c.y, c.x + 4, c.y);
+    Line(s, c.x, c.y - 4, c.x, c.y + 4);
+    s.SetPenWidth(1);
+  }
+
+  // Title, and what the runs share.
+  s.SetFontColour(kInk);
+  s.SetFontSize(13);
+  s.SetFontBold(true);
+  Text(s, 12, 10, TextOf(kind).title);
+  s.SetFontBold(false);
+  s.SetFontSize(10);
+  std::string subtitle = FormatInteger(grid.size()) + " Flüge, " + FormatInteger(grid.speed.count) +
+                         " × " + FormatInteger(grid.angle.count) + "; ";
+  for (char ch : table.header.fixedOptions)
+    subtitle += ch == ' ' ? std::string("  ") : std::string(1, ch);
+  Text(s, 12, 34, subtitle);
+
+  // Colour bar or class legend, then the colours every map shares.
+  int legendY = kBarTop;
+  if (kind == SweepMapKind::Outcome) {
+    s.SetFontSize(11);
+    s.SetFontBold(true);
+    Text(s, kBarLeft, kBarTop - 28, "Ergebnis");
+    s.SetFontBold(false);
+    s.SetFontSize(10);
+    for (std::size_t c = 0; c < kOutcomeClasses; ++c) {
+      legendY =
+          LegendEntry(s, legendY, kOutcomeColours[c],
+                      std::string(kOutcomeCaptions[c]) + " (" + FormatInteger(counts[c]) + ")");
+    }
+    legendY += 10;
+  } else {
+    if (anyFigure)
+      DrawColourBar(s, lo, hi, TextOf(kind).unit);
+    legendY = kBarBottom + 24;
+    for (const OutcomeClass c :
+         {OutcomeClass::MoonImpact, OutcomeClass::EarthImpact, OutcomeClass::Fault}) {
+      const auto k = static_cast<std::size_t>(c);
+      legendY =
+          LegendEntry(s, legendY, kOutcomeColours[k],
+                      std::string(kOutcomeCaptions[k]) + " (" + FormatInteger(counts[k]) + ")");
+    }
+    if (anyWithoutFigure)
+      legendY = LegendEntry(s, legendY, kNoFigure, "kein Wert");
+    s.SetPenColour(palette::kWhite);
+    FilledBox(s, kBarLeft, legendY, kBarLeft + 18, legendY + 14, 0x404040);
+    s.SetPenColour(palette::kWhite);
+    Line(s, kBarLeft + 3, legendY + 3, kBarLeft + 14, legendY + 3);
+    Line(s, kBarLeft + 3, legendY + 3, kBarLeft + 3, legendY + 10);
+    Text(s, kBarLeft + 26, legendY - 1,
+         "Rand der freien Rückkehr (" +
+             FormatInteger(counts[static_cast<std::size_t>(OutcomeClass::FreeReturn)]) + ")");
+    legendY += 32;
+  }
+  s.SetBrushStyle(BrushStyle::Clear);
+  s.SetPenWidth(2);
+  s.SetPenColour(palette::kBlack);
+  Circle(s, {kBarLeft + 9, legendY + 7}, 7);
+  s.SetPenWidth(1);
+  Text(s, kBarLeft + 26, legendY - 1, inside ? "Standardwerte" : "Standardwerte (außerhalb)");
+  Text(s, kBarLeft + 26, legendY + 15, "3,088 km/s, 226,0°");
+  return s;
+}
+
+}  // namespace orvask

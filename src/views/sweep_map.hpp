@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string_view>
+
+#include "sweep/sweep_table.hpp"
+#include "views/drawing_surface.hpp"
+
+// The map of a whole sweep over start speed × start angle.
+
+namespace orvask {
+
+enum class SweepMapKind { Moon, Return, Final, Outcome };
+
+// moon, return, final, outcome; throws std::invalid_argument for another name.
+SweepMapKind SweepMapKindFromName(std::string_view name);
+
+// The map of a complete table (every grid row present): one cell per run, speed to the right
+// and angle upwards. Moon, Return and Final colour the closest Moon approach (km), the Earth
+// distance of the return (km) and at the end (Earth radii) on a logarithmic, perceptually
+// uniform scale with its colour bar, and outline the free returns in white; Outcome gives each
+// class its colour and a legend with the counts. Impacts, faults and runs without the figure
+// have their own colours on every map. The window's default start values are marked.
+DrawingSurface DrawSweepMap(const SweepTable& table, SweepMapKind kind);
+
+// The centre pixel of the cell of grid index `index` on the map.
+Pixel SweepMapCellCentre(const SweepGrid& grid, std::int64_t index);
+
+}  // namespace orvask

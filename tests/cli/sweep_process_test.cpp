@@ -1,0 +1,229 @@
+// Runs orvask-cli sweep, sweep-merge and find-free-return and checks what they write.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Result {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string ReadFile(const std::string& path) {
+  std::string data;
+  if (FILE* f = fopen(path.c_str(), "rb")) {
+    std::array<char, 4096> buf{};
+    std::size_t n = 0;
+    while ((n = fread(buf.data(), 1, buf.size(), f)) > 0)
+      data.append(buf.data(), n);
+    fclose(f);
+  }
+  return data;
+}
+
+Result Cli(const std::string& args) {
+  char errPath[] = "/tmp/orvask-sweep-err-XXXXXX";
+  const int fd = mkstemp(errPath);
+  Result r;
+  if (fd < 0)
+    return r;
+  close(fd);
+  FILE* pipe = popen((std::string(ORVASK_CLI_PATH) + " " + args + " 2>" + errPath).c_str(), "r");
+  if (pipe != nullptr) {
+    std::array<char, 4096> buf{};
+    std::size_t n = 0;
+    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0)
+      r.out.append(buf.data(), n);
+    const int status = pclose(pipe);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  r.err = ReadFile(errPath);
+  unlink(errPath);
+  return r;
+}
+
+std::vector<std::string> Split(const std::string& text, char c) {
+  std::vector<std::string> parts;
+  std::string part;
+  std::istringstream in(text);
+  while (std::getline(in, part, c))
+    parts.push_back(part);
+  if (!text.empty() && text.back() == c)
+    parts.emplace_back();
+  return parts;
+}
+
+std::map<std::string, std::string> Keys(const std::string& summary) {
+  std::map<std::string, std::string> keys;
+  for (const std::string& line : Split(summary, '\n')) {
+    const auto eq = line.find('=');
+    if (eq != std::string::npos)
+      keys[line.substr(0, eq)] = line.substr(eq + 1);
+  }
+  return keys;
+}
+
+// A 5 × 5 grid round the default start values, long enough for free returns and impacts.
+const std::string kGrid = "--speed 3.080:3.100:0.005 --angle 224:228:1 --days 10";
+
+class TempFolder {
+ public:
+  TempFolder() {
+    char name[] = "/tmp/orvask-sweep-XXXXXX";
+    path_ = mkdtemp(name);
+  }
+  ~TempFolder() { std::system(("rm -rf " + path_).c_str()); }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+// Each row is what summary prints for the same start values.
+TEST(Sweep, RowsEqualSummaries) {
+  const Result r = Cli("sweep " + kGrid + " --csv -");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  const std::vector<std::string> lines = Split(r.out, '\n');
+  ASSERT_EQ(lines.size(), 2u + 25u + 1u);  // identity, header, rows, the end
+  const std::vector<std::string> columns = Split(lines[1], ',');
+  std::map<std::string, int> classes;
+  for (std::size_t i = 2; i < lines.size() - 1; ++i) {
+    const std::vector<std::string> f = Split(lines[i], ',');
+    ASSERT_EQ(f.size(), columns.size()) << lines[i];
+    EXPECT_EQ(f[0], std::to_string(i - 2));
+    const auto s = Keys(Cli("summary --days 10 --speed " + f[1] + " --angle " + f[2]).out);
+    const auto field = [&](const std::string& key) {
+      const std::string v = s.at(key);
+      return v == "none" && key != "impact" ? std::string() : v;  // impact=none is a value
+    };
+    for (const char* key : {"moon_closest_km", "moon_closest_h", "earth_return_km",
+                            "earth_return_h", "impact", "impact_h", "earth_end_re", "steps"}) {
+      const auto column = std::find(columns.begin(), columns.end(), key) - columns.begin();
+      EXPECT_EQ(f[static_cast<std::size_t>(column)], field(key)) << key << " in " << lines[i];
+    }
+    if (s.at("earth_return_km") != "none") {
+      EXPECT_EQ(f[8], s.at("earth_return_at_end"));
+    }
+    const std::string impact = s.at("impact");
+    const bool back =
+        !field("earth_return_km").empty() && std::stod(field("earth_return_km")) <= 2 * 6371.0;
+    const std::string expected = impact == "moon"    ? "moon-impact"
+                                 : impact == "earth" ? "earth-impact"
+                                 : back              ? "free-return"
+                                                     : "no-return";
+    EXPECT_EQ(f[3], expected) << lines[i];
+    ++classes[f[3]];
+  }
+  // The grid is chosen to show more than one class.
+  EXPECT_GE(classes.size(), 3u);
+}
+
+TEST(Sweep, SameBytesForAnyJobsAndMergedParts) {
+  const TempFolder dir;
+  const std::string one = Cli("sweep " + kGrid + " --jobs 1 --csv -").out;
+  ASSERT_FALSE(one.empty());
+  EXPECT_EQ(Cli("sweep " + kGrid + " --jobs 8 --csv -").out, one);
+
+  std::string parts;
+  for (const char* k : {"1", "2", "3"}) {
+    const std::string part = dir / ("part" + std::string(k) + ".csv");
+    ASSERT_EQ(Cli("sweep " + kGrid + " --shard " + k + "/3 --csv " + part).status, 0);
+    EXPECT_NE(ReadFile(part).find("\n# part " + std::string(k) + "/3\n"), std::string::npos);
+    parts += " " + part;
+  }
+  const Result merged = Cli("sweep-merge" + parts + " --csv -");
+  ASSERT_EQ(merged.status, 0) << merged.err;
+  EXPECT_EQ(merged.out, one);
+
+  // The same map from the merged parts as from the whole sweep.
+  ASSERT_EQ(Cli("sweep " + kGrid + " --png " + dir / "whole.png --map moon --quiet").status, 0);
+  ASSERT_EQ(Cli("sweep-merge" + parts + " --png " + dir / "merged.png --map moon").status, 0);
+  EXPECT_FALSE(ReadFile(dir / "whole.png").empty());
+  EXPECT_EQ(ReadFile(dir / "whole.png"), ReadFile(dir / "merged.png"));
+
+  const Result missing =
+      Cli("sweep-merge " + dir / "part1.csv " + dir / "part3.csv --csv " + dir / "m.csv");
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_EQ(missing.err, "orvask-cli: part 2/3 missing (rows 8 to 15)\n");
+  const Result doubled =
+      Cli("sweep-merge" + parts + " " + dir / "part2.csv --csv " + dir / "m.csv");
+  EXPECT_EQ(doubled.status, 2);
+  EXPECT_EQ(doubled.err,
+            "orvask-cli: part 2/3 given twice: in " + dir / "part2.csv and " + dir / "part2.csv\n");
+  EXPECT_EQ(ReadFile(dir / "m.csv"), "");  // nothing written
+}
+
+TEST(Sweep, OutOfRangeRefused) {
+  const struct {
+    const char* args;
+    const char* message;
+  } cases[] = {
+      {"--speed 2.6:3.0:0.1 --angle 226", "--speed: values from 2.7 to 3.3, got 2.6"},
+      {"--speed 3.0:3.4:0.1 --angle 226", "--speed: values from 2.7 to 3.3, got 3.4"},
+      {"--speed 3.088 --angle 350:370:10", "--angle: values from 0.0 to 360.0, got 370"},
+      {"--speed 3.088 --angle 226 --days 15.5", "--days: '15.5' is outside 0.0 to 15.0 days"},
+      {"--speed 3.088 --angle 226 --days -1", "--days: '-1' is outside 0.0 to 15.0 days"},
+  };
+  for (const auto& c : cases) {
+    const Result r = Cli(std::string("sweep ") + c.args + " --csv -");
+    EXPECT_EQ(r.status, 2) << c.args;
+    EXPECT_EQ(r.out, "") << c.args;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+  const Result guess = Cli("find-free-return --speed 3.4");
+  EXPECT_EQ(guess.status, 2);
+  EXPECT_NE(guess.err.find("--speed: '3.4' is outside 2.7 to 3.3 km/s"), std::string::npos);
+  EXPECT_EQ(Cli("find-free-return --moon-km 1700").status, 2);
+}
+
+// Braked to a standstill at 5 h, some flights fault on their fall into the Earth: their rows
+// say so, and the others are there.
+TEST(Sweep, FaultingRunsAreRows) {
+  const Result r = Cli(
+      "sweep --speed 3.087:3.089:0.001 --angle 226 --brake 0 --brake-hours 5 --days 15 --csv -");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> lines = Split(r.out, '\n');
+  ASSERT_EQ(lines.size(), 2u + 3u + 1u);
+  EXPECT_EQ(lines[3],
+            "1,3.088,226,fault,,,,,,,,,45020,Invalid floating point operation at step 45020");
+  EXPECT_EQ(Split(lines[2], ',')[3], "earth-impact");
+  EXPECT_EQ(Split(lines[4], ',')[3], "earth-impact");
+}
+
+// The finder's values, typed into summary, give a free return near the wanted Moon distance.
+TEST(FindFreeReturn, PrintedValuesMeetItsCriteria) {
+  const Result r = Cli("find-free-return --moon-km 3000 --return-re 1.8");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto found = Keys(r.out);
+  const std::string speed = found.at("found_speed");
+  const std::string angle = found.at("found_angle");
+  EXPECT_EQ(speed.size(), 5u);                          // d.ddd
+  EXPECT_EQ(angle.substr(angle.find('.')).size(), 2u);  // one decimal
+  const auto s = Keys(Cli("summary --days 10 --speed " + speed + " --angle " + angle).out);
+  EXPECT_EQ(s.at("impact"), "none");
+  EXPECT_GT(std::stod(s.at("moon_closest_km")), 1737.4);
+  EXPECT_NEAR(std::stod(s.at("moon_closest_km")), 3000, 500);
+  EXPECT_LE(std::stod(s.at("earth_return_km")), 1.8 * 6371);
+  EXPECT_EQ(s.at("moon_closest_km"), found.at("moon_closest_km"));  // its own summary
+}
+
+TEST(FindFreeReturn, NothingInRangeIsExitOne) {
+  const Result r = Cli("find-free-return --days 3");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("find-free-return: no free return"), std::string::npos) << r.err;
+}
+
+}  // namespace

@@ -1,0 +1,99 @@
+#include "sweep/sweep_grid.hpp"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include <set>
+#include <stdexcept>
+#include <string>
+
+namespace orvask {
+namespace {
+
+struct AxisCase {
+  const char* text;
+  std::int64_t count;
+  const char* first;
+  const char* last;
+  const char* spec;
+  friend void PrintTo(const AxisCase& c, std::ostream* os) { *os << c.text; }
+};
+
+class GridAxisTest : public testing::TestWithParam<AxisCase> {};
+
+// The values are exact decimal texts whatever binary rounding would do to FROM + i·STEP.
+TEST_P(GridAxisTest, ValuesAreDecimalTexts) {
+  const AxisCase& c = GetParam();
+  const GridAxis a = ParseGridAxis("--speed", c.text, 2.7L, 3.3L);
+  EXPECT_EQ(a.count, c.count);
+  EXPECT_EQ(a.Text(0), c.first);
+  EXPECT_EQ(a.Text(a.count - 1), c.last);
+  EXPECT_EQ(a.Spec(), c.spec);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GridAxisTest,
+    testing::Values(AxisCase{"2.7:3.3:0.1", 7, "2.7", "3.3", "2.7:3.3:0.1"},
+                    AxisCase{"3,0:3,1:0,01", 11, "3.00", "3.10", "3.00:3.10:0.01"},
+                    AxisCase{"3.0:3.1:0.03", 4, "3.00", "3.09", "3.00:3.09:0.03"},
+                    AxisCase{"3.088", 1, "3.088", "3.088", "3.088:3.088:0.001"},
+                    AxisCase{"3.05:3.15:0.0025", 41, "3.0500", "3.1500", "3.0500:3.1500:0.0025"},
+                    AxisCase{"3:3.3:0.3", 2, "3.0", "3.3", "3.0:3.3:0.3"}));
+
+struct BadAxis {
+  const char* text;
+  const char* message;  // part of what() after the option's name
+  friend void PrintTo(const BadAxis& c, std::ostream* os) { *os << '\'' << c.text << '\''; }
+};
+
+class BadGridAxisTest : public testing::TestWithParam<BadAxis> {};
+
+TEST_P(BadGridAxisTest, NamesTheOptionAndWhy) {
+  try {
+    ParseGridAxis("--angle", GetParam().text, 0, 360);
+    FAIL() << "accepted " << GetParam().text;
+  } catch (const std::invalid_argument& e) {
+    const std::string what = e.what();
+    EXPECT_EQ(what.rfind("--angle: ", 0), 0u) << what;
+    EXPECT_NE(what.find(GetParam().message), std::string::npos) << what;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadGridAxisTest,
+    testing::Values(BadAxis{"350:370:5", "values from 0.0 to 360.0, got 370"},
+                    BadAxis{"-5:10:5", "values from 0.0 to 360.0, got -5"},
+                    BadAxis{"10:5:1", "TO is below FROM"}, BadAxis{"1:5:0", "greater than 0"},
+                    BadAxis{"1:5", "FROM:TO:STEP"}, BadAxis{"1e2:200:1", "plain decimal"},
+                    BadAxis{"1..2:3:1", "plain decimal"}, BadAxis{"", "plain decimal"}));
+
+// The parts of a grid hold every index exactly once, in order, sizes within one of each other.
+TEST(ShardRange, PartsCoverTheGridOnce) {
+  for (const std::int64_t total : {1, 7, 25, 1600}) {
+    for (const int n : {1, 2, 3, 7, 40}) {
+      std::int64_t next = 0;
+      std::set<std::int64_t> sizes;
+      for (int k = 1; k <= n; ++k) {
+        const IndexRange r = ShardRange(total, k, n);
+        EXPECT_EQ(r.begin, next) << total << ' ' << k << '/' << n;
+        sizes.insert(r.end - r.begin);
+        next = r.end;
+      }
+      EXPECT_EQ(next, total);
+      EXPECT_LE(*sizes.rbegin() - *sizes.begin(), 1);
+    }
+  }
+}
+
+TEST(SweepGrid, SpeedOuterAngleInner) {
+  const SweepGrid g{ParseGridAxis("--speed", "3.0:3.1:0.05", 2.7L, 3.3L),
+                    ParseGridAxis("--angle", "220:221:0.5", 0, 360)};
+  ASSERT_EQ(g.size(), 9);
+  const GridPoint p = g.Point(5);
+  EXPECT_EQ(p.speed, "3.05");
+  EXPECT_EQ(p.angle, "221.0");
+}
+
+}  // namespace
+}  // namespace orvask
