@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     RunFlight(sim, texts, ".", stats);
   } catch (const FloatingPointError& e) {
-    sim.probe = stats.stepStart;
+    sim.probe = cli::ProbeAtStepStart(sim, o.texts, sim.counters.steps);
     (void)cli::FaultLine(e.kind(), sim.counters.steps);
   }
   (void)cli::SummaryLines(sim, stats, texts);
