@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "sweep/sweep_table.hpp"
@@ -21,5 +23,21 @@ SweepMapKind SweepMapKindFromName(std::string_view name);
 // class its colour and a legend with the counts. Impacts, faults and runs without the figure
 // have their own colours on every map. The window's default start values are marked.
 DrawingSurface DrawSweepMap(const SweepTable& table, SweepMapKind kind);
+
+// Where DrawSweepMap puts the cell of grid index `index` (speed outer): pixels [left, right) ×
+// [top, bottom) of the picture.
+struct SweepMapCellBox {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+};
+SweepMapCellBox SweepMapCell(const SweepGrid& grid, std::int64_t index);
+
+// The grid index of the cell under pixel (x, y) of the map of `grid`, if any.
+std::optional<std::int64_t> SweepMapCellAt(const SweepGrid& grid, int x, int y);
+
+// The German caption of an outcome class, as the legend writes it.
+std::string_view OutcomeCaption(OutcomeClass c);
 
 }  // namespace orvask
