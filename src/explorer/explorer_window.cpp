@@ -161,6 +161,7 @@ void ExplorerWindow::BuildLayout() {
   form->addRow(QStringLiteral("Bremsfaktor = (0,0 -1,0)"), brake_);
   form->addRow(QStringLiteral("Bremsen ( Stunden seit Start ) ="), brakeHours_);
   for (QLineEdit* edit : {days_, brake_, brakeHours_}) {
+    edit->setMinimumWidth(70);
     edit->setMaximumWidth(90);
     connect(edit, &QLineEdit::editingFinished, this, [this] { ApplyOptions(); });
   }
@@ -175,10 +176,15 @@ void ExplorerWindow::BuildLayout() {
   actions->addWidget(copy_);
   actions->addWidget(find_);
   actions->addStretch();
+  summary_ = new QLabel;
+  summary_->setObjectName(QStringLiteral("Zusammenfassung"));
+  summary_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  summary_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   auto* bottom = new QHBoxLayout;
   bottom->addWidget(options);
   bottom->addLayout(actions);
-  bottom->addStretch();
+  bottom->addSpacing(16);
+  bottom->addWidget(summary_, 1);
 
   auto* left = new QVBoxLayout;
   left->addLayout(top);
@@ -191,19 +197,12 @@ void ExplorerWindow::BuildLayout() {
   auto* tabs = new QTabWidget;
   tabs->addTab(Scrolled(transfer_, kTransferViewSize), QStringLiteral("Ansicht Bahngrafik"));
   tabs->addTab(Scrolled(moon_, kMoonViewSize), QStringLiteral("Ansicht Mondnähe"));
-  tabs->setMinimumWidth(420);
+  tabs->setMinimumWidth(kTransferViewSize + 30);  // the overview whole, beside the map
+  tabs->setMaximumWidth(kTransferViewSize + 40);
   tabs->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-  summary_ = new QLabel;
-  summary_->setObjectName(QStringLiteral("Zusammenfassung"));
-  summary_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  summary_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  auto* right = new QVBoxLayout;
-  right->addWidget(tabs, 1);
-  right->addWidget(summary_);
-
   auto* all = new QHBoxLayout(this);
   all->addLayout(left, 1);
-  all->addLayout(right);
+  all->addWidget(tabs);
   setTabOrder(map_, kind_);
   map_->setFocus();
 }
