@@ -16,7 +16,10 @@ probe under the gravity of both, integrated with the fourth-order Runge-Kutta me
 user interface is German.
 .
 orvask-cli runs the same computation without a window and prints its figures, its
-step-control log and its track, or writes the views as pictures.")
+step-control log and its track, or writes the views as pictures.
+.
+orvask-explorer shows a map of the flights over start speed and start angle, computed on all
+cores, and the flight of any point of it.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

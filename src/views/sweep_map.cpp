@@ -259,14 +259,6 @@ void DrawColourBar(DrawingSurface& s, double lo, double hi, const char* unit) {
 
 }  // namespace
 
-Pixel SweepMapCellCentre(const SweepGrid& grid, std::int64_t index) {
-  const AxisMap x = MapOf(grid.speed, kPlotLeft, kPlotRight);
-  const AxisMap y = MapOf(grid.angle, kPlotBottom, kPlotTop);
-  const std::int64_t i = index / grid.angle.count;
-  const std::int64_t j = index % grid.angle.count;
-  return {(x.Edge(i) + x.Edge(i + 1)) / 2, (y.Edge(j) + y.Edge(j + 1)) / 2};
-}
-
 SweepMapKind SweepMapKindFromName(std::string_view name) {
   if (name == "moon")
     return SweepMapKind::Moon;
@@ -434,6 +426,50 @@ DrawingSurface DrawSweepMap(const SweepTable& table, SweepMapKind kind) {
   Text(s, kBarLeft + 26, legendY - 1, inside ? "Standardwerte" : "Standardwerte (außerhalb)");
   Text(s, kBarLeft + 26, legendY + 15, "3,088 km/s, 226,0°");
   return s;
+}
+
+SweepMapCellBox SweepMapCell(const SweepGrid& grid, std::int64_t index) {
+  const AxisMap x = MapOf(grid.speed, kPlotLeft, kPlotRight);
+  const AxisMap y = MapOf(grid.angle, kPlotBottom, kPlotTop);
+  const std::int64_t i = index / grid.angle.count;
+  const std::int64_t j = index % grid.angle.count;
+  return {x.Edge(i), y.Edge(j + 1), x.Edge(i + 1), y.Edge(j)};
+}
+
+Pixel SweepMapCellCentre(const SweepGrid& grid, std::int64_t index) {
+  const SweepMapCellBox box = SweepMapCell(grid, index);
+  return {(box.left + box.right) / 2, (box.bottom + box.top) / 2};
+}
+
+std::optional<std::int64_t> SweepMapCellAt(const SweepGrid& grid, int px, int py) {
+  const AxisMap x = MapOf(grid.speed, kPlotLeft, kPlotRight);
+  const AxisMap y = MapOf(grid.angle, kPlotBottom, kPlotTop);
+  // The cell whose edges enclose the pixel: a first guess by proportion, then the neighbours.
+  const auto find = [](const AxisMap& a, int p) -> std::optional<std::int64_t> {
+    const int lo = std::min(a.from, a.to);
+    const int hi = std::max(a.from, a.to);
+    if (p < lo || p >= hi)
+      return std::nullopt;
+    const auto guess = static_cast<std::int64_t>(static_cast<double>(p - a.from) / (a.to - a.from) *
+                                                 static_cast<double>(a.count));
+    for (std::int64_t i = std::max<std::int64_t>(0, guess - 1);
+         i <= std::min(a.count - 1, guess + 1); ++i) {
+      const int e0 = a.Edge(i);
+      const int e1 = a.Edge(i + 1);
+      if (p >= std::min(e0, e1) && p < std::max(e0, e1))
+        return i;
+    }
+    return std::nullopt;
+  };
+  const std::optional<std::int64_t> i = find(x, px);
+  const std::optional<std::int64_t> j = find(y, py);
+  if (!i || !j)
+    return std::nullopt;
+  return *i * grid.angle.count + *j;
+}
+
+std::string_view OutcomeCaption(OutcomeClass c) {
+  return kOutcomeCaptions[static_cast<std::size_t>(c)];
 }
 
 }  // namespace orvask

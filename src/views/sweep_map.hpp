@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "sweep/sweep_table.hpp"
@@ -24,5 +26,20 @@ DrawingSurface DrawSweepMap(const SweepTable& table, SweepMapKind kind);
 
 // The centre pixel of the cell of grid index `index` on the map.
 Pixel SweepMapCellCentre(const SweepGrid& grid, std::int64_t index);
+// Where DrawSweepMap puts the cell of grid index `index` (speed outer): pixels [left, right) ×
+// [top, bottom) of the picture.
+struct SweepMapCellBox {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+};
+SweepMapCellBox SweepMapCell(const SweepGrid& grid, std::int64_t index);
+
+// The grid index of the cell under pixel (x, y) of the map of `grid`, if any.
+std::optional<std::int64_t> SweepMapCellAt(const SweepGrid& grid, int x, int y);
+
+// The German caption of an outcome class, as the legend writes it.
+std::string_view OutcomeCaption(OutcomeClass c);
 
 }  // namespace orvask

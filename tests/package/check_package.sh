@@ -17,10 +17,13 @@ contents=$(dpkg-deb -c "$deb" | awk '{print $NF}')
 expected=(
   ./usr/bin/orvask
   ./usr/bin/orvask-cli
+  ./usr/bin/orvask-explorer
   "./usr/share/applications/$id.desktop"
+  "./usr/share/applications/$id.explorer.desktop"
   "./usr/share/metainfo/$id.metainfo.xml"
   ./usr/share/man/man1/orvask.1.gz
   ./usr/share/man/man1/orvask-cli.1.gz
+  ./usr/share/man/man1/orvask-explorer.1.gz
   ./usr/share/bash-completion/completions/orvask-cli
 )
 for size in 16 22 24 32 48 64 128 256; do
@@ -46,12 +49,14 @@ done
 # The installed copies validate and show, and the picture sizes are what their folders say.
 tree="$out/tree"
 dpkg-deb -x "$deb" "$tree"
-desktop-file-validate "$tree/usr/share/applications/$id.desktop" || failed=1
+for entry in "$id" "$id.explorer"; do
+  desktop-file-validate "$tree/usr/share/applications/$entry.desktop" || failed=1
+done
 appstreamcli validate --no-net "$tree/usr/share/metainfo/$id.metainfo.xml" >/dev/null || {
   appstreamcli validate --no-net "$tree/usr/share/metainfo/$id.metainfo.xml"
   failed=1
 }
-for page in orvask orvask-cli; do
+for page in orvask orvask-cli orvask-explorer; do
   warnings=$(man --warnings -l "$tree/usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null)
   [ -z "$warnings" ] || { echo "$page.1.gz: $warnings"; failed=1; }
 done
@@ -62,4 +67,8 @@ for size in 16 22 24 32 48 64 128 256; do
   [ "$dims" = "${size}x${size}" ] || { echo "$png is $dims"; failed=1; }
 done
 [ "$("$tree/usr/bin/orvask-cli" --version)" = "orvask-cli $version" ] || failed=1
+QT_QPA_PLATFORM=offscreen "$tree/usr/bin/orvask-explorer" --help | grep -q '^usage: orvask-explorer' || {
+  echo "orvask-explorer --help does not show its usage"
+  failed=1
+}
 exit $failed

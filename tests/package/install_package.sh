@@ -17,9 +17,11 @@ apt-get install -y -qq --no-install-recommends "$deb" >/dev/null
 trap 'apt-get remove -y -qq orvask >/dev/null' EXIT
 
 failed=0
-for f in /usr/bin/orvask /usr/bin/orvask-cli "/usr/share/applications/$id.desktop" \
+for f in /usr/bin/orvask /usr/bin/orvask-cli /usr/bin/orvask-explorer \
+  "/usr/share/applications/$id.desktop" "/usr/share/applications/$id.explorer.desktop" \
   "/usr/share/metainfo/$id.metainfo.xml" /usr/share/man/man1/orvask.1.gz \
-  /usr/share/man/man1/orvask-cli.1.gz /usr/share/bash-completion/completions/orvask-cli \
+  /usr/share/man/man1/orvask-cli.1.gz /usr/share/man/man1/orvask-explorer.1.gz \
+  /usr/share/bash-completion/completions/orvask-cli \
   /usr/share/icons/hicolor/48x48/apps/orvask.png; do
   [ -f "$f" ] || { echo "not installed: $f"; failed=1; }
 done

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "flight/earth_moon.hpp"
+#include "sweep/sweep_runner.hpp"
+
+// A sweep on a thread of its own: the rows are collected as they finish and taken by whoever
+// polls, so the caller never waits for a run.
+
+namespace orvask {
+
+class BackgroundSweep {
+ public:
+  // Starts RunSweep(job) on `memo`.
+  BackgroundSweep(SweepJob job, std::shared_ptr<EarthMoonMemo> memo);
+  // Cancels and waits for the running points.
+  ~BackgroundSweep();
+  BackgroundSweep(const BackgroundSweep&) = delete;
+  BackgroundSweep& operator=(const BackgroundSweep&) = delete;
+
+  // The rows finished since the last call, in the order they finished.
+  std::vector<SweepRow> TakeRows();
+  // No point is started any more; returns when the running ones have finished.
+  void Cancel();
+  // All points done (or cancelled) and the thread ended.
+  bool Finished() const { return finished_.load(); }
+  // The message of an error that ended the sweep early, or empty.
+  std::string Failure();
+
+ private:
+  std::atomic<bool> cancel_{false};
+  std::atomic<bool> finished_{false};
+  std::mutex mutex_;
+  std::vector<SweepRow> rows_;
+  std::string failure_;
+  std::thread thread_;
+};
+
+}  // namespace orvask

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sweep/sweep_outcome.hpp"
+
+// The figures of one run of the map as the explorer writes them, with the locale's separator.
+
+namespace orvask {
+
+// One line: speed, angle, closest Moon approach, return, outcome.
+std::string CellFigures(const SweepRow& row, std::string_view separator);
+
+// The summary beside the views: a line per figure.
+std::vector<std::string> FlightSummary(const SweepRow& row, std::string_view separator);
+
+// The start speed (3 decimals) and angle (1 decimal) of a '.' text as the main window's fields
+// take them.
+std::string FieldSpeedText(const std::string& speed, std::string_view separator);
+std::string FieldAngleText(const std::string& angle, std::string_view separator);
+
+}  // namespace orvask

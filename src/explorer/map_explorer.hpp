@@ -1,0 +1,116 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "explorer/background_sweep.hpp"
+#include "explorer/refining_grid.hpp"
+#include "flight/earth_moon.hpp"
+#include "sweep/sweep_runner.hpp"
+
+// The explorer's map: the sweep of a speed × angle grid computed coarse first on worker
+// threads, the zooms into parts of it and back, and the selected start values.
+
+namespace orvask {
+
+// 40 × 40 runs round the window's start values: 3.000 to 3.195 km/s, 216.0° to 235.5°.
+SweepGrid DefaultExplorerGrid();
+
+// The values of a zoom: the same count of values as the grid it came from.
+inline constexpr std::int64_t kZoomValues = 40;
+
+struct ExplorerSetup {
+  int jobs = 1;
+  PointRunner runPoint = RunSweepPoint;  // a test may count or hold the runs
+  std::shared_ptr<EarthMoonMemo> memo;   // FilledMemo() when null
+};
+
+// A start speed and angle as '.' texts of the grid's decimals (3 and 1).
+struct StartValues {
+  std::string speed;
+  std::string angle;
+};
+
+class MapExplorer {
+ public:
+  // Starts computing `grid` with `settings`.
+  MapExplorer(SweepGrid grid, SweepSettings settings, ExplorerSetup setup);
+  ~MapExplorer();
+  MapExplorer(const MapExplorer&) = delete;
+  MapExplorer& operator=(const MapExplorer&) = delete;
+
+  // Takes the rows finished since the last call; true when the picture changed.
+  bool Poll();
+  const std::optional<RefiningPicture>& picture() const { return picture_; }
+
+  const SweepGrid& grid() const { return Top().grid; }
+  const SweepSettings& settings() const { return settings_; }
+  const std::shared_ptr<EarthMoonMemo>& memo() const { return memo_; }
+  int jobs() const { return jobs_; }
+  std::int64_t done() const;
+  std::int64_t total() const { return grid().size(); }
+  // Points are still being computed (not cancelled, not all done).
+  bool computing() const;
+  bool cancelled() const { return cancelled_; }
+  // The message of an error that stopped the sweep, or empty.
+  const std::string& failure() const { return failure_; }
+
+  // Stops the workers: no point is started after it, and it returns when the running ones have
+  // finished. Their rows are kept.
+  void Cancel();
+  // Computes the points still missing.
+  void Resume();
+
+  // Zooms into the cells of the picture between two of its indices (corners of a rectangle).
+  void Zoom(std::int64_t pictureCorner1, std::int64_t pictureCorner2);
+  bool canGoBack() const { return stack_.size() > 1; }
+  // Back to the grid before the last zoom, with the rows it had.
+  void Back();
+
+  // New options for all runs: when they differ, every row is computed again.
+  void SetSettings(const SweepSettings& settings);
+
+  // The row of grid index `index`, once computed.
+  const std::optional<SweepRow>& Row(std::int64_t index) const;
+  // The point of the picture's index, in the grid.
+  std::int64_t GridIndexOfPicture(std::int64_t pictureIndex) const;
+
+  // The selection: a grid point or any start values (a finder's answer).
+  void Select(StartValues values) { selected_ = std::move(values); }
+  const std::optional<StartValues>& selected() const { return selected_; }
+  // The picture's cell nearest the selected values, when they lie within the picture.
+  std::optional<std::int64_t> SelectedPictureCell() const;
+  // Moves the selection by whole cells of the picture; with none, selects the middle cell.
+  void MoveSelection(int speedCells, int angleCells);
+  // The computed row of the selected values, when they are a point of the grid.
+  std::optional<SweepRow> SelectedRow() const;
+
+ private:
+  struct Level {
+    SweepGrid grid;
+    std::vector<std::optional<SweepRow>> rows;
+  };
+  const Level& Top() const { return stack_.back(); }
+  Level& Top() { return stack_.back(); }
+  void StopSweep();
+  void StartSweep();
+  void Redraw();
+  // The grid index of the selected values, when they are a point of the grid.
+  std::optional<std::int64_t> SelectedGridIndex() const;
+
+  SweepSettings settings_;
+  int jobs_ = 1;
+  PointRunner runPoint_;
+  std::shared_ptr<EarthMoonMemo> memo_;
+  std::vector<Level> stack_;
+  std::unique_ptr<BackgroundSweep> sweep_;
+  bool cancelled_ = false;
+  std::string failure_;
+  std::optional<RefiningPicture> picture_;
+  std::optional<StartValues> selected_;
+};
+
+}  // namespace orvask

@@ -1,0 +1,134 @@
+#include "explorer/map_view.hpp"
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+
+#include "views/sweep_map.hpp"
+
+namespace orvask {
+namespace {
+
+// A press and release farther apart than this (in pixels of the control) are a drag.
+constexpr int kDragDistance = 6;
+
+}  // namespace
+
+MapView::MapView(QWidget* parent) : QWidget(parent) {
+  setMouseTracking(true);
+  setFocusPolicy(Qt::StrongFocus);
+  setMinimumSize(505, 360);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
+
+void MapView::SetPicture(const QImage& picture, const SweepGrid& grid) {
+  picture_ = picture;
+  grid_ = grid;
+  update();
+}
+
+void MapView::ClearPicture() {
+  picture_ = QImage();
+  grid_.reset();
+  update();
+}
+
+void MapView::SetSelectedCell(std::optional<std::int64_t> cell) {
+  selected_ = cell;
+  update();
+}
+
+QRect MapView::PictureRect() const {
+  if (picture_.isNull())
+    return {};
+  const QSize size = picture_.size().scaled(this->size(), Qt::KeepAspectRatio);
+  return {QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size};
+}
+
+QPoint MapView::ToPicture(QPoint p) const {
+  const QRect r = PictureRect();
+  if (r.isEmpty())
+    return {-1, -1};
+  return {(p.x() - r.left()) * picture_.width() / r.width(),
+          (p.y() - r.top()) * picture_.height() / r.height()};
+}
+
+std::optional<std::int64_t> MapView::CellAt(QPoint point) const {
+  if (!grid_)
+    return std::nullopt;
+  const QPoint p = ToPicture(point);
+  return SweepMapCellAt(*grid_, p.x(), p.y());
+}
+
+QRect MapView::CellRect(std::int64_t cell) const {
+  const QRect r = PictureRect();
+  const SweepMapCellBox box = SweepMapCell(*grid_, cell);
+  const auto x = [&](int px) { return r.left() + px * r.width() / picture_.width(); };
+  const auto y = [&](int py) { return r.top() + py * r.height() / picture_.height(); };
+  return QRect(QPoint(x(box.left), y(box.top)), QPoint(x(box.right) - 1, y(box.bottom) - 1));
+}
+
+QPoint MapView::CellCentre(std::int64_t cell) const {
+  return CellRect(cell).center();
+}
+
+void MapView::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), palette().window());
+  if (!picture_.isNull()) {
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(PictureRect(), picture_);
+    if (selected_ && grid_) {
+      const QRect cell = CellRect(*selected_).adjusted(-2, -2, 2, 2);
+      painter.setBrush(Qt::NoBrush);
+      painter.setPen(QPen(Qt::white, 3));
+      painter.drawRect(cell);
+      painter.setPen(QPen(Qt::black, 1));
+      painter.drawRect(cell);
+    }
+    if (pressedAt_ && (dragTo_ - *pressedAt_).manhattanLength() > kDragDistance) {
+      painter.setBrush(QColor(255, 255, 255, 60));
+      painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
+      painter.drawRect(QRect(*pressedAt_, dragTo_).normalized());
+    }
+  }
+  if (afterPaint)
+    afterPaint();
+}
+
+void MapView::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton)
+    return;
+  pressedAt_ = event->position().toPoint();
+  dragTo_ = *pressedAt_;
+}
+
+void MapView::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint p = event->position().toPoint();
+  if (pressedAt_) {
+    dragTo_ = p;
+    update();
+  }
+  emit cellHovered(CellAt(p));
+}
+
+void MapView::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || !pressedAt_)
+    return;
+  const QPoint from = *pressedAt_;
+  const QPoint to = event->position().toPoint();
+  pressedAt_.reset();
+  update();
+  const std::optional<std::int64_t> a = CellAt(from);
+  const std::optional<std::int64_t> b = CellAt(to);
+  if ((to - from).manhattanLength() > kDragDistance && a && b)
+    emit rectangleDragged(*a, *b);
+  else if (b)
+    emit cellClicked(*b);
+}
+
+void MapView::leaveEvent(QEvent*) {
+  emit cellHovered(std::nullopt);
+}
+
+}  // namespace orvask

@@ -1,0 +1,19 @@
+#include "explorer/shown_flight.hpp"
+
+#include "run/simulation.hpp"
+#include "views/run_command.hpp"
+
+namespace orvask {
+
+void ShownFlight::Show(const SweepSettings& settings) {
+  auto sim = std::make_unique<Simulation>();
+  if (memo_)
+    sim->memo = memo_;
+  views_ = std::make_unique<ViewSurfaces>();
+  PaintStartUpViews(*sim, *views_, nullptr);
+  ParameterTexts texts = settings.texts;
+  RunCommandListener quiet;
+  RunCommand(*sim, *views_, texts, ".", quiet);
+}
+
+}  // namespace orvask

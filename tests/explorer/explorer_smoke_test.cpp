@@ -1,0 +1,73 @@
+// Starts the real explorer on the X display the test runs on (ctest wraps it in xvfb-run), waits
+// for its whole map and keeps a screenshot of the window.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The colours of the outcome map's cells: free return and no return.
+constexpr QRgb kFreeReturn = 0x1A9850;
+constexpr QRgb kNoReturn = 0xB8CCE4;
+
+int CountColour(const QImage& image, QRgb colour) {
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      if ((image.pixel(x, y) & RGB_MASK) == colour)
+        ++count;
+    }
+  }
+  return count;
+}
+
+TEST(ExplorerSmoke, ShowsTheWholeMap) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  QProcess program;
+  program.setProcessEnvironment(env);
+  program.setProcessChannelMode(QProcess::SeparateChannels);
+  program.start(QStringLiteral(ORVASK_EXPLORER), {QStringLiteral("--timing")});
+  ASSERT_TRUE(program.waitForStarted(10000)) << qPrintable(program.errorString());
+
+  // The program says when the whole map is on screen.
+  QByteArray timing;
+  const auto end = std::chrono::steady_clock::now() + 60s;
+  while (!timing.contains("whole map") && std::chrono::steady_clock::now() < end) {
+    program.waitForReadyRead(200);
+    timing += program.readAllStandardError();
+  }
+  std::fputs(timing.constData(), stderr);
+  ASSERT_TRUE(timing.contains("first map"));
+  ASSERT_TRUE(timing.contains("whole map"));
+  std::this_thread::sleep_for(300ms);  // the frame after the last paint
+
+  const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(
+      QImage::Format_RGB32);
+  // Without a window manager the window sits at the screen's top left at its default size.
+  const QImage window = screen.copy(0, 0, 1640, 960);
+  EXPECT_GT(CountColour(window, kFreeReturn), 1000);
+  EXPECT_GT(CountColour(window, kNoReturn), 10000);
+  const QString dir = qEnvironmentVariable("ORVASK_SCREENSHOT_DIR");
+  window.save(QDir(dir.isEmpty() ? QStringLiteral(ORVASK_SMOKE_OUTPUT_DIR) : dir)
+                  .filePath(QStringLiteral("explorer.png")));
+  program.kill();
+  program.waitForFinished(5000);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  QGuiApplication app(argc, argv);  // for grabbing the screen
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
