@@ -21,6 +21,7 @@
 
 #include "cli/flight_summary.hpp"
 #include "flight/earth_moon.hpp"
+#include "flight/fp_fault.hpp"
 #include "flight/rk4_step.hpp"
 #include "run/observer_list.hpp"
 #include "run/run_flight.hpp"
@@ -40,7 +41,9 @@ ParameterTexts Texts(std::int64_t hundredths) {
   return FlightTexts(".", days, "1.0");
 }
 
-// The flight as a plain loop: the same steps, braking included, the flags tested per step.
+// The flight as a plain loop: the same steps, braking included, the flags tested per step. Its
+// step is the plain one that writes all stage values (AdvanceProbe), so that the reference does
+// not move with the run loop's leaner step.
 std::int32_t BareLoop(const ParameterTexts& source) {
   ParameterTexts texts = source;
   StartParameters p;
@@ -52,8 +55,11 @@ std::int32_t BareLoop(const ParameterTexts& source) {
   std::int32_t steps = 0;
   for (std::int32_t t = 0; p.T > static_cast<long double>(t); t += p.dt, ++steps) {
     const EarthMoonState bodies = EarthMoonPosition(c, static_cast<long double>(t));
-    const StepRatioResult r = StepWithRatio(bodies, p.dt, p.h, probe, s);
-    benchmark::DoNotOptimize(r.q);
+    AdvanceProbe(bodies, p.dt, p.h, probe, s);
+    const long double q = StepRatioValue(s);
+    benchmark::DoNotOptimize(q);
+    if (TakeFloatingPointFault())
+      break;
     if (t == p.tLOI) {
       probe.VX = probe.VX * p.k;
       probe.VY = probe.VY * p.k;

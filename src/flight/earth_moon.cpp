@@ -79,7 +79,7 @@ void EarthMoonMemo::FillAll() {
     WaitFilled(b);
 }
 
-EarthMoonState EarthMoonMemo::At(std::int32_t t) {
+EarthMoonState EarthMoonMemo::Look(std::int32_t t) {
   if (t < 0 || t > kMaxTime || t % kSpacing != 0)
     return EarthMoonPosition(constants_, static_cast<long double>(t));
   const std::int32_t k = t / kSpacing;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -51,8 +52,15 @@ class EarthMoonMemo {
   // Fills every block not yet filled (with the helpers, if any) and returns when all are.
   void FillAll();
 
-  // Bodies at integer time t (s).
-  EarthMoonState At(std::int32_t t);
+  // Bodies at integer time t (s). Inline for the run loop's case, a filled entry.
+  EarthMoonState At(std::int32_t t) {
+    if (t >= 0 && t <= kMaxTime && t % kSpacing == 0) {
+      const auto k = static_cast<std::size_t>(t / kSpacing);
+      if (blocks_[k / kBlockEntries].load(std::memory_order_acquire) == kFilled)
+        return entries_[k];
+    }
+    return Look(t);
+  }
   // Whether the entry of time t is filled (t a multiple of kSpacing within range).
   bool IsFilled(std::int32_t t) const;
 
@@ -60,6 +68,9 @@ class EarthMoonMemo {
   enum BlockState : std::uint8_t { kFree, kClaimed, kFilled };
   static constexpr std::int32_t kBlocks = (kEntries + kBlockEntries - 1) / kBlockEntries;
 
+  // At for the other cases: an entry still to be filled or waited for, or a time between the
+  // entries or out of range, evaluated directly.
+  EarthMoonState Look(std::int32_t t);
   // Claims block b if it is free and fills it; returns false when it was taken already.
   bool TryFill(std::int32_t b);
   void WaitFilled(std::int32_t b);

@@ -29,7 +29,8 @@ long double Combine(long double k1, long double k2, long double k3, long double 
 // already). From Z = VZ = +0, where they always are, every z value of the step comes out +0
 // exactly and raises nothing, so they are set without the arithmetic: moving extended values
 // through the x87 stack is costly.
-void AdvanceOutOfPlane(long double step, long double h, ProbeState& probe, StageValues& s) {
+[[gnu::always_inline]] inline void AdvanceOutOfPlane(long double step, long double h,
+                                                     ProbeState& probe, StageValues& s) {
   const long double p = probe.Z;
   const long double v = probe.VZ;
   if (p == 0 && v == 0 && !std::signbit(p) && !std::signbit(v)) {
@@ -45,10 +46,10 @@ void AdvanceOutOfPlane(long double step, long double h, ProbeState& probe, Stage
   probe.VZ = Combine(s.a1.z, s.a2.z, s.a3.z, s.a4.z, step, v);
 }
 
-}  // namespace
-
-void AdvanceProbe(const EarthMoonState& bodies, std::int32_t dt, long double h, ProbeState& probe,
-                  StageValues& s) {
+// The step into `s`. Inline into its two callers: with a local `s` the compiler keeps the
+// stage values in registers and writes out only what is read afterwards.
+[[gnu::always_inline]] inline void Advance(const EarthMoonState& bodies, std::int32_t dt,
+                                           long double h, ProbeState& probe, StageValues& s) {
   const Vec3 p{probe.X, probe.Y, 0};
   const Vec3 v{probe.VX, probe.VY, 0};
   const auto step = static_cast<long double>(dt);
@@ -82,8 +83,22 @@ void AdvanceProbe(const EarthMoonState& bodies, std::int32_t dt, long double h, 
   AdvanceOutOfPlane(step, h, probe, s);
 }
 
+}  // namespace
+
+void AdvanceProbe(const EarthMoonState& bodies, std::int32_t dt, long double h, ProbeState& probe,
+                  StageValues& s) {
+  Advance(bodies, dt, h, probe, s);
+}
+
 long double StepRatioValue(const StageValues& s) {
   return std::fabs((s.u3.x - s.u2.x) / (s.u2.x - s.u1.x));
+}
+
+long double AdvanceProbeWithRatio(const EarthMoonState& bodies, std::int32_t dt, long double h,
+                                  ProbeState& probe) {
+  StageValues s;  // never leaves this function: only u1.x, u2.x and u3.x are kept for q
+  Advance(bodies, dt, h, probe, s);
+  return StepRatioValue(s);
 }
 
 void RungeKuttaStep(const EarthMoonState& bodies, std::int32_t dt, long double h, ProbeState& probe,
@@ -101,16 +116,16 @@ long double StepRatio(const StageValues& s) {
 }
 
 StepRatioResult StepWithRatio(const EarthMoonState& bodies, std::int32_t dt, long double h,
-                              ProbeState& probe, StageValues& s) {
+                              ProbeState& probe) {
   // A byte copy: copying the members one by one goes through the x87 stack.
   ProbeState start;
   std::memcpy(&start, &probe, sizeof start);
-  AdvanceProbe(bodies, dt, h, probe, s);
-  StepRatioResult r{StepRatioValue(s), std::nullopt};
+  StepRatioResult r{AdvanceProbeWithRatio(bodies, dt, h, probe), std::nullopt};
   if (TakeFloatingPointFault()) {
     // Rare: a fault of the step or the ratio, or a flag left by other code since the last
     // test. The same arithmetic again, from clear flags and checked part by part, tells which.
     probe = start;
+    StageValues s;
     RungeKuttaStep(bodies, dt, h, probe, s);
     r.q = StepRatioValue(s);
     r.fault = TakeFloatingPointFault();

@@ -9,7 +9,7 @@
 
 namespace orvask {
 
-// Intermediate values of the last Runge–Kutta step; the run loop reads them for the ratio q.
+// Intermediate values of a Runge–Kutta step, as RungeKuttaStep and AdvanceProbe give them.
 struct StageValues {
   Vec3 u1, a1, u2, a2, u3, a3, u4, a4;  // stage i: velocity u_i (km/s), acceleration a_i (km/s²)
   Vec3 stage;                           // km, position of the last acceleration evaluation
@@ -32,16 +32,20 @@ struct StepRatioResult {
 };
 
 // RungeKuttaStep followed by StepRatio, with one test of the flags for both and none before
-// (each test waits for the FPU to finish). When a flag is up, the step is replayed from its
-// start with clear flags to tell where it came from: a fault of the step is thrown, one of the
-// ratio is returned for the caller to raise at its place, and a flag that neither raises (left
-// by other code) is dropped.
+// (each test waits for the FPU to finish), keeping no stage values: the run loop's step. When
+// a flag is up, the step is replayed from its start with clear flags to tell where it came
+// from: a fault of the step is thrown, one of the ratio is returned for the caller to raise at
+// its place, and a flag that neither raises (left by other code) is dropped.
 StepRatioResult StepWithRatio(const EarthMoonState& bodies, std::int32_t dt, long double h,
-                              ProbeState& probe, StageValues& s);
+                              ProbeState& probe);
 
-// The arithmetic of the two above without looking at the flags.
+// The arithmetic of the above without looking at the flags: the step with its stage values,
+// their ratio, and the step giving only its ratio (the same arithmetic, the stage values kept
+// out of memory).
 void AdvanceProbe(const EarthMoonState& bodies, std::int32_t dt, long double h, ProbeState& probe,
                   StageValues& s);
 long double StepRatioValue(const StageValues& s);
+long double AdvanceProbeWithRatio(const EarthMoonState& bodies, std::int32_t dt, long double h,
+                                  ProbeState& probe);
 
 }  // namespace orvask

@@ -17,7 +17,7 @@ void RunLoop(Simulation& sim, RunObserver& observer) {
     observer.BeforeStep(sim);
     // q reads only the stage values: it is formed with the step (one test of the flags for
     // both), and a fault in it is raised below, after the observer has seen the step.
-    const StepRatioResult ratio = StepWithRatio(sim.bodies, p.dt, p.h, probe, sim.stages);
+    const StepRatioResult ratio = StepWithRatio(sim.bodies, p.dt, p.h, probe);
 
     TrackEntry entry;
     entry.probeTransfer = TransferPoint(probe.X, probe.Y);

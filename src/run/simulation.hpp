@@ -29,7 +29,6 @@ struct Simulation {
   EarthMoonState bodies;           // Earth and Moon at the start time of the current step
   long double vt = 0;              // km/s, total start speed v_c + v_s of the last start state
   ProbeState probe;                // the probe, at the end of the last step
-  StageValues stages;              // Runge–Kutta intermediates of the last step
   StartParameters parameters;      // the clamped inputs of the last run
   TrackRecord track;               // what the last run recorded for the replay
   std::int32_t replayIndex = 0;    // next track entry the replay draws

@@ -22,22 +22,6 @@ void TrackRecord::ClearTrack() {
   written_ = 0;
 }
 
-bool TrackRecord::AppendEntry(const TrackEntry& e) {
-  if (count_ >= kCapacity)
-    return false;
-  const auto i = static_cast<std::size_t>(count_);
-  probeTx_[i] = e.probeTransfer.x;
-  probeTy_[i] = e.probeTransfer.y;
-  moonTx_[i] = e.moonTransfer.x;
-  moonTy_[i] = e.moonTransfer.y;
-  probeMx_[i] = e.probeMoon.x;
-  probeMy_[i] = e.probeMoon.y;
-  speed_[i] = e.speed;
-  ++count_;
-  written_ = std::max(written_, count_);
-  return true;
-}
-
 TrackEntry TrackRecord::Entry(std::int32_t i) const {
   const auto k = static_cast<std::size_t>(i);
   return {

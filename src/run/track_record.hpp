@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -27,8 +29,22 @@ class TrackRecord {
   // written since the last clearing can be non-zero, so only those are overwritten.
   void ClearTrack();
   // Writes entry `count()` and counts it. Returns false, writing nothing, once the record is
-  // full: a longer run keeps going without recording.
-  bool AppendEntry(const TrackEntry& e);
+  // full: a longer run keeps going without recording. Inline: once per step.
+  bool AppendEntry(const TrackEntry& e) {
+    if (count_ >= kCapacity)
+      return false;
+    const auto i = static_cast<std::size_t>(count_);
+    probeTx_[i] = e.probeTransfer.x;
+    probeTy_[i] = e.probeTransfer.y;
+    moonTx_[i] = e.moonTransfer.x;
+    moonTy_[i] = e.moonTransfer.y;
+    probeMx_[i] = e.probeMoon.x;
+    probeMy_[i] = e.probeMoon.y;
+    speed_[i] = e.speed;
+    ++count_;
+    written_ = std::max(written_, count_);
+    return true;
+  }
   // Uncounts the last entry; its data stays (a fault after the entry was written).
   void DropLastEntry() { --count_; }
   // Entry i, 0 <= i < kCapacity; entries from count() on are not part of the last run.

@@ -219,6 +219,9 @@ constexpr std::array kViewBoxes = {
 }  // namespace
 
 TForm1::TForm1(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialogs_(dialogs) {
+  // Nothing shows the surfaces before FormCreate has waited for this.
+  startUpViews_ =
+      std::async(std::launch::async, [this, c = sim_.constants] { DrawStartUpViews(c, views_); });
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Orvask"));
   setFixedSize(1861, 865);
@@ -482,7 +485,8 @@ void TForm1::FormCreate() {
     // Provisional: the start parameters are still 0, so the total speed is the orbital one.
     sim_.vt = StartState(sim_.constants, sim_.parameters.vs, sim_.parameters.alpha, sim_.probe);
     FillOrbitLabels(sim_.constants.circularSpeed, sim_.vt);
-    PaintStartUpViews(sim_, views_, &clipboard_);
+    startUpViews_.get();  // rethrows what the drawing threw
+    KeepStartUpViews(sim_, views_, &clipboard_);
     RepaintViews();
     // The first run then finds the Earth–Moon positions computed and its labels rendered.
     sim_.memo->StartFilling(MemoHelperThreads());

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QTimer>
 #include <QWidget>
+#include <future>
 #include <string>
 
 #include "run/simulation.hpp"
@@ -147,6 +148,9 @@ class TForm1 : public QWidget {
   Simulation sim_;
   ViewSurfaces views_;  // the views' pictures, shown unscaled by the image controls
   SystemClipboard clipboard_;
+  // The start-up views drawn on a worker while the controls are built; FormCreate waits for it.
+  // Declared last: destroyed (and so waited for) before the surfaces it draws on.
+  std::future<void> startUpViews_;
 };
 
 }  // namespace orvask

@@ -9,8 +9,13 @@
 
 namespace orvask {
 
-bool PaintStartUpViews(Simulation& sim, ViewSurfaces& views, ClipboardSink* clipboard) {
-  DrawTransferBackground(views.transfer, sim.constants);
+void DrawStartUpViews(const PhysicalConstants& c, ViewSurfaces& views) {
+  DrawTransferBackground(views.transfer, c);
+  DrawEarthBackground(views.earth);
+  DrawMoonBackground(views.moon);
+}
+
+bool KeepStartUpViews(Simulation& sim, ViewSurfaces& views, ClipboardSink* clipboard) {
   bool clipboardTookIt = true;
   try {
     views.background.Store(views.transfer, clipboard);
@@ -18,9 +23,12 @@ bool PaintStartUpViews(Simulation& sim, ViewSurfaces& views, ClipboardSink* clip
     clipboardTookIt = false;  // the own copy is kept; runs do not need the clipboard
   }
   sim.earthViewScale = kEarthViewScale;
-  DrawEarthBackground(views.earth);
-  DrawMoonBackground(views.moon);
   return clipboardTookIt;
+}
+
+bool PaintStartUpViews(Simulation& sim, ViewSurfaces& views, ClipboardSink* clipboard) {
+  DrawStartUpViews(sim.constants, views);
+  return KeepStartUpViews(sim, views, clipboard);
 }
 
 void RunDrawing::StartStateReady(const Simulation& sim) {

@@ -26,6 +26,12 @@ class RunCommandListener {
 // backgrounds. Returns false when the clipboard refused the picture.
 bool PaintStartUpViews(Simulation& sim, ViewSurfaces& views, ClipboardSink* clipboard);
 
+// PaintStartUpViews in its two parts. The drawing touches only the three surfaces, so it may
+// run on another thread (the window's controls are built meanwhile); the keeping then follows
+// on the thread that owns the clipboard.
+void DrawStartUpViews(const PhysicalConstants& c, ViewSurfaces& views);
+bool KeepStartUpViews(Simulation& sim, ViewSurfaces& views, ClipboardSink* clipboard);
+
 // The drawing of a whole run as an observer of the one run path: once the start state is
 // known the Moon background and the kept transfer background; once the run is reset the Earth
 // background and start outline; the track step by step (TrackPlotting); at the end the final

@@ -183,13 +183,12 @@ class StepWithRatioTest : public testing::TestWithParam<StepFaultCase> {};
 TEST_P(StepWithRatioTest, FaultComesFromWhereItWasRaised) {
   const StepFaultCase& c = GetParam();
   ProbeState p = c.start;
-  StageValues s;
   if (c.strayFlag)
     std::feraiseexcept(FE_INVALID);
   if (c.stepThrows) {
-    EXPECT_THROW(StepWithRatio(c.bodies, 16, 8, p, s), FloatingPointError);
+    EXPECT_THROW(StepWithRatio(c.bodies, 16, 8, p), FloatingPointError);
   } else {
-    const StepRatioResult r = StepWithRatio(c.bodies, 16, 8, p, s);
+    const StepRatioResult r = StepWithRatio(c.bodies, 16, 8, p);
     EXPECT_EQ(r.fault, c.ratioFault);
     EXPECT_NE(p.Y, c.start.Y);  // the step was taken
   }
@@ -228,19 +227,28 @@ INSTANTIATE_TEST_SUITE_P(
                       std::nullopt}),
     [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
-// Without faults StepWithRatio is RungeKuttaStep and StepRatio.
-TEST(StepWithRatio, SameAsStepThenRatio) {
+// Without faults StepWithRatio, which keeps no stage values, is RungeKuttaStep and StepRatio bit
+// for bit, also out of the plane.
+TEST_P(StepMatchesTheModelTest, StepWithRatioIsStepThenRatio) {
   const PhysicalConstants c = InitConstants();
-  ProbeState a, b;
+  ProbeState a;
   StartState(c, 3.088L, DegToRad(226), a);
-  b = a;
-  StageValues sa, sb;
-  const EarthMoonState now = EarthMoonPosition(c, 0);
-  const StepRatioResult ra = StepWithRatio(now, 16, 8, a, sa);
-  RungeKuttaStep(now, 16, 8, b, sb);
-  EXPECT_FALSE(ra.fault);
-  EXPECT_EQ(ra.q, StepRatio(sb));
-  EXPECT_TRUE(a.X == b.X && a.Y == b.Y && a.VX == b.VX && a.VY == b.VY);
+  a.Z = GetParam().z;
+  a.VZ = GetParam().vz;
+  ProbeState b = a;
+  StageValues sb;
+  for (std::int32_t t = 0; t < 300 * 16; t += 16) {
+    const EarthMoonState now = EarthMoonPosition(c, t);
+    const StepRatioResult ra = StepWithRatio(now, 16, 8, a);
+    RungeKuttaStep(now, 16, 8, b, sb);
+    EXPECT_FALSE(ra.fault);
+    const long double qb = StepRatio(sb);
+    EXPECT_TRUE(ra.q == qb) << ra.q << " " << qb;
+    ExpectSame({a.X, a.Y, a.Z}, {b.X, b.Y, b.Z}, "position");
+    ExpectSame({a.VX, a.VY, a.VZ}, {b.VX, b.VY, b.VZ}, "velocity");
+    if (testing::Test::HasFailure())
+      FAIL() << "at t = " << t;
+  }
 }
 
 struct FlagCase {

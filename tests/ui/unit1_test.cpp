@@ -17,9 +17,12 @@
 #include <memory>
 
 #include "recording_dialogs.hpp"
+#include "run/simulation.hpp"
 #include "ui/clickable_label.hpp"
 #include "ui/image_view.hpp"
 #include "ui/information_message.hpp"
+#include "views/run_command.hpp"
+#include "views/view_surfaces.hpp"
 
 namespace orvask {
 namespace {
@@ -56,6 +59,21 @@ TEST_F(FormTest, WindowCaptionAndFixedSize) {
   EXPECT_EQ(form_->windowTitle(), QStringLiteral("Orvask"));
   EXPECT_EQ(form_->size(), QSize(1861, 865));
   EXPECT_EQ(form_->minimumSize(), form_->maximumSize());
+}
+
+// The start-up views, drawn on a worker while the controls are built, are those drawn on this
+// thread; the kept background is the transfer view.
+TEST_F(FormTest, StartUpViewsAreThoseOfThePlainStartUp) {
+  Simulation sim;
+  ViewSurfaces views;
+  PaintStartUpViews(sim, views, nullptr);
+  EXPECT_EQ(form_->views().transfer.image(), views.transfer.image());
+  EXPECT_EQ(form_->views().moon.image(), views.moon.image());
+  EXPECT_EQ(form_->views().earth.image(), views.earth.image());
+  DrawingSurface kept(1, 1);
+  form_->views().background.Restore(kept);
+  EXPECT_EQ(kept.image(), views.transfer.image());
+  EXPECT_EQ(form_->simulation().earthViewScale, sim.earthViewScale);
 }
 
 struct Shown {
