@@ -159,30 +159,39 @@ void EncounterObserver::RunEnded(const Simulation& sim) {
   }
 }
 
-void EncounterObserver::CloseStep(std::int32_t t, double xM, double yM) {
+// Inline into both callers: it is on the per-step path.
+[[gnu::always_inline]] inline EncounterObserver::StepEnd EncounterObserver::ReadEnd(std::int32_t t,
+                                                                                    double xM,
+                                                                                    double yM) {
   Reading& end = End();
   end.t = t;
   end.xM = xM;
   end.yM = yM;
   // The probe relative to the Moon and to the Earth (at −d_E/d_M times the Moon's position);
   // a body moves with ω × its position.
-  const double mx = end.x - xM;
-  const double my = end.y - yM;
+  StepEnd e;
+  e.mx = end.x - xM;
+  e.my = end.y - yM;
   const double ex = end.x + earthPerMoon_ * xM;
   const double ey = end.y + earthPerMoon_ * yM;
-  const double moonRate = mx * (end.vx + omega_ * yM) + my * (end.vy - omega_ * xM);
-  const double earthRate = ex * (end.vx - earthOmega_ * yM) + ey * (end.vy + earthOmega_ * xM);
-  const double moonSquared = mx * mx + my * my;
-  const bool moonBracket = startMoonRate_ < 0 && moonRate >= 0;
-  const bool earthBracket = startEarthRate_ < 0 && earthRate >= 0;
+  e.moonRate = e.mx * (end.vx + omega_ * yM) + e.my * (end.vy - omega_ * xM);
+  e.earthRate = ex * (end.vx - earthOmega_ * yM) + ey * (end.vy + earthOmega_ * xM);
+  e.moonSquared = e.mx * e.mx + e.my * e.my;
+  e.moonBracket = startMoonRate_ < 0 && e.moonRate >= 0;
+  e.earthBracket = startEarthRate_ < 0 && e.earthRate >= 0;
   // A margin covers the rounding to double.
-  const bool mayEnter = !results_.impact &&
-                        (ex * ex + ey * ey < 1.000001 * static_cast<double>(kEarthRadiusSquared) ||
-                         moonSquared < 1.000001 * static_cast<double>(kMoonRadiusSquared));
-  if (moonBracket || earthBracket || mayEnter) [[unlikely]]
-    RefineStep(moonBracket, earthBracket, mayEnter);
-  if (moonSquared < moonBestSquared_)
-    NoteMoonApproach({static_cast<double>(t), mx, my}, moonSquared);
+  e.mayEnter = !results_.impact &&
+               (ex * ex + ey * ey < 1.000001 * static_cast<double>(kEarthRadiusSquared) ||
+                e.moonSquared < 1.000001 * static_cast<double>(kMoonRadiusSquared));
+  return e;
+}
+
+void EncounterObserver::CloseStep(std::int32_t t, double xM, double yM) {
+  const StepEnd e = ReadEnd(t, xM, yM);
+  if (e.moonBracket || e.earthBracket || e.mayEnter) [[unlikely]]
+    RefineStep(e.moonBracket, e.earthBracket, e.mayEnter);
+  if (e.moonSquared < moonBestSquared_)
+    NoteMoonApproach({static_cast<double>(t), e.mx, e.my}, e.moonSquared);
 
   startSlot_ ^= 1;  // the end starts the next step
   if (braked_) [[unlikely]] {
@@ -194,44 +203,29 @@ void EncounterObserver::CloseStep(std::int32_t t, double xM, double yM) {
     startEarthRate_ = Rate(b.earth);
     braked_ = false;
   } else {
-    startMoonRate_ = moonRate;
-    startEarthRate_ = earthRate;
+    startMoonRate_ = e.moonRate;
+    startEarthRate_ = e.earthRate;
   }
   stepPending_ = false;
 }
 
 void EncounterObserver::CloseGroup(std::int32_t t, double xM, double yM) {
   // End() against Start() first, as CloseStep does for one step.
-  Reading& end = End();
-  end.t = t;
-  end.xM = xM;
-  end.yM = yM;
-  const double mx = end.x - xM;
-  const double my = end.y - yM;
-  const double ex = end.x + earthPerMoon_ * xM;
-  const double ey = end.y + earthPerMoon_ * yM;
-  const double moonRate = mx * (end.vx + omega_ * yM) + my * (end.vy - omega_ * xM);
-  const double earthRate = ex * (end.vx - earthOmega_ * yM) + ey * (end.vy + earthOmega_ * xM);
-  const double moonSquared = mx * mx + my * my;
-  const bool quiet = !(startMoonRate_ < 0 && moonRate >= 0) &&
-                     !(startEarthRate_ < 0 && earthRate >= 0) &&
-                     (results_.impact ||
-                      (ex * ex + ey * ey >= 1.000001 * static_cast<double>(kEarthRadiusSquared) &&
-                       moonSquared >= 1.000001 * static_cast<double>(kMoonRadiusSquared))) &&
-                     !braked_ && !copyBraked_;
+  const StepEnd e = ReadEnd(t, xM, yM);
+  const bool quiet = !e.moonBracket && !e.earthBracket && !e.mayEnter && !braked_ && !copyBraked_;
   if (quiet) [[likely]] {
     // Neither distance has a minimum between; the boundaries between lie no nearer.
-    if (moonSquared < moonBestSquared_)
-      NoteMoonApproach({static_cast<double>(t), mx, my}, moonSquared);
+    if (e.moonSquared < moonBestSquared_)
+      NoteMoonApproach({static_cast<double>(t), e.mx, e.my}, e.moonSquared);
     startSlot_ ^= 1;
-    startMoonRate_ = moonRate;
-    startEarthRate_ = earthRate;
+    startMoonRate_ = e.moonRate;
+    startEarthRate_ = e.earthRate;
     stepPending_ = false;
     copied_ = 0;
     return;
   }
   // Step by step. End() is taken by the boundaries between meanwhile; its own braking waits.
-  const Reading last = end;
+  const Reading last = End();
   const bool lastBraked = braked_;
   braked_ = false;
   CloseCopies();

@@ -95,6 +95,19 @@ class EncounterObserver : public RunObserver {
   void ReadProbe(Reading& r, const ProbeState& p);
   // The probe relative to each body; the Earth is opposite the Moon on its circle.
   Boundary Relate(const Reading& r) const;
+  // End() against Start(): what the cheap test of a step needs.
+  struct StepEnd {
+    double mx = 0;  // km, the probe relative to the Moon at End()
+    double my = 0;
+    double moonRate = 0;  // r·v relative to the Moon and the Earth at End()
+    double earthRate = 0;
+    double moonSquared = 0;     // km²
+    bool moonBracket = false;   // a minimum of the Moon distance lies between
+    bool earthBracket = false;  // one of the Earth distance
+    bool mayEnter = false;      // End() so near a surface that the step may cross it
+  };
+  // Completes End() with time t and the Moon at (xM, yM), and relates it to Start().
+  StepEnd ReadEnd(std::int32_t t, double xM, double yM);
   // The step from Start() to End(), once the End()'s Moon is known.
   void CloseStep(std::int32_t t, double xM, double yM);
   // The steps from Start() over the copied boundaries to End(), once End()'s Moon is known.

@@ -1,7 +1,6 @@
 // Runs orvask-cli sweep, sweep-merge and find-free-return and checks what they write.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -12,46 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "cli_process.hpp"
+
 namespace {
-
-struct Result {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string ReadFile(const std::string& path) {
-  std::string data;
-  if (FILE* f = fopen(path.c_str(), "rb")) {
-    std::array<char, 4096> buf{};
-    std::size_t n = 0;
-    while ((n = fread(buf.data(), 1, buf.size(), f)) > 0)
-      data.append(buf.data(), n);
-    fclose(f);
-  }
-  return data;
-}
-
-Result Cli(const std::string& args) {
-  char errPath[] = "/tmp/orvask-sweep-err-XXXXXX";
-  const int fd = mkstemp(errPath);
-  Result r;
-  if (fd < 0)
-    return r;
-  close(fd);
-  FILE* pipe = popen((std::string(ORVASK_CLI_PATH) + " " + args + " 2>" + errPath).c_str(), "r");
-  if (pipe != nullptr) {
-    std::array<char, 4096> buf{};
-    std::size_t n = 0;
-    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0)
-      r.out.append(buf.data(), n);
-    const int status = pclose(pipe);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  r.err = ReadFile(errPath);
-  unlink(errPath);
-  return r;
-}
 
 std::vector<std::string> Split(const std::string& text, char c) {
   std::vector<std::string> parts;
@@ -92,7 +54,7 @@ class TempFolder {
 
 // Each row is what summary prints for the same start values.
 TEST(Sweep, RowsEqualSummaries) {
-  const Result r = Cli("sweep " + kGrid + " --csv -");
+  const Result r = RunCli("sweep " + kGrid + " --csv -");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
   const std::vector<std::string> lines = Split(r.out, '\n');
@@ -103,7 +65,7 @@ TEST(Sweep, RowsEqualSummaries) {
     const std::vector<std::string> f = Split(lines[i], ',');
     ASSERT_EQ(f.size(), columns.size()) << lines[i];
     EXPECT_EQ(f[0], std::to_string(i - 2));
-    const auto s = Keys(Cli("summary --days 10 --speed " + f[1] + " --angle " + f[2]).out);
+    const auto s = Keys(RunCli("summary --days 10 --speed " + f[1] + " --angle " + f[2]).out);
     const auto field = [&](const std::string& key) {
       const std::string v = s.at(key);
       return v == "none" && key != "impact" ? std::string() : v;  // impact=none is a value
@@ -132,33 +94,33 @@ TEST(Sweep, RowsEqualSummaries) {
 
 TEST(Sweep, SameBytesForAnyJobsAndMergedParts) {
   const TempFolder dir;
-  const std::string one = Cli("sweep " + kGrid + " --jobs 1 --csv -").out;
+  const std::string one = RunCli("sweep " + kGrid + " --jobs 1 --csv -").out;
   ASSERT_FALSE(one.empty());
-  EXPECT_EQ(Cli("sweep " + kGrid + " --jobs 8 --csv -").out, one);
+  EXPECT_EQ(RunCli("sweep " + kGrid + " --jobs 8 --csv -").out, one);
 
   std::string parts;
   for (const char* k : {"1", "2", "3"}) {
     const std::string part = dir / ("part" + std::string(k) + ".csv");
-    ASSERT_EQ(Cli("sweep " + kGrid + " --shard " + k + "/3 --csv " + part).status, 0);
+    ASSERT_EQ(RunCli("sweep " + kGrid + " --shard " + k + "/3 --csv " + part).status, 0);
     EXPECT_NE(ReadFile(part).find("\n# part " + std::string(k) + "/3\n"), std::string::npos);
     parts += " " + part;
   }
-  const Result merged = Cli("sweep-merge" + parts + " --csv -");
+  const Result merged = RunCli("sweep-merge" + parts + " --csv -");
   ASSERT_EQ(merged.status, 0) << merged.err;
   EXPECT_EQ(merged.out, one);
 
   // The same map from the merged parts as from the whole sweep.
-  ASSERT_EQ(Cli("sweep " + kGrid + " --png " + dir / "whole.png --map moon --quiet").status, 0);
-  ASSERT_EQ(Cli("sweep-merge" + parts + " --png " + dir / "merged.png --map moon").status, 0);
+  ASSERT_EQ(RunCli("sweep " + kGrid + " --png " + dir / "whole.png --map moon --quiet").status, 0);
+  ASSERT_EQ(RunCli("sweep-merge" + parts + " --png " + dir / "merged.png --map moon").status, 0);
   EXPECT_FALSE(ReadFile(dir / "whole.png").empty());
   EXPECT_EQ(ReadFile(dir / "whole.png"), ReadFile(dir / "merged.png"));
 
   const Result missing =
-      Cli("sweep-merge " + dir / "part1.csv " + dir / "part3.csv --csv " + dir / "m.csv");
+      RunCli("sweep-merge " + dir / "part1.csv " + dir / "part3.csv --csv " + dir / "m.csv");
   EXPECT_EQ(missing.status, 2);
   EXPECT_EQ(missing.err, "orvask-cli: part 2/3 missing (rows 8 to 15)\n");
   const Result doubled =
-      Cli("sweep-merge" + parts + " " + dir / "part2.csv --csv " + dir / "m.csv");
+      RunCli("sweep-merge" + parts + " " + dir / "part2.csv --csv " + dir / "m.csv");
   EXPECT_EQ(doubled.status, 2);
   EXPECT_EQ(doubled.err,
             "orvask-cli: part 2/3 given twice: in " + dir / "part2.csv and " + dir / "part2.csv\n");
@@ -177,21 +139,21 @@ TEST(Sweep, OutOfRangeRefused) {
       {"--speed 3.088 --angle 226 --days -1", "--days: '-1' is outside 0.0 to 15.0 days"},
   };
   for (const auto& c : cases) {
-    const Result r = Cli(std::string("sweep ") + c.args + " --csv -");
+    const Result r = RunCli(std::string("sweep ") + c.args + " --csv -");
     EXPECT_EQ(r.status, 2) << c.args;
     EXPECT_EQ(r.out, "") << c.args;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
   }
-  const Result guess = Cli("find-free-return --speed 3.4");
+  const Result guess = RunCli("find-free-return --speed 3.4");
   EXPECT_EQ(guess.status, 2);
   EXPECT_NE(guess.err.find("--speed: '3.4' is outside 2.7 to 3.3 km/s"), std::string::npos);
-  EXPECT_EQ(Cli("find-free-return --moon-km 1700").status, 2);
+  EXPECT_EQ(RunCli("find-free-return --moon-km 1700").status, 2);
 }
 
 // Braked to a standstill at 5 h, some flights fault on their fall into the Earth: their rows
 // say so, and the others are there.
 TEST(Sweep, FaultingRunsAreRows) {
-  const Result r = Cli(
+  const Result r = RunCli(
       "sweep --speed 3.087:3.089:0.001 --angle 226 --brake 0 --brake-hours 5 --days 15 --csv -");
   ASSERT_EQ(r.status, 0) << r.err;
   const std::vector<std::string> lines = Split(r.out, '\n');
@@ -204,14 +166,14 @@ TEST(Sweep, FaultingRunsAreRows) {
 
 // The finder's values, typed into summary, give a free return near the wanted Moon distance.
 TEST(FindFreeReturn, PrintedValuesMeetItsCriteria) {
-  const Result r = Cli("find-free-return --moon-km 3000 --return-re 1.8");
+  const Result r = RunCli("find-free-return --moon-km 3000 --return-re 1.8");
   ASSERT_EQ(r.status, 0) << r.err;
   const auto found = Keys(r.out);
   const std::string speed = found.at("found_speed");
   const std::string angle = found.at("found_angle");
   EXPECT_EQ(speed.size(), 5u);                          // d.ddd
   EXPECT_EQ(angle.substr(angle.find('.')).size(), 2u);  // one decimal
-  const auto s = Keys(Cli("summary --days 10 --speed " + speed + " --angle " + angle).out);
+  const auto s = Keys(RunCli("summary --days 10 --speed " + speed + " --angle " + angle).out);
   EXPECT_EQ(s.at("impact"), "none");
   EXPECT_GT(std::stod(s.at("moon_closest_km")), 1737.4);
   EXPECT_NEAR(std::stod(s.at("moon_closest_km")), 3000, 500);
@@ -220,7 +182,7 @@ TEST(FindFreeReturn, PrintedValuesMeetItsCriteria) {
 }
 
 TEST(FindFreeReturn, NothingInRangeIsExitOne) {
-  const Result r = Cli("find-free-return --days 3");
+  const Result r = RunCli("find-free-return --days 3");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_NE(r.err.find("find-free-return: no free return"), std::string::npos) << r.err;
