@@ -11,15 +11,23 @@ void FlightStatistics::BeforeStep(const Simulation& sim) {
   const long double dx = sim.probe.X - sim.bodies.xM;
   const long double dy = sim.probe.Y - sim.bodies.yM;
   const long double squared = dx * dx + dy * dy;
-  if (squared < moonMinSquaredBound_) [[unlikely]] {
-    const long double d = std::hypot(dx, dy);
-    if (d < moonMin) {
-      moonMin = d;
+  if (squared < moonBound_) [[unlikely]] {
+    // Clearly below the kept step's squared distance: its root is smaller too. Only a near
+    // tie needs both roots, the earlier step winning an equal one.
+    if (squared * kMoonTieMargin < moonSquared_ || std::hypot(dx, dy) < MoonMin()) {
+      moonDx_ = dx;
+      moonDy_ = dy;
+      moonSquared_ = squared;
+      moonBound_ = squared * kMoonTieMargin;
       moonMinTime = sim.counters.t;
-      moonMinSquaredBound_ = squared * (1 + 1e-12L);
     }
   }
   encounters.BeforeStep(sim);
+}
+
+long double FlightStatistics::MoonMin() const {
+  return moonMinTime < 0 ? std::numeric_limits<long double>::infinity()
+                         : std::hypot(moonDx_, moonDy_);
 }
 
 ProbeState ProbeAtStepStart(const Simulation& sim, ParameterTexts texts, std::int32_t step) {
@@ -127,7 +135,7 @@ std::vector<std::string> SummaryLines(const Simulation& sim, const FlightStatist
       "log_lines=" + integer(static_cast<std::int64_t>(sim.log.lines.size())),
       "q_max=" + (anyStep ? fixed(stats.qMax, 3) : "none"),
       "q_max_step=" + (anyStep ? integer(stats.qMaxStep) : "none"),
-      "moon_min_km=" + (anyStep ? fixed(stats.moonMin, 1) : "none"),
+      "moon_min_km=" + (anyStep ? fixed(stats.MoonMin(), 1) : "none"),
       "moon_min_h=" + (anyStep ? fixed(stats.moonMinTime / 3600.0L, 2) : "none"),
       "earth_end_re=" + fixed(earthEnd / kEarthRadius, 3),
       "x=" + fixed(sim.probe.X, 6),

@@ -25,17 +25,25 @@ class FlightStatistics : public RunObserver {
   int hourTicks = 0;
   long double qMax = -1;
   std::int32_t qMaxStep = -1;
-  long double moonMin = std::numeric_limits<long double>::infinity();  // km, centre distance
-  std::int32_t moonMinTime = -1;                                       // s
+  std::int32_t moonMinTime = -1;  // s, the first step start nearest the Moon's centre
   std::int32_t lastStepTime = -1;
   std::int32_t brakingTime = -1;
   EncounterObserver encounters;
 
+  // km, the Moon centre distance at moonMinTime; infinite before a step.
+  long double MoonMin() const;
+
  private:
-  // The squared Moon distance of moonMin's step, widened by far more than the rounding of a
-  // squared sum and of hypot: a step outside it cannot have a smaller hypot, so only steps
-  // inside need the root.
-  long double moonMinSquaredBound_ = std::numeric_limits<long double>::infinity();
+  // Far more than the rounding of a squared sum and of hypot: a step whose squared distance
+  // is not below the kept one's times this cannot have a smaller or equal hypot.
+  static constexpr long double kMoonTieMargin = 1 + 1e-12L;
+
+  // The step at moonMinTime: its offset from the Moon, squared distance and that widened by
+  // the margin; the root is taken only when asked for or in a near tie.
+  long double moonDx_ = 0;
+  long double moonDy_ = 0;
+  long double moonSquared_ = std::numeric_limits<long double>::infinity();
+  long double moonBound_ = std::numeric_limits<long double>::infinity();
 };
 
 // The probe at the start of step `step` (0-based) of the flight of `texts`, by running it again

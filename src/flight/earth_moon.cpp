@@ -24,7 +24,7 @@ EarthMoonState EarthMoonPosition(const PhysicalConstants& c, long double t) {
 
 EarthMoonMemo::EarthMoonMemo(const PhysicalConstants& c)
     : constants_(c),
-      entries_(std::make_unique_for_overwrite<EarthMoonState[]>(kEntries)),
+      entries_(std::allocator<EarthMoonState>().allocate(kEntries)),
       blocks_(std::make_unique<std::atomic<std::uint8_t>[]>(kBlocks)) {
   for (std::int32_t b = 0; b < kBlocks; ++b)
     blocks_[Index(b)].store(kFree, std::memory_order_relaxed);
@@ -42,7 +42,8 @@ bool EarthMoonMemo::TryFill(std::int32_t b) {
     return false;
   const std::int32_t end = std::min((b + 1) * kBlockEntries, kEntries);
   for (std::int32_t k = b * kBlockEntries; k < end; ++k)
-    entries_[Index(k)] = EarthMoonPosition(constants_, static_cast<long double>(k * kSpacing));
+    std::construct_at(&entries_[Index(k)],
+                      EarthMoonPosition(constants_, static_cast<long double>(k * kSpacing)));
   blocks_[Index(b)].store(kFilled, std::memory_order_release);
   blocks_[Index(b)].notify_all();
   return true;

@@ -76,8 +76,16 @@ class EarthMoonMemo {
   void WaitFilled(std::int32_t b);
   void Help();
 
+  // Storage of the entries, left untouched (and its pages unmapped) until a block is filled.
+  struct FreeEntries {
+    void operator()(EarthMoonState* p) const {
+      std::allocator<EarthMoonState>().deallocate(p, kEntries);
+    }
+  };
+
   const PhysicalConstants constants_;
-  std::unique_ptr<EarthMoonState[]> entries_;            // entry k holds t = 16·k
+  // Entry k holds t = 16·k; it is constructed when its block is filled and read only after.
+  std::unique_ptr<EarthMoonState[], FreeEntries> entries_;
   std::unique_ptr<std::atomic<std::uint8_t>[]> blocks_;  // BlockState of each block
   std::atomic<std::int32_t> nextBlock_{0};               // first block a helper has not looked at
   std::atomic<bool> stop_{false};

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QFont>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
 #include <QIcon>
@@ -57,6 +58,11 @@ QFont PixelFont(int pixels, bool bold, int stretch = kCaptionStretch) {
   font.setBold(bold);
   font.setStretch(stretch);
   return font;
+}
+
+// Loads the font database and the window's font family, which every thread's first text needs.
+void LoadFontDatabase() {
+  QFontMetrics(PixelFont(16, true)).height();
 }
 
 // Narrowest width the captions are condensed to when the common width is still too wide.
@@ -218,7 +224,10 @@ constexpr std::array kViewBoxes = {
 
 }  // namespace
 
-TForm1::TForm1(Dialogs& dialogs, QWidget* parent) : QWidget(parent), dialogs_(dialogs) {
+TForm1::TForm1(Dialogs& dialogs, QWidget* parent)
+    : QWidget(parent),
+      dialogs_(dialogs),
+      fontDatabase_(std::async(std::launch::async, LoadFontDatabase)) {
   // Nothing shows the surfaces before FormCreate has waited for this.
   startUpViews_ =
       std::async(std::launch::async, [this, c = sim_.constants] { DrawStartUpViews(c, views_); });
@@ -485,6 +494,7 @@ void TForm1::FormCreate() {
     // Provisional: the start parameters are still 0, so the total speed is the orbital one.
     sim_.vt = StartState(sim_.constants, sim_.parameters.vs, sim_.parameters.alpha, sim_.probe);
     FillOrbitLabels(sim_.constants.circularSpeed, sim_.vt);
+    fontDatabase_.get();
     startUpViews_.get();  // rethrows what the drawing threw
     KeepStartUpViews(sim_, views_, &clipboard_);
     RepaintViews();

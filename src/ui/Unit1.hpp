@@ -145,6 +145,9 @@ class TForm1 : public QWidget {
 
   QImage diagram_;  // the explanatory diagram, decoded once
 
+  // Loads the font database on a helper while the members below and the first controls are
+  // made, so that neither the GUI thread's first text nor the worker's waits for it as long.
+  std::future<void> fontDatabase_;
   Simulation sim_;
   ViewSurfaces views_;  // the views' pictures, shown unscaled by the image controls
   SystemClipboard clipboard_;

@@ -126,13 +126,13 @@ TEST_F(ExplorerWindowTest, DragZoomsIntoTheRangeAndBackReturns) {
   QMouseEvent move(QEvent::MouseMove, map->CellCentre(b), map->mapToGlobal(map->CellCentre(b)),
                    Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(map, &move);
+  runs_.started = 0;  // before the release: the zoomed grid's runs may start at once
   QTest::mouseRelease(map, Qt::LeftButton, {}, map->CellCentre(b));
 
   const SweepGrid& zoomed = w->explorer().grid();
   EXPECT_EQ(zoomed.speed.Spec(), "3.040:3.080:0.002");
   EXPECT_EQ(zoomed.angle.Spec(), "221.0:230.9:0.3");
   EXPECT_TRUE(w->backButton()->isEnabled());
-  runs_.started = 0;
   ASSERT_TRUE(WaitForMap(*w));
   EXPECT_EQ(runs_.started.load(), zoomed.size());  // the zoomed grid, all of it, once
   for (std::int64_t k = 0; k < zoomed.size(); ++k)
