@@ -112,15 +112,22 @@ struct ReferenceCase {
   friend void PrintTo(const ReferenceCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class StepMatchesTheModelTest : public testing::TestWithParam<ReferenceCase> {};
+class StepMatchesTheModelTest : public testing::TestWithParam<ReferenceCase> {
+ protected:
+  // The default start state with the case's out-of-plane values.
+  static ProbeState Start(const PhysicalConstants& c) {
+    ProbeState p;
+    StartState(c, 3.088L, DegToRad(226), p);
+    p.Z = GetParam().z;
+    p.VZ = GetParam().vz;
+    return p;
+  }
+};
 
 // The step's arithmetic is arranged for speed; every value must still be the model's own.
 TEST_P(StepMatchesTheModelTest, ValueForValueOverAFlightStretch) {
   const PhysicalConstants c = InitConstants();
-  ProbeState fast;
-  StartState(c, 3.088L, DegToRad(226), fast);
-  fast.Z = GetParam().z;
-  fast.VZ = GetParam().vz;
+  ProbeState fast = Start(c);
   ProbeState model = fast;
   StageValues sf, sm;
   for (std::int32_t t = 0; t < 300 * 16; t += 16) {
@@ -231,10 +238,7 @@ INSTANTIATE_TEST_SUITE_P(
 // for bit, also out of the plane.
 TEST_P(StepMatchesTheModelTest, StepWithRatioIsStepThenRatio) {
   const PhysicalConstants c = InitConstants();
-  ProbeState a;
-  StartState(c, 3.088L, DegToRad(226), a);
-  a.Z = GetParam().z;
-  a.VZ = GetParam().vz;
+  ProbeState a = Start(c);
   ProbeState b = a;
   StageValues sb;
   for (std::int32_t t = 0; t < 300 * 16; t += 16) {
