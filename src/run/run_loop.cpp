@@ -24,25 +24,26 @@ void RunLoop(Simulation& sim, RunObserver& observer) {
     entry.moonTransfer = TransferPoint(sim.bodies.xM, sim.bodies.yM);
     entry.speed = std::sqrt(probe.VX * probe.VX + probe.VY * probe.VY);
 
-    StepEvents events;
-    events.q = ratio.q;
-    events.fault = ratio.fault;
-    if (n.t % 86400 == 0) {
-      events.dayTick = true;
-      events.day = n.days++;
-    }
-    if (n.t == p.tLOI) {
-      events.braking = true;
-      events.vxBeforeBraking = probe.VX;
-      events.vyBeforeBraking = probe.VY;
+    // Every field set once: zeroing the whole record first would cost a string store a step.
+    const bool dayTick = n.t % 86400 == 0;
+    const bool braking = n.t == p.tLOI;
+    const bool twoHourTick = IsTwoHourMark(n.t);
+    const StepEvents events{
+        .dayTick = dayTick,
+        .day = dayTick ? n.days++ : 0,
+        .braking = braking,
+        .vxBeforeBraking = braking ? probe.VX : 0,
+        .vyBeforeBraking = braking ? probe.VY : 0,
+        .twoHourTick = twoHourTick,
+        .hourLabel = twoHourTick ? HourLabel(n.t) : 0,
+        .q = ratio.q,
+        .fault = ratio.fault,
+    };
+    if (braking) {
       probe.VX = probe.VX * p.k;
       probe.VY = probe.VY * p.k;
     }
     entry.probeMoon = MoonViewPoint(probe.X, probe.Y, sim.bodies.xM, sim.bodies.yM);
-    if (IsTwoHourMark(n.t)) {
-      events.twoHourTick = true;
-      events.hourLabel = HourLabel(n.t);
-    }
     // The entry is stored now but counted only at the end of the step.
     const std::int32_t index = n.steps;
     const bool recorded = index < TrackRecord::kCapacity;
