@@ -5,8 +5,6 @@
 namespace orvask {
 namespace {
 
-constexpr int kWatched = FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW;
-
 const char* MessageOf(FloatingPointError::Kind kind) {
   switch (kind) {
     case FloatingPointError::Kind::DivisionByZero:
@@ -26,12 +24,12 @@ FloatingPointError::FloatingPointError(Kind kind)
 
 void ClearFloatingPointFaults() {
   // Testing is cheap, clearing reloads the whole x87 environment: clear only what is raised.
-  if (std::fetestexcept(kWatched) != 0)
-    std::feclearexcept(kWatched);
+  if (std::fetestexcept(kFaultFlags) != 0)
+    std::feclearexcept(kFaultFlags);
 }
 
 std::optional<FloatingPointError::Kind> TakeFloatingPointFault() {
-  const int raised = std::fetestexcept(kWatched);
+  const int raised = std::fetestexcept(kFaultFlags);
   if (raised == 0)
     return std::nullopt;
   ClearFloatingPointFaults();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cfenv>
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 
@@ -17,6 +19,26 @@ class FloatingPointError : public std::runtime_error {
  private:
   Kind kind_;
 };
+
+// The flags that make a fault: division by zero, invalid operation, overflow.
+inline constexpr int kFaultFlags = FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW;
+
+// Whether a fault flag is raised in the x87 unit. All extended arithmetic runs there, so after
+// a step of the model this is the whole test: inline, and without reading the SSE unit's flags
+// as TakeFloatingPointFault does (only other code raises those). `result` is a value of the
+// tested arithmetic, so that the test cannot be moved before it is computed.
+inline bool ExtendedFaultRaised(long double result) {
+#if defined(__x86_64__) || defined(__i386__)
+  // The status word has the exception flags at the same bits as <cfenv>.
+  static_assert(kFaultFlags == 0x0d);
+  std::uint16_t status = 0;
+  asm volatile("fnstsw %0" : "=am"(status) : "f"(result) : "memory");
+  return (status & kFaultFlags) != 0;
+#else
+  (void)result;
+  return std::fetestexcept(kFaultFlags) != 0;
+#endif
+}
 
 void ClearFloatingPointFaults();
 // The first raised flag in the order division by zero, invalid operation, overflow, if any;

@@ -121,8 +121,8 @@ StepRatioResult StepWithRatio(const EarthMoonState& bodies, std::int32_t dt, lon
   ProbeState start;
   std::memcpy(&start, &probe, sizeof start);
   StepRatioResult r{AdvanceProbeWithRatio(bodies, dt, h, probe), std::nullopt};
-  if (TakeFloatingPointFault()) {
-    // Rare: a fault of the step or the ratio, or a flag left by other code since the last
+  if (ExtendedFaultRaised(r.q)) {
+    // Rare: a fault of the step or the ratio, or an x87 flag left by other code since the last
     // test. The same arithmetic again, from clear flags and checked part by part, tells which.
     probe = start;
     StageValues s;

@@ -31,11 +31,12 @@ struct StepRatioResult {
   std::optional<FloatingPointError::Kind> fault;  // raised while q was formed
 };
 
-// RungeKuttaStep followed by StepRatio, with one test of the flags for both and none before
+// RungeKuttaStep followed by StepRatio, with one test of the x87 flags for both and none before
 // (each test waits for the FPU to finish), keeping no stage values: the run loop's step. When
 // a flag is up, the step is replayed from its start with clear flags to tell where it came
 // from: a fault of the step is thrown, one of the ratio is returned for the caller to raise at
-// its place, and a flag that neither raises (left by other code) is dropped.
+// its place, and a flag that neither raises (left by other code) is dropped. Flags of the SSE
+// unit, which the step does not use, are neither read nor cleared.
 StepRatioResult StepWithRatio(const EarthMoonState& bodies, std::int32_t dt, long double h,
                               ProbeState& probe);
 

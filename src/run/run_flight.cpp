@@ -16,13 +16,16 @@ void ResetRun(Simulation& sim) {
 }
 
 void RunFlight(Simulation& sim, ParameterTexts& texts, std::string_view separator,
-               RunObserver& observer) {
+               RunObserver& observer, Track track) {
   sim.memo->StartFilling(MemoHelperThreads());  // ahead of the loop, on other cores
   ReadParametersAndStartState(sim, texts, separator);
   observer.StartStateReady(sim);
   ResetRun(sim);
   observer.RunStarting(sim);
-  RunLoop(sim, observer);
+  if (track == Track::Recorded)
+    RunLoop(sim, observer);
+  else
+    RunLoopWithoutTrack(sim, observer);
   sim.replayIndex = 0;
   observer.RunEnded(sim);
 }

@@ -18,8 +18,10 @@ void ResetRun(Simulation& sim);
 // One run, the same for the window, the CLI and the benchmarks: parameters read and written
 // back, start state (observer.StartStateReady), run reset (observer.RunStarting), the loop
 // with the observer, replay index back to 0 (observer.RunEnded). The drawing is one observer
-// among others. An exception leaves everything as far as it got.
+// among others. An exception leaves everything as far as it got. Track::NotRecorded runs the
+// loop without track (RunLoopWithoutTrack), for the sweeps.
+enum class Track { Recorded, NotRecorded };
 void RunFlight(Simulation& sim, ParameterTexts& texts, std::string_view separator,
-               RunObserver& observer);
+               RunObserver& observer, Track track = Track::Recorded);
 
 }  // namespace orvask

@@ -6,8 +6,19 @@
 #include "geometry/view_geometry.hpp"
 
 namespace orvask {
+namespace {
 
-void RunLoop(Simulation& sim, RunObserver& observer) {
+// Whether the probe's pixels on the transfer and Moon views can surely be rounded: its
+// coordinates far below 5.8·10^21 km and 1.6·10^21 km, where they no longer can.
+bool SurelyMappable(const ProbeState& probe) {
+  constexpr long double kMappable = 1e21L;  // km
+  return std::fabs(probe.X) < kMappable && std::fabs(probe.Y) < kMappable;
+}
+
+// RunLoop, with or without the track: without it the pixel mappings are made only where they
+// fault, so that such a run ends where the recording one does.
+template <bool kRecordTrack>
+void Loop(Simulation& sim, RunObserver& observer) {
   StartParameters& p = sim.parameters;
   RunCounters& n = sim.counters;
   ProbeState& probe = sim.probe;
@@ -20,32 +31,38 @@ void RunLoop(Simulation& sim, RunObserver& observer) {
     const StepRatioResult ratio = StepWithRatio(sim.bodies, p.dt, p.h, probe);
 
     TrackEntry entry;
-    entry.probeTransfer = TransferPoint(probe.X, probe.Y);
-    entry.moonTransfer = TransferPoint(sim.bodies.xM, sim.bodies.yM);
-    entry.speed = std::sqrt(probe.VX * probe.VX + probe.VY * probe.VY);
-
-    StepEvents events;
-    events.q = ratio.q;
-    events.fault = ratio.fault;
-    if (n.t % 86400 == 0) {
-      events.dayTick = true;
-      events.day = n.days++;
+    const bool mapped = kRecordTrack || !SurelyMappable(probe);
+    if (mapped)
+      entry.probeTransfer = TransferPoint(probe.X, probe.Y);
+    if constexpr (kRecordTrack) {
+      entry.moonTransfer = TransferPoint(sim.bodies.xM, sim.bodies.yM);
+      entry.speed = std::sqrt(probe.VX * probe.VX + probe.VY * probe.VY);
     }
-    if (n.t == p.tLOI) {
-      events.braking = true;
-      events.vxBeforeBraking = probe.VX;
-      events.vyBeforeBraking = probe.VY;
+
+    // Every field set once: zeroing the whole record first would cost a string store a step.
+    const bool dayTick = n.t % 86400 == 0;
+    const bool braking = n.t == p.tLOI;
+    const bool twoHourTick = IsTwoHourMark(n.t);
+    const StepEvents events{
+        .dayTick = dayTick,
+        .day = dayTick ? n.days++ : 0,
+        .braking = braking,
+        .vxBeforeBraking = braking ? probe.VX : 0,
+        .vyBeforeBraking = braking ? probe.VY : 0,
+        .twoHourTick = twoHourTick,
+        .hourLabel = twoHourTick ? HourLabel(n.t) : 0,
+        .q = ratio.q,
+        .fault = ratio.fault,
+    };
+    if (braking) {
       probe.VX = probe.VX * p.k;
       probe.VY = probe.VY * p.k;
     }
-    entry.probeMoon = MoonViewPoint(probe.X, probe.Y, sim.bodies.xM, sim.bodies.yM);
-    if (IsTwoHourMark(n.t)) {
-      events.twoHourTick = true;
-      events.hourLabel = HourLabel(n.t);
-    }
+    if (mapped)
+      entry.probeMoon = MoonViewPoint(probe.X, probe.Y, sim.bodies.xM, sim.bodies.yM);
     // The entry is stored now but counted only at the end of the step.
     const std::int32_t index = n.steps;
-    const bool recorded = index < TrackRecord::kCapacity;
+    const bool recorded = kRecordTrack && index < TrackRecord::kCapacity;
     if (recorded)
       sim.track.AppendEntry(entry);
     observer.AfterStep(sim, index, entry, events);
@@ -63,6 +80,16 @@ void RunLoop(Simulation& sim, RunObserver& observer) {
     n.t += p.dt;
     ++n.steps;
   }
+}
+
+}  // namespace
+
+void RunLoop(Simulation& sim, RunObserver& observer) {
+  Loop<true>(sim, observer);
+}
+
+void RunLoopWithoutTrack(Simulation& sim, RunObserver& observer) {
+  Loop<false>(sim, observer);
 }
 
 }  // namespace orvask

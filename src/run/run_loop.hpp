@@ -46,7 +46,8 @@ class RunObserver {
   // Bodies of the step known, probe still at the step's start.
   virtual void BeforeStep(const Simulation& sim) = 0;
   // Probe at the step's end, braking applied. `entry` is the step's track entry, also for
-  // steps beyond the track's capacity (index >= TrackRecord::kCapacity), which are not stored.
+  // steps beyond the track's capacity (index >= TrackRecord::kCapacity), which are not stored;
+  // empty in a run without track (RunLoopWithoutTrack).
   virtual void AfterStep(const Simulation& sim, std::int32_t index, const TrackEntry& entry,
                          const StepEvents& events) = 0;
   // The loop has ended without an exception and the replay index is back at 0; the bodies are
@@ -66,6 +67,11 @@ constexpr bool StepIsLogged(long double q) {
 // the track cleared, the counters zero and the log empty (ResetRun). A FloatingPointError ends
 // the loop at once with the steps so far counted.
 void RunLoop(Simulation& sim, RunObserver& observer);
+
+// RunLoop for runs that need no track (the sweeps): nothing recorded, the observer's `entry`
+// empty, and the pixel mappings made only for coordinates so far out that they might fault;
+// everything else, faults included, as RunLoop.
+void RunLoopWithoutTrack(Simulation& sim, RunObserver& observer);
 
 // An observer that draws nothing.
 class NullObserver : public RunObserver {

@@ -46,7 +46,7 @@ SweepRow RunSweepPoint(Simulation& sim, const SweepSettings& settings, const Gri
   texts[Index(Field::StartWinkel)] = point.angle;
   EncounterObserver encounters;
   try {
-    RunFlight(sim, texts, ".", encounters);
+    RunFlight(sim, texts, ".", encounters, Track::NotRecorded);  // no replay of a sweep's runs
   } catch (const FloatingPointError& e) {
     row.outcome = OutcomeClass::Fault;
     row.steps = sim.counters.steps;

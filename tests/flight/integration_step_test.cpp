@@ -178,7 +178,7 @@ struct StepFaultCase {
   const char* name;
   EarthMoonState bodies;
   ProbeState start;
-  bool strayFlag;  // FE_INVALID raised by other code before the step
+  bool strayFlag;  // invalid operation raised in the x87 unit by other code before the step
   bool stepThrows;
   std::optional<FloatingPointError::Kind> ratioFault;
   friend void PrintTo(const StepFaultCase& c, std::ostream* os) { *os << c.name; }
@@ -190,8 +190,11 @@ class StepWithRatioTest : public testing::TestWithParam<StepFaultCase> {};
 TEST_P(StepWithRatioTest, FaultComesFromWhereItWasRaised) {
   const StepFaultCase& c = GetParam();
   ProbeState p = c.start;
-  if (c.strayFlag)
-    std::feraiseexcept(FE_INVALID);
+  if (c.strayFlag) {
+    volatile long double zero = 0;
+    volatile long double notANumber = zero / zero;  // extended arithmetic: the x87 flag
+    (void)notANumber;
+  }
   if (c.stepThrows) {
     EXPECT_THROW(StepWithRatio(c.bodies, 16, 8, p), FloatingPointError);
   } else {

@@ -246,6 +246,52 @@ TEST(RunLoop, AFaultOfTheRatioEndsTheRunWithoutTheStep) {
   EXPECT_TRUE(sim.log.lines.empty());
 }
 
+struct FarOutCase {
+  const char* name;
+  long double x;  // km, the probe at rest there
+  bool faults;
+  friend void PrintTo(const FarOutCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class FarOutTest : public testing::TestWithParam<FarOutCase> {};
+
+// The loop without track still maps the pixels where they may fault: it ends where the
+// recording loop ends, with the same steps, observer calls and fault.
+TEST_P(FarOutTest, TheLoopWithoutTrackEndsWhereTheRecordingOneDoes) {
+  struct End {
+    bool faulted = false;
+    std::int32_t steps = 0;
+    int after = 0;
+    bool operator==(const End&) const = default;
+  };
+  const auto run = [](void (*loop)(Simulation&, RunObserver&)) {
+    Simulation sim;
+    Prepare(sim, "0,1");
+    sim.probe = {};
+    sim.probe.X = GetParam().x;
+    Recorder rec;
+    End end;
+    try {
+      loop(sim, rec);
+    } catch (const FloatingPointError& e) {
+      EXPECT_STREQ(e.what(), "Invalid floating point operation");
+      end.faulted = true;
+    }
+    end.steps = sim.counters.steps;
+    end.after = rec.after;
+    return end;
+  };
+  const End recorded = run(RunLoop);
+  EXPECT_EQ(recorded.faulted, GetParam().faults);
+  EXPECT_TRUE(run(RunLoopWithoutTrack) == recorded);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FarOutTest,
+                         testing::Values(FarOutCase{"Mappable", 1e20L, false},
+                                         FarOutCase{"TransferViewCannotRound", 1e22L, true},
+                                         FarOutCase{"OnlyTheMoonViewCannotRound", 3e21L, true}),
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+
 TEST(RunLoop, ALoggedStepSetsTheStepBackTo16) {
   Simulation sim;
   Prepare(sim, "5,57", "1,0", "20");
