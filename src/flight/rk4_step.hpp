@@ -36,7 +36,7 @@ struct StepRatioResult {
 // a flag is up, the step is replayed from its start with clear flags to tell where it came
 // from: a fault of the step is thrown, one of the ratio is returned for the caller to raise at
 // its place, and a flag that neither raises (left by other code) is dropped. Flags of the SSE
-// unit, which the step does not use, are neither read nor cleared.
+// unit, which the step does not use, do not start the replay.
 StepRatioResult StepWithRatio(const EarthMoonState& bodies, std::int32_t dt, long double h,
                               ProbeState& probe);
 

@@ -8,8 +8,8 @@
 namespace orvask {
 namespace {
 
-// Whether the probe's pixels on the transfer and Moon views can surely be rounded: its
-// coordinates far below 5.8·10^21 km and 1.6·10^21 km, where they no longer can.
+// Whether the probe's pixels on the transfer and Moon views surely round: beyond about
+// 5.8·10^21 km (transfer view) or 1.6·10^21 km (Moon view) from the origin they no longer do.
 bool SurelyMappable(const ProbeState& probe) {
   constexpr long double kMappable = 1e21L;  // km
   return std::fabs(probe.X) < kMappable && std::fabs(probe.Y) < kMappable;
