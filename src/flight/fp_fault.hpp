@@ -40,6 +40,17 @@ inline bool ExtendedFaultRaised(long double result) {
 #endif
 }
 
+// Makes `value` computed here, before the flag test that follows. A value the compiler keeps in
+// registers may otherwise be computed after a call that reads the flags (or not at all when it
+// is not used), with inlining across files all the more: its faults would be missed.
+inline void SettleBeforeFlagTest(const long double& value) {
+#if defined(__GNUC__)
+  asm volatile("" : : "f"(value) : "memory");
+#else
+  (void)value;
+#endif
+}
+
 void ClearFloatingPointFaults();
 // The first raised flag in the order division by zero, invalid operation, overflow, if any;
 // the flags are cleared.

@@ -111,6 +111,7 @@ void RungeKuttaStep(const EarthMoonState& bodies, std::int32_t dt, long double h
 long double StepRatio(const StageValues& s) {
   ClearFloatingPointFaults();
   const long double q = StepRatioValue(s);
+  SettleBeforeFlagTest(q);
   ThrowOnFloatingPointFault();
   return q;
 }
@@ -128,6 +129,7 @@ StepRatioResult StepWithRatio(const EarthMoonState& bodies, std::int32_t dt, lon
     StageValues s;
     RungeKuttaStep(bodies, dt, h, probe, s);
     r.q = StepRatioValue(s);
+    SettleBeforeFlagTest(r.q);
     r.fault = TakeFloatingPointFault();
   }
   return r;
