@@ -52,7 +52,7 @@ if(ORVASK_FUZZ)
 endif()
 
 # Link-time optimisation of optimised builds: the run loop calls the step, the memo and the
-# observers across libraries, and inlining across them makes a run about 3 % faster. Off for
+# observers across libraries, and inlining across them makes a run a few per cent faster. Off for
 # the sanitizer and fuzzing trees, whose instrumentation it would only slow down.
 option(ORVASK_IPO "Link-time optimisation in Release builds" ON)
 if(ORVASK_IPO AND NOT ORVASK_SANITIZE AND NOT ORVASK_FUZZ)
