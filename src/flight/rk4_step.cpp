@@ -25,18 +25,30 @@ long double Combine(long double k1, long double k2, long double k3, long double 
   return ((2 * k2 + k1 + 2 * k3 + k4) * dt) / 6 + base;
 }
 
+// Whether x is +0, read from its bytes (all ten zero). The comparisons with 0 and the sign
+// tests this replaces made g++ store and reload an extended zero in the step, and on this
+// hardware an extended value read back from a store costs about 20 cycles.
+bool IsPlusZero(const long double& x) {
+  std::uint64_t mantissa = 0;
+  std::uint16_t signAndExponent = 0;
+  std::memcpy(&mantissa, &x, sizeof mantissa);
+  std::memcpy(&signAndExponent, reinterpret_cast<const unsigned char*>(&x) + sizeof mantissa,
+              sizeof signAndExponent);
+  return (mantissa | signAndExponent) == 0;
+}
+
 // The z components of the step, by the same lines as x and y (the accelerations' z are 0
 // already). From Z = VZ = +0, where they always are, every z value of the step comes out +0
 // exactly and raises nothing, so they are set without the arithmetic: moving extended values
 // through the x87 stack is costly.
 [[gnu::always_inline]] inline void AdvanceOutOfPlane(long double step, long double h,
                                                      ProbeState& probe, StageValues& s) {
-  const long double p = probe.Z;
-  const long double v = probe.VZ;
-  if (p == 0 && v == 0 && !std::signbit(p) && !std::signbit(v)) {
+  if (IsPlusZero(probe.Z) && IsPlusZero(probe.VZ)) {
     s.u1.z = s.u2.z = s.u3.z = s.u4.z = s.stage.z = 0;
     return;
   }
+  const long double p = probe.Z;
+  const long double v = probe.VZ;
   s.u1.z = v;
   s.u2.z = v + h * s.a1.z;
   s.u3.z = v + h * s.a2.z;
