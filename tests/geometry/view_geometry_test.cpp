@@ -31,10 +31,15 @@ TEST(RoundHalfEven, HalvesGoToTheEvenNeighbour) {
 }
 
 TEST(RoundHalfEven, NonFiniteAndOutOfRangeAreInvalid) {
-  for (const long double r : {std::numeric_limits<long double>::quiet_NaN(),
-                              std::numeric_limits<long double>::infinity(), 1e19L, -1e19L}) {
-    EXPECT_THROW(RoundHalfEven(r), FloatingPointError);
+  for (const long double r :
+       {std::numeric_limits<long double>::quiet_NaN(), std::numeric_limits<long double>::infinity(),
+        -std::numeric_limits<long double>::infinity(), 1e19L, -1e19L, 9223372036854775808.0L,
+        -9223372036854775809.0L}) {
+    EXPECT_THROW(RoundHalfEven(r), FloatingPointError) << static_cast<double>(r);
   }
+  // The range's ends inside it: -2^63 exactly, and the largest value below 2^63.
+  EXPECT_EQ(RoundHalfEven(-9223372036854775808.0L), std::numeric_limits<std::int64_t>::min());
+  EXPECT_EQ(RoundHalfEven(9223372036854775807.0L), std::numeric_limits<std::int64_t>::max());
 }
 
 TEST(RoundToPixel, KeepsTheLow32Bits) {
