@@ -25,9 +25,9 @@ long double Combine(long double k1, long double k2, long double k3, long double 
   return ((2 * k2 + k1 + 2 * k3 + k4) * dt) / 6 + base;
 }
 
-// Whether x is +0, read from its bytes (all ten zero). The comparisons with 0 and the sign
-// tests this replaces made g++ store and reload an extended zero in the step, and on this
-// hardware an extended value read back from a store costs about 20 cycles.
+// Whether x is +0, read from its bytes (all ten zero). Comparing with 0 and testing the sign
+// made g++ store an extended zero and read it back at once, and a 10-byte value read back
+// from a store just made waits for the store (about 20 cycles on the machines measured).
 bool IsPlusZero(const long double& x) {
   std::uint64_t mantissa = 0;
   std::uint16_t signAndExponent = 0;
