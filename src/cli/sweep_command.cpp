@@ -19,11 +19,11 @@ namespace {
 void WriteTable(const Options& o, const SweepTable& table, int argc, char** argv) {
   std::vector<PathOutput> outputs;
   if (!o.csvPath.empty())
-    outputs.push_back({o.csvPath, SweepCsvText(table)});
+    outputs.push_back({o.csvPath, SweepCsvText(table), "--csv"});
   if (!o.pngPath.empty()) {
     const GuiSession gui(argc, argv);
     const DrawingSurface map = DrawSweepMap(table, SweepMapKindFromName(o.map));
-    outputs.push_back({o.pngPath, Encoded(map.image(), "png", o.pngPath)});
+    outputs.push_back({o.pngPath, Encoded(map.image(), "png", o.pngPath), "--png"});
   }
   WriteOutputs(outputs);
 }
