@@ -21,7 +21,8 @@ SweepMapKind SweepMapKindFromName(std::string_view name);
 // distance of the return (km) and at the end (Earth radii) on a logarithmic, perceptually
 // uniform scale with its colour bar, and outline the free returns in white; Outcome gives each
 // class its colour and a legend with the counts. Impacts, faults and runs without the figure
-// have their own colours on every map. The window's default start values are marked.
+// have their own colours on every map; a figure that is not finite counts as none, and one
+// beyond 10^±30 takes the scale's end. The window's default start values are marked.
 DrawingSurface DrawSweepMap(const SweepTable& table, SweepMapKind kind);
 
 // The centre pixel of the cell of grid index `index` on the map.

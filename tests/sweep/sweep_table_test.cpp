@@ -257,6 +257,18 @@ const Damage kDamages[] = {
        return w;
      },
      "p.csv line 3: '99' is not a row index"},
+    {"index the run count",
+     [](Written w) {
+       w.csv = Replaced(w.csv, "\n1,", "\n6,");
+       return w;
+     },
+     "p.csv line 3: '6' is not a row index"},
+    {"rows of another part",
+     [](Written w) {
+       w.csv = Part(2, 2).csv;
+       return w;
+     },
+     "p.csv: part 1/2 does not hold its rows 0 to 2 completely"},
     {"moon 1e4000",
      [](Written w) {
        w.csv = Replaced(w.csv, "2001.0", "1e4000");
