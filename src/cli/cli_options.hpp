@@ -46,6 +46,7 @@ struct Options {
   std::string pngPath;          // sweep, sweep-merge: the map
   std::string map = "outcome";  // sweep, sweep-merge: moon, return, final or outcome
   bool quiet = false;           // sweep: no progress bar
+  std::string resumePath;       // sweep: a partial table whose missing rows to run
   std::string returnRe = "2";   // sweep, find-free-return: Earth radii of a return, with '.'
   long double returnEarthRadii = 2;
   long double moonKm = 2000;       // find-free-return: wanted closest Moon approach

@@ -88,6 +88,10 @@ void SetShard(ParseState& s, std::string_view, const std::string& value) {
   s.o.shard = Shard{k, n};
 }
 
+void SetResume(ParseState& s, std::string_view, const std::string& value) {
+  s.o.resumePath = value;
+}
+
 void SetReturnRe(ParseState& s, std::string_view name, const std::string& value) {
   s.o.returnEarthRadii = RealOption(name, value);
   if (s.o.returnEarthRadii < 1 || s.o.returnEarthRadii > 100)
@@ -188,6 +192,10 @@ constexpr std::array kSweepOptions{
     kJobs,
     OptionRow{"--shard", "K/N", "only the K-th of N parts of the grid, for sweep-merge", SetShard},
     OptionRow{"--quiet", "", "no progress bar on a terminal", SetQuiet},
+    OptionRow{"--resume", "PARTIAL",
+              "finish the interrupted sweep whose partial table is PARTIAL (the same\n"
+              "options): only its missing rows are run",
+              SetResume},
 };
 constexpr std::array kMergeOptions{kTableCsv, kPng, kMap};
 constexpr std::array kFindOptions{

@@ -4,16 +4,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <stdexcept>
 #include <vector>
 
 #include "cli/file_outputs.hpp"
 #include "cli/gui_session.hpp"
+#include "cli/interruption.hpp"
 #include "cli/output_target.hpp"
 #include "cli/sweep_progress.hpp"
+#include "run/number_text.hpp"
 #include "run/start_parameters.hpp"
 #include "sweep/sweep_runner.hpp"
 #include "sweep/sweep_sidecar.hpp"
@@ -88,46 +92,98 @@ std::string ReadTableFile(const std::string& path, off_t limit) {
   return text;
 }
 
+// A table's file and its description beside it (FILE.json), read and checked.
+SweepTable ReadTableFiles(const std::string& path) {
+  const std::string sidecar = path + ".json";
+  std::string description;
+  try {
+    description = ReadTableFile(sidecar, kMaxDescriptionBytes);
+  } catch (const std::invalid_argument& e) {
+    throw std::invalid_argument(path + ": no description " + sidecar + " to read beside it (" +
+                                e.what() + "); sweep writes one with each table");
+  }
+  return ReadSweepTable(ReadTableFile(path, kMaxTableBytes), description, path, sidecar);
+}
+
+// The rows already run by the interrupted sweep `path` of the same table as `table`.
+std::vector<TableRow> ResumedRows(const std::string& path, const SweepTable& table) {
+  SweepTable partial = ReadTableFiles(path);
+  if (!partial.partial)
+    throw std::invalid_argument(path + " is a complete table: nothing to resume");
+  if (IdentityText(partial) != IdentityText(table) || partial.shard != table.shard) {
+    const auto part = [](const SweepTable& t) {
+      return t.shard ? " part=" + ShardText(*t.shard) : std::string();
+    };
+    throw std::invalid_argument(path + " is not of this sweep (" + IdentityText(partial) +
+                                part(partial) + " against " + IdentityText(table) + part(table) +
+                                "); resume it with the options it was started with");
+  }
+  return std::move(partial.rows);
+}
+
 }  // namespace
 
-void SweepCommand(const Options& o, int argc, char** argv) {
+void SweepCommand(const Options& o, int argc, char** argv, const PointRunner& runPoint) {
+  // From here a first signal stops starting runs and keeps the finished ones; a second ends the
+  // program at once.
+  const InterruptCatcher catcher(true);
   SweepJob job;
   job.settings.returnEarthRadii = o.returnEarthRadii;
   job.jobs = o.jobs > 0 ? o.jobs : AvailableCores();
+  job.runPoint = runPoint;
   // The fixed options as the run writes them back, so that equal flights name equal sweeps.
   ParameterTexts cleaned = o.texts;
   StartParameters parameters;
   ReadStartParameters(cleaned, ".", parameters);
   job.settings.texts = cleaned;
-  const SweepHeader header{o.grid, FixedOptionsText(job.settings)};
+  SweepTable table{{o.grid, FixedOptionsText(job.settings)}, ProgramName(), o.shard, false, {}};
 
+  std::vector<TableRow> done;
+  if (!o.resumePath.empty())
+    done = ResumedRows(o.resumePath, table);
   const IndexRange range =
       o.shard ? ShardRange(o.grid.size(), o.shard->k, o.shard->n) : IndexRange{0, o.grid.size()};
-  for (std::int64_t i = range.begin; i < range.end; ++i)
-    job.points.push_back(o.grid.Point(i));
+  std::size_t d = 0;
+  for (std::int64_t i = range.begin; i < range.end; ++i) {
+    if (d < done.size() && done[d].index == i)
+      ++d;
+    else
+      job.points.push_back(o.grid.Point(i));
+  }
 
   SweepProgress progress(static_cast<std::int64_t>(job.points.size()), ProgressWanted(o.quiet));
-  const std::vector<SweepRow> rows = RunSweep(job, [&](const SweepRow&) { progress.RunDone(); });
+  const std::vector<SweepRow> rows = RunSweep(
+      job, [&](const SweepRow&) { progress.RunDone(); }, &StopRequested());
   progress.Finish();
-  SweepTable table = MakeSweepTable(header, o.shard, rows);
-  table.program = ProgramName();
-  WriteTable(o, table, argc, argv);
+  table.rows = MakeSweepTable(table.header, o.shard, rows).rows;
+  table.rows.insert(table.rows.end(), done.begin(), done.end());
+  std::sort(table.rows.begin(), table.rows.end(),
+            [](const TableRow& a, const TableRow& b) { return a.index < b.index; });
+  if (rows.size() == job.points.size()) {
+    WriteTable(o, table, argc, argv);
+    return;
+  }
+
+  // Interrupted: the finished rows as a partial table, for --resume; no map of a part of them.
+  const std::string counts = FormatInteger(static_cast<std::int64_t>(table.rows.size())) + " of " +
+                             FormatInteger(range.end - range.begin) + " runs";
+  if (o.csvPath.empty() || ResolveOutput(o.csvPath, false).kind == OutputTarget::Kind::Stream)
+    throw Interrupted(CaughtSignal(), "interrupted after " + counts +
+                                          ", nothing written: a partial table needs a file "
+                                          "for --csv to be resumed from");
+  table.partial = true;
+  Options csvOnly = o;
+  csvOnly.pngPath.clear();
+  WriteTable(csvOnly, table, argc, argv);
+  std::cerr << "orvask-cli: interrupted after " << counts << "; the finished rows are in "
+            << o.csvPath << ", marked partial: the same sweep with --resume " << o.csvPath
+            << " runs the others\n";
 }
 
 void SweepMergeCommand(const Options& o, int argc, char** argv) {
   std::vector<SweepTable> parts;
-  for (const std::string& path : o.parts) {
-    const std::string sidecar = path + ".json";
-    std::string description;
-    try {
-      description = ReadTableFile(sidecar, kMaxDescriptionBytes);
-    } catch (const std::invalid_argument& e) {
-      throw std::invalid_argument(path + ": no description " + sidecar + " to read beside it (" +
-                                  e.what() + "); sweep writes one with each table");
-    }
-    parts.push_back(
-        ReadSweepTable(ReadTableFile(path, kMaxTableBytes), description, path, sidecar));
-  }
+  for (const std::string& path : o.parts)
+    parts.push_back(ReadTableFiles(path));
   WriteTable(o, MergeSweepParts(parts, o.parts), argc, argv);
 }
 

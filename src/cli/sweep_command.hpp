@@ -1,11 +1,17 @@
 #pragma once
 
 #include "cli/cli_options.hpp"
+#include "sweep/sweep_runner.hpp"
 
 namespace orvask::cli {
 
-// sweep: runs the grid (or its part) on o.jobs threads and writes the table and the map.
-void SweepCommand(const Options& o, int argc, char** argv);
+// sweep: runs the grid (or its part; with --resume only the rows its partial table lacks) on
+// o.jobs threads through `runPoint` and writes the table and the map. A first SIGINT, SIGTERM
+// or SIGHUP stops starting runs: the finished rows are written as a partial table (the CSV
+// file only, marked in its description) and the caught signal is left for the program to end
+// by; a second ends the program at once.
+void SweepCommand(const Options& o, int argc, char** argv,
+                  const PointRunner& runPoint = RunSweepPoint);
 
 // sweep-merge: reads the parts, checks that they make one whole sweep and writes it.
 void SweepMergeCommand(const Options& o, int argc, char** argv);

@@ -212,11 +212,18 @@ void ReadSweepRows(std::string_view csv, SweepTable& table, const std::string& n
     table.rows.push_back(std::move(row));
     from = end + 1;
   }
-  if (table.partial)
-    return;
   const IndexRange r = table.shard
                            ? ShardRange(table.header.grid.size(), table.shard->k, table.shard->n)
                            : IndexRange{0, table.header.grid.size()};
+  if (table.partial) {
+    for (const TableRow& row : table.rows) {
+      if (row.index < r.begin || row.index >= r.end)
+        throw std::invalid_argument(
+            name + ": row " + FormatInteger(row.index) + " is not one of " +
+            (table.shard ? "part " + ShardText(*table.shard) : "the sweep"));
+    }
+    return;
+  }
   if (static_cast<std::int64_t>(table.rows.size()) != r.end - r.begin ||
       (!table.rows.empty() && table.rows.front().index != r.begin)) {
     throw std::invalid_argument(

@@ -269,6 +269,13 @@ const Damage kDamages[] = {
        return w;
      },
      "p.csv: part 1/2 does not hold its rows 0 to 2 completely"},
+    {"partial with rows of another part",
+     [](Written w) {
+       w.csv = Part(2, 2).csv;
+       w.sidecar = Replaced(w.sidecar, "\"orvask:complete\": true", "\"orvask:complete\": false");
+       return w;
+     },
+     "p.csv: row 3 is not one of part 1/2"},
     {"moon 1e4000",
      [](Written w) {
        w.csv = Replaced(w.csv, "2001.0", "1e4000");
