@@ -82,6 +82,29 @@ const JsonValue& Need(const JsonValue& object, std::string_view key, JsonValue::
   return *v;
 }
 
+// Whether the fixed options (all present, all texts) are in the one form FixedOptionsText
+// gives for the values they stand for.
+bool CanonicalFixedOptions(const JsonValue& sweep) {
+  const auto text = [&](std::string_view key) { return sweep.Member(key)->text; };
+  SweepSettings settings;
+  settings.texts = DefaultParameterTexts(".");
+  settings.texts[Index(Field::Flugdauer)] = text("days");
+  settings.texts[Index(Field::Brems)] = text("brake");
+  settings.texts[Index(Field::BremsLOI)] = text("brake_hours");
+  settings.texts[Index(Field::Step)] = text("step");
+  try {
+    settings.returnEarthRadii = ParseReal(text("return_re"), ".");
+    if (!(settings.returnEarthRadii >= 1 && settings.returnEarthRadii <= 100))
+      return false;
+    std::string options;
+    for (const std::string& key : FixedOptionKeys())
+      options += (options.empty() ? "" : " ") + key + "=" + text(key);
+    return FixedOptionsText(settings) == options;
+  } catch (const std::runtime_error&) {  // not a number, or a braking time out of range
+    return false;
+  }
+}
+
 }  // namespace
 
 std::string SweepSidecarText(const SweepTable& table, std::string_view csvName,
@@ -163,6 +186,9 @@ SweepTable ReadSweepTable(std::string_view csv, std::string_view sidecar,
   }
   if (next != keys.size())
     throw std::invalid_argument(Fail(sidecarName, "not all of the sweep's options are given"));
+  if (!CanonicalFixedOptions(sweep))
+    throw std::invalid_argument(
+        Fail(sidecarName, "the sweep's options are not values sweep writes"));
   if (Need(sweep, "runs", JsonValue::Kind::Number, sidecarName).text != FormatInteger(grid.size()))
     throw std::invalid_argument(Fail(sidecarName, "runs is not the grid's size"));
   table.program = Need(sweep, "program", JsonValue::Kind::String, sidecarName).text;

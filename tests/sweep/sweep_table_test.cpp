@@ -395,6 +395,24 @@ const Damage kDamages[] = {
        return w;
      },
      "p.csv.json: 'return_re' is not a sweep option here"},
+    {"return radius not a number",
+     [](Written w) {
+       w.sidecar = Replaced(w.sidecar, "\"return_re\": \"2\"", "\"return_re\": \"\\u00ad2\"");
+       return w;
+     },
+     "p.csv.json: the sweep's options are not values sweep writes"},
+    {"days the window clamps",
+     [](Written w) {
+       w.sidecar = Replaced(w.sidecar, "\"days\": \"5.57\"", "\"days\": \"99\"");
+       return w;
+     },
+     "p.csv.json: the sweep's options are not values sweep writes"},
+    {"brake hours beyond seconds",
+     [](Written w) {
+       w.sidecar = Replaced(w.sidecar, "\"brake_hours\": \"66.0\"", "\"brake_hours\": \"1e30\"");
+       return w;
+     },
+     "p.csv.json: the sweep's options are not values sweep writes"},
     {"checksum",
      [](Written w) {
        w.sidecar = Replaced(w.sidecar, "\"orvask:sha256\": \"", "\"orvask:sha256\": \"0");
