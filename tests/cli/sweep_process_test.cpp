@@ -262,6 +262,18 @@ TEST(SweepMerge, DamagedPartFilesAreRefused) {
   }
 }
 
+// Options given with their default values name the same sweep as options left out.
+TEST(Sweep, DefaultOptionsGivenOrNotAreOneSweep) {
+  const TempFolder dir;
+  const std::string grid = "sweep --speed 3.0:3.1:0.05 --angle 220 --days 0.1 --quiet --csv ";
+  std::filesystem::create_directory(dir / "a");
+  std::filesystem::create_directory(dir / "b");
+  ASSERT_EQ(RunCli(grid + dir / "a/t.csv").status, 0);
+  ASSERT_EQ(RunCli(grid + dir / "b/t.csv --brake 1 --brake-hours 66.00 --return-re 2.0").status, 0);
+  EXPECT_NE(ReadFile(dir / "a/t.csv.json"), "");
+  EXPECT_EQ(ReadFile(dir / "a/t.csv.json"), ReadFile(dir / "b/t.csv.json"));
+}
+
 TEST(Sweep, OutOfRangeRefused) {
   const struct {
     const char* args;
