@@ -137,6 +137,7 @@ const char* const kUsage =
     "  --repeat N          summary: run N times in one process, add compute_ms_min\n"
     "  --draw              summary: run as the window's GO does, all drawing included, and\n"
     "                      time it as the window's Rechenzeit does\n"
+    "  --json              summary, find-free-return: the key=value lines as one JSON object\n"
     "  --out DIR           render: folder for transfer, moon and earth pictures\n"
     "  --format FMT        render: png (default), ppm or bmp\n"
     "  --replay            render: apply the whole animation replay first\n"
@@ -225,6 +226,10 @@ Options ParseOptions(const std::vector<std::string>& args) {
     }
     if (arg == "--draw") {
       o.draw = flag();
+      continue;
+    }
+    if (arg == "--json") {
+      o.json = flag();
       continue;
     }
     if (arg == "--out") {
@@ -342,6 +347,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
     throw UsageError("export needs --csv FILE");
   if (o.draw && o.command != "summary")
     throw UsageError("--draw is an option of summary only");
+  if (o.json && o.command != "summary" && o.command != "find-free-return")
+    throw UsageError("--json is an option of summary and find-free-return only");
   const bool sweep = o.command == "sweep";
   if (sweep || o.command == "sweep-merge") {
     if (o.csvPath.empty() && o.pngPath.empty())

@@ -12,6 +12,7 @@
 #include "cli/find_command.hpp"
 #include "cli/flight_summary.hpp"
 #include "cli/gui_session.hpp"
+#include "cli/key_value_json.hpp"
 #include "cli/render_views.hpp"
 #include "cli/sweep_command.hpp"
 #include "flight/fp_fault.hpp"
@@ -139,7 +140,7 @@ int main(int argc, char** argv) {
     }
     if (o.command == "find-free-return") {
       const FindResult found = FindFreeReturnCommand(o);
-      std::cout << found.out << std::flush;
+      std::cout << (o.json ? KeyValueJson(found.out, kSummaryListKeys) : found.out) << std::flush;
       if (!found.found) {
         std::cerr << "orvask-cli: find-free-return: " << found.message << '\n';
         return kExitNotFound;
@@ -147,7 +148,7 @@ int main(int argc, char** argv) {
       return kExitOk;
     }
     const Outcome r = Execute(o, argc, argv);
-    std::cout << r.out << std::flush;
+    std::cout << (o.json ? KeyValueJson(r.out, kSummaryListKeys) : r.out) << std::flush;
     if (r.fault) {
       std::cerr << "orvask-cli: " << r.fault->what();
       if (o.command != "render" && o.command != "export")

@@ -60,6 +60,8 @@ TEST(ParseOptions, MessagesNameTheOption) {
       {{"summary", "--replay=yes"}, "--replay: takes no value, got 'yes'"},
       {{"summary", "--draw=1"}, "--draw: takes no value, got '1'"},
       {{"log", "--draw"}, "--draw is an option of summary only"},
+      {{"track", "--json"}, "--json is an option of summary and find-free-return only"},
+      {{"summary", "--json=yes"}, "--json: takes no value, got 'yes'"},
       {{"render"}, "render needs --out DIR"},
       {{"render", "--out", "x", "--format", "gif"},
        "--format: unknown format 'gif' (png, ppm or bmp)"},
