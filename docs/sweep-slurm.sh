@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A sweep as a Slurm job array: array task K runs part K of PARTS of the grid on the CPUs Slurm
-# gives it and writes parts/part-K.csv.
+# gives it and writes parts/part-K.csv with its description parts/part-K.csv.json.
 #
 #   sbatch --array=1-16 --cpus-per-task=8 sweep-slurm.sh [PARTS [SPEED [ANGLE [DAYS [OPTION...]]]]]
 #
