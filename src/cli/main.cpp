@@ -78,7 +78,9 @@ Outcome Execute(const Options& o, int& argc, char** argv) {
         ObserverPair both(drawing, stats);
         RunFlight(sim, texts, ".", both);
       } else {
-        RunFlight(sim, texts, ".", stats);
+        // Only `track` prints the track; the others need none recorded.
+        RunFlight(sim, texts, ".", stats,
+                  o.command == "track" ? Track::Recorded : Track::NotRecorded);
       }
     } catch (const FloatingPointError& e) {
       // The options were read up front, so the fault is in a step, which was not counted.
