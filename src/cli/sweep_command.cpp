@@ -5,26 +5,23 @@
 #include <stdexcept>
 #include <vector>
 
+#include "cli/drawing_commands.hpp"
 #include "cli/file_outputs.hpp"
-#include "cli/gui_session.hpp"
 #include "cli/sweep_progress.hpp"
 #include "run/start_parameters.hpp"
 #include "sweep/sweep_runner.hpp"
-#include "views/sweep_map.hpp"
 
 namespace orvask::cli {
 namespace {
 
 // The table's file and the map's picture, as the options ask for them.
-void WriteTable(const Options& o, const SweepTable& table, int argc, char** argv) {
+void WriteTable(const Options& o, const SweepTable& table, int argc, char** argv,
+                DrawingCommands* drawing) {
   std::vector<PathOutput> outputs;
   if (!o.csvPath.empty())
     outputs.push_back({o.csvPath, SweepCsvText(table)});
-  if (!o.pngPath.empty()) {
-    const GuiSession gui(argc, argv);
-    const DrawingSurface map = DrawSweepMap(table, SweepMapKindFromName(o.map));
-    outputs.push_back({o.pngPath, Encoded(map.image(), "png", o.pngPath)});
-  }
+  if (!o.pngPath.empty())
+    outputs.push_back({o.pngPath, drawing->SweepMapPng(table, o.map, o.pngPath, argc, argv)});
   WriteOutputs(outputs);
 }
 
@@ -41,7 +38,7 @@ std::string ReadWholeFile(const std::string& path) {
 
 }  // namespace
 
-void SweepCommand(const Options& o, int argc, char** argv) {
+void SweepCommand(const Options& o, int argc, char** argv, DrawingCommands* drawing) {
   SweepJob job;
   job.settings.texts = o.texts;
   job.settings.returnEarthRadii = o.returnEarthRadii;
@@ -61,14 +58,14 @@ void SweepCommand(const Options& o, int argc, char** argv) {
   SweepProgress progress(static_cast<std::int64_t>(job.points.size()), ProgressWanted(o.quiet));
   const std::vector<SweepRow> rows = RunSweep(job, [&](const SweepRow&) { progress.RunDone(); });
   progress.Finish();
-  WriteTable(o, MakeSweepTable(header, o.shard, rows), argc, argv);
+  WriteTable(o, MakeSweepTable(header, o.shard, rows), argc, argv, drawing);
 }
 
-void SweepMergeCommand(const Options& o, int argc, char** argv) {
+void SweepMergeCommand(const Options& o, int argc, char** argv, DrawingCommands* drawing) {
   std::vector<SweepTable> parts;
   for (const std::string& path : o.parts)
     parts.push_back(ParseSweepCsv(ReadWholeFile(path), path));
-  WriteTable(o, MergeSweepParts(parts, o.parts), argc, argv);
+  WriteTable(o, MergeSweepParts(parts, o.parts), argc, argv, drawing);
 }
 
 }  // namespace orvask::cli

@@ -18,6 +18,7 @@ expected=(
   ./usr/bin/orvask
   ./usr/bin/orvask-cli
   ./usr/bin/orvask-explorer
+  ./usr/libexec/orvask/orvask-cli-draw
   "./usr/share/applications/$id.desktop"
   "./usr/share/applications/$id.explorer.desktop"
   "./usr/share/metainfo/$id.metainfo.xml"
@@ -33,7 +34,7 @@ for f in "${expected[@]}"; do
   grep -qx -- "$f" <<<"$contents" || { echo "missing in the package: $f"; failed=1; }
 done
 # Nothing of the build tree or the tests (headers, libraries, test programs) goes in.
-unexpected=$(grep -vE '/$|^\./usr/(bin|share/(applications|metainfo|man/man1|bash-completion/completions|icons/hicolor/[0-9]+x[0-9]+/apps))/[^/]+$' <<<"$contents" || true)
+unexpected=$(grep -vE '/$|^\./usr/libexec/orvask/orvask-cli-draw$|^\./usr/(bin|share/(applications|metainfo|man/man1|bash-completion/completions|icons/hicolor/[0-9]+x[0-9]+/apps))/[^/]+$' <<<"$contents" || true)
 [ -z "$unexpected" ] || { echo "unexpected in the package:"; echo "$unexpected"; failed=1; }
 
 field() { dpkg-deb -f "$deb" "$1"; }
