@@ -96,7 +96,8 @@ void BM_AgainstBareLoop(benchmark::State& state) {
       auto sim = std::make_unique<Simulation>();
       cli::FlightStatistics stats;
       ParameterTexts t = texts;
-      timed("cold_summary", [&] { RunFlight(*sim, t, ".", stats); });
+      // As `orvask-cli summary` runs it: without track.
+      timed("cold_summary", [&] { RunFlight(*sim, t, ".", stats, Track::NotRecorded); });
     }
     {
       auto p = std::make_unique<Program>(".");
@@ -128,7 +129,7 @@ void BM_AgainstBareLoop(benchmark::State& state) {
     {
       cli::FlightStatistics stats;
       ParameterTexts t = texts;
-      timed("warm_summary", [&] { RunFlight(warmSim, t, ".", stats); });
+      timed("warm_summary", [&] { RunFlight(warmSim, t, ".", stats, Track::NotRecorded); });
     }
     {
       ParameterTexts t = texts;
