@@ -105,7 +105,9 @@ void BM_AgainstBareLoop(benchmark::State& state) {
       timed("cold_command", [&] { RunCommand(p->sim, p->views, t, ".", quiet); });
     }
     {
+      // As `orvask-cli summary --draw` prepares it: start-up views and the run's labels.
       auto p = std::make_unique<Program>(".");
+      PrepareRunTexts(p->views);
       RunDrawing drawing(p->views, quiet);
       cli::FlightStatistics stats;
       DrawnSummary both(drawing, stats);

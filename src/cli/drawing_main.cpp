@@ -11,6 +11,7 @@
 #include "run/run_flight.hpp"
 #include "views/run_command.hpp"
 #include "views/sweep_map.hpp"
+#include "views/track_plotting.hpp"
 #include "views/view_surfaces.hpp"
 
 namespace orvask::cli {
@@ -25,6 +26,7 @@ class QtDrawing : public DrawingCommands {
     session_.emplace(argc, argv);
     views_ = std::make_unique<ViewSurfaces>();
     PaintStartUpViews(sim, *views_, nullptr);
+    PrepareRunTexts(*views_);  // as the window does after its first paint
   }
   void RunDrawn(Simulation& sim, ParameterTexts& texts, FlightStatistics& stats) override {
     RunDrawing drawing(*views_, quiet_);
