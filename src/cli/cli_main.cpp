@@ -9,11 +9,15 @@
 #include <vector>
 
 #include "cli/cli_options.hpp"
+#include "cli/command_table.hpp"
 #include "cli/drawing_commands.hpp"
 #include "cli/export_command.hpp"
 #include "cli/find_command.hpp"
 #include "cli/flight_summary.hpp"
+#include "cli/interruption.hpp"
+#include "cli/standard_output.hpp"
 #include "cli/sweep_command.hpp"
+#include "cli/usage_text.hpp"
 #include "flight/fp_fault.hpp"
 #include "run/number_text.hpp"
 #include "run/run_flight.hpp"
@@ -108,22 +112,21 @@ Outcome Execute(const Options& o, int& argc, char** argv, DrawingCommands* drawi
   return r;
 }
 
-}  // namespace
-
-bool NeedsDrawing(const Options& o) {
-  return !o.help && !o.version && (o.command == "render" || o.draw || !o.pngPath.empty());
-}
-
-int CliMain(int argc, char** argv, DrawingCommands* drawing) {
+int Main(int argc, char** argv, DrawingCommands* drawing) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   try {
     const Options o = ParseOptions(args);
     if (o.help || o.version) {
-      std::cout << (o.help ? kUsage : kVersion);
+      if (o.version)
+        WriteStandardOutput(kVersion);
+      else
+        WriteStandardOutput(o.command.empty() ? UsageText() : CommandHelp(*FindCommand(o.command)));
       return kExitOk;
     }
     if (drawing == nullptr && NeedsDrawing(o))
       return ExecDrawingProgram(argv);
+    for (const std::string& note : o.notes)
+      std::cerr << "orvask-cli: " << note << '\n';
     if (o.command == "sweep" || o.command == "sweep-merge") {
       if (o.command == "sweep")
         SweepCommand(o, argc, argv, drawing);
@@ -133,7 +136,7 @@ int CliMain(int argc, char** argv, DrawingCommands* drawing) {
     }
     if (o.command == "find-free-return") {
       const FindResult found = FindFreeReturnCommand(o);
-      std::cout << found.out << std::flush;
+      WriteStandardOutput(found.out);
       if (!found.found) {
         std::cerr << "orvask-cli: find-free-return: " << found.message << '\n';
         return kExitNotFound;
@@ -141,7 +144,7 @@ int CliMain(int argc, char** argv, DrawingCommands* drawing) {
       return kExitOk;
     }
     const Outcome r = Execute(o, argc, argv, drawing);
-    std::cout << r.out << std::flush;
+    WriteStandardOutput(r.out);
     if (r.fault) {
       std::cerr << "orvask-cli: " << r.fault->what();
       if (o.command != "render" && o.command != "export")
@@ -150,14 +153,31 @@ int CliMain(int argc, char** argv, DrawingCommands* drawing) {
       return kExitFault;
     }
     return kExitOk;
+  } catch (const Interrupted& e) {
+    EndAsSignalled(e.signal());
   } catch (const UsageError& e) {
-    std::cerr << "orvask-cli: " << e.what() << '\n';
-    if (e.showUsage())
-      std::cerr << kUsage;
+    std::cerr << "orvask-cli: " << e.what() << '\n'
+              << "Try 'orvask-cli " << (e.command().empty() ? "" : e.command() + " ")
+              << "--help'\n";
   } catch (const std::exception& e) {
     std::cerr << "orvask-cli: " << e.what() << '\n';
   }
   return kExitBadInput;
+}
+
+}  // namespace
+
+bool NeedsDrawing(const Options& o) {
+  return !o.help && !o.version && (o.command == "render" || o.draw || !o.pngPath.empty());
+}
+
+int CliMain(int argc, char** argv, DrawingCommands* drawing) {
+  HoldStandardDescriptors();
+  const int status = Main(argc, argv, drawing);
+  // A signal that came while outputs were being put in place ends the program once they are.
+  if (const int signal = CaughtSignal())
+    EndAsSignalled(signal);
+  return status;
 }
 
 }  // namespace orvask::cli
