@@ -22,9 +22,8 @@ struct JsonValue {
   const JsonValue* Member(std::string_view name) const;
 };
 
-// One member of an object: its name and value.
 struct JsonMember {
-  std::string name;
+  std::string key;
   JsonValue value;
 };
 
