@@ -68,6 +68,11 @@ for size in 16 22 24 32 48 64 128 256; do
   [ "$dims" = "${size}x${size}" ] || { echo "$png is $dims"; failed=1; }
 done
 [ "$("$tree/usr/bin/orvask-cli" --version)" = "orvask-cli $version" ] || failed=1
+# A command that draws: the installed orvask-cli finds its drawing program in libexec.
+QT_QPA_PLATFORM=offscreen "$tree/usr/bin/orvask-cli" summary --days 0.1 --draw | grep -q '^steps=' || {
+  echo "orvask-cli summary --draw does not run from the package"
+  failed=1
+}
 QT_QPA_PLATFORM=offscreen "$tree/usr/bin/orvask-explorer" --help | grep -q '^usage: orvask-explorer' || {
   echo "orvask-explorer --help does not show its usage"
   failed=1
