@@ -15,6 +15,7 @@
 #include "cli/find_command.hpp"
 #include "cli/flight_summary.hpp"
 #include "cli/interruption.hpp"
+#include "cli/key_value_json.hpp"
 #include "cli/standard_output.hpp"
 #include "cli/sweep_command.hpp"
 #include "cli/usage_text.hpp"
@@ -136,7 +137,7 @@ int Main(int argc, char** argv, DrawingCommands* drawing) {
     }
     if (o.command == "find-free-return") {
       const FindResult found = FindFreeReturnCommand(o);
-      WriteStandardOutput(found.out);
+      WriteStandardOutput(o.json ? KeyValueJson(found.out, kSummaryListKeys) : found.out);
       if (!found.found) {
         std::cerr << "orvask-cli: find-free-return: " << found.message << '\n';
         return kExitNotFound;
@@ -144,7 +145,7 @@ int Main(int argc, char** argv, DrawingCommands* drawing) {
       return kExitOk;
     }
     const Outcome r = Execute(o, argc, argv, drawing);
-    WriteStandardOutput(r.out);
+    WriteStandardOutput(o.json ? KeyValueJson(r.out, kSummaryListKeys) : r.out);
     if (r.fault) {
       std::cerr << "orvask-cli: " << r.fault->what();
       if (o.command != "render" && o.command != "export")
