@@ -12,8 +12,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "cli/drawing_commands.hpp"
 #include "cli/file_outputs.hpp"
-#include "cli/gui_session.hpp"
 #include "cli/interruption.hpp"
 #include "cli/output_target.hpp"
 #include "cli/sweep_progress.hpp"
@@ -21,7 +21,6 @@
 #include "run/start_parameters.hpp"
 #include "sweep/sweep_runner.hpp"
 #include "sweep/sweep_sidecar.hpp"
-#include "views/sweep_map.hpp"
 
 namespace orvask::cli {
 namespace {
@@ -39,7 +38,8 @@ std::string ProgramName() {
 }
 
 // The table's file with its description, and the map's picture, as the options ask for them.
-void WriteTable(const Options& o, const SweepTable& table, int argc, char** argv) {
+void WriteTable(const Options& o, const SweepTable& table, int argc, char** argv,
+                DrawingCommands* drawing) {
   std::vector<PathOutput> outputs;
   if (!o.csvPath.empty()) {
     const std::string csv = SweepCsvText(table);
@@ -50,11 +50,9 @@ void WriteTable(const Options& o, const SweepTable& table, int argc, char** argv
     }
     outputs.insert(outputs.begin(), {o.csvPath, csv, "--csv"});
   }
-  if (!o.pngPath.empty()) {
-    const GuiSession gui(argc, argv);
-    const DrawingSurface map = DrawSweepMap(table, SweepMapKindFromName(o.map));
-    outputs.push_back({o.pngPath, Encoded(map.image(), "png", o.pngPath), "--png"});
-  }
+  if (!o.pngPath.empty())
+    outputs.push_back(
+        {o.pngPath, drawing->SweepMapPng(table, o.map, o.pngPath, argc, argv), "--png"});
   WriteOutputs(outputs);
 }
 
@@ -123,7 +121,8 @@ std::vector<TableRow> ResumedRows(const std::string& path, const SweepTable& tab
 
 }  // namespace
 
-void SweepCommand(const Options& o, int argc, char** argv, const PointRunner& runPoint) {
+void SweepCommand(const Options& o, int argc, char** argv, DrawingCommands* drawing,
+                  const PointRunner& runPoint) {
   // From here a first signal stops starting runs and keeps the finished ones; a second ends the
   // program at once.
   const InterruptCatcher catcher(true);
@@ -160,7 +159,7 @@ void SweepCommand(const Options& o, int argc, char** argv, const PointRunner& ru
   std::sort(table.rows.begin(), table.rows.end(),
             [](const TableRow& a, const TableRow& b) { return a.index < b.index; });
   if (rows.size() == job.points.size()) {
-    WriteTable(o, table, argc, argv);
+    WriteTable(o, table, argc, argv, drawing);
     return;
   }
 
@@ -174,17 +173,17 @@ void SweepCommand(const Options& o, int argc, char** argv, const PointRunner& ru
   table.partial = true;
   Options csvOnly = o;
   csvOnly.pngPath.clear();
-  WriteTable(csvOnly, table, argc, argv);
+  WriteTable(csvOnly, table, argc, argv, drawing);
   std::cerr << "orvask-cli: interrupted after " << counts << "; the finished rows are in "
             << o.csvPath << ", marked partial: the same sweep with --resume " << o.csvPath
             << " runs the others\n";
 }
 
-void SweepMergeCommand(const Options& o, int argc, char** argv) {
+void SweepMergeCommand(const Options& o, int argc, char** argv, DrawingCommands* drawing) {
   std::vector<SweepTable> parts;
   for (const std::string& path : o.parts)
     parts.push_back(ReadTableFiles(path));
-  WriteTable(o, MergeSweepParts(parts, o.parts), argc, argv);
+  WriteTable(o, MergeSweepParts(parts, o.parts), argc, argv, drawing);
 }
 
 }  // namespace orvask::cli

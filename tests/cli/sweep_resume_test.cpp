@@ -80,7 +80,7 @@ class SweepResume : public testing::Test {
 };
 
 TEST_F(SweepResume, InterruptedThenResumedIsTheWholeTable) {
-  SweepCommand(Sweep({"--csv", At("whole.csv")}), 0, nullptr);
+  SweepCommand(Sweep({"--csv", At("whole.csv")}), 0, nullptr, nullptr);
   const std::string whole = Contents(At("whole.csv"));
   ASSERT_EQ(Lines(whole), 1 + kRuns);
 
@@ -88,7 +88,8 @@ TEST_F(SweepResume, InterruptedThenResumedIsTheWholeTable) {
   const std::string table = At("b/whole.csv");  // the same name: the same description
   Counting first;
   first.at = 100;
-  SweepCommand(Sweep({"--csv", table, "--png", At("b/map.png")}), 0, nullptr, first.Runner());
+  SweepCommand(Sweep({"--csv", table, "--png", At("b/map.png")}), 0, nullptr, nullptr,
+               first.Runner());
   EXPECT_EQ(CaughtSignal(), SIGINT);  // left for the program to end by
   const std::string partial = Contents(table);
   // Every run begun before the signal is kept, none is begun after it.
@@ -98,12 +99,12 @@ TEST_F(SweepResume, InterruptedThenResumedIsTheWholeTable) {
   EXPECT_EQ(static_cast<std::size_t>(first.runs.load()), Lines(partial) - 1);
   EXPECT_NE(Contents(table + ".json").find("\"orvask:complete\": false,"), std::string::npos);
   EXPECT_FALSE(fs::exists(At("b/map.png")));  // no map of a part of the rows
-  EXPECT_THROW(
-      SweepMergeCommand(ParseOptions({"sweep-merge", table, "--csv", At("m.csv")}), 0, nullptr),
-      std::invalid_argument);
+  EXPECT_THROW(SweepMergeCommand(ParseOptions({"sweep-merge", table, "--csv", At("m.csv")}), 0,
+                                 nullptr, nullptr),
+               std::invalid_argument);
 
   Counting rest;
-  SweepCommand(Sweep({"--csv", table, "--resume", table}), 0, nullptr, rest.Runner());
+  SweepCommand(Sweep({"--csv", table, "--resume", table}), 0, nullptr, nullptr, rest.Runner());
   EXPECT_EQ(static_cast<std::size_t>(rest.runs.load()), kRuns - (Lines(partial) - 1));
   EXPECT_EQ(Contents(table), whole);
   EXPECT_EQ(Contents(table + ".json"), Contents(At("whole.csv.json")));
@@ -113,8 +114,9 @@ TEST_F(SweepResume, InterruptedThenResumedIsTheWholeTable) {
 TEST_F(SweepResume, OnlyTheSameSweepResumes) {
   Counting interrupted;
   interrupted.at = 10;
-  SweepCommand(Sweep({"--csv", At("p.csv")}), 0, nullptr, interrupted.Runner());
-  SweepCommand(Sweep({"--days", "0.2", "--csv", At("q.csv"), "--shard", "1/2"}), 0, nullptr);
+  SweepCommand(Sweep({"--csv", At("p.csv")}), 0, nullptr, nullptr, interrupted.Runner());
+  SweepCommand(Sweep({"--days", "0.2", "--csv", At("q.csv"), "--shard", "1/2"}), 0, nullptr,
+               nullptr);
   const struct {
     std::vector<std::string> options;
     std::string message;
@@ -130,7 +132,7 @@ TEST_F(SweepResume, OnlyTheSameSweepResumes) {
     std::vector<std::string> options = c.options;
     options.insert(options.end(), {"--csv", At("out.csv")});
     try {
-      SweepCommand(Sweep(options), 0, nullptr);
+      SweepCommand(Sweep(options), 0, nullptr, nullptr);
       ADD_FAILURE() << c.message;
     } catch (const std::invalid_argument& e) {
       EXPECT_TRUE(std::string(e.what()).starts_with(c.message)) << e.what();
@@ -144,7 +146,8 @@ TEST_F(SweepResume, OnStandardOutputNothingIsKept) {
   Counting interrupted;
   interrupted.at = 10;
   testing::internal::CaptureStdout();
-  EXPECT_THROW(SweepCommand(Sweep({"--csv", "-"}), 0, nullptr, interrupted.Runner()), Interrupted);
+  EXPECT_THROW(SweepCommand(Sweep({"--csv", "-"}), 0, nullptr, nullptr, interrupted.Runner()),
+               Interrupted);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
@@ -155,7 +158,7 @@ TEST_F(SweepResume, SecondSignalEndsAtOnce) {
     Counting twice;
     twice.at = 20;
     twice.signals = 2;
-    SweepCommand(Sweep({"--csv", At("p.csv")}), 0, nullptr, twice.Runner());
+    SweepCommand(Sweep({"--csv", At("p.csv")}), 0, nullptr, nullptr, twice.Runner());
     std::exit(0);
   };
   EXPECT_EXIT(interruptTwice(), testing::KilledBySignal(SIGINT), "");
