@@ -29,7 +29,7 @@ constexpr std::array<ParameterOption, 5> kParameterOptions{{
 constexpr std::array<std::string_view, 8> kCommands{
     "summary", "log", "track", "render", "export", "sweep", "sweep-merge", "find-free-return"};
 
-constexpr std::array<std::string_view, 4> kMaps{"moon", "return", "final", "outcome"};
+constexpr std::array<std::string_view, 5> kMaps{"moon", "return", "final", "perigee", "outcome"};
 
 // The flight duration of find-free-return without --days: the window's 5.57 days end before
 // any free return is back at the Earth.
@@ -92,6 +92,24 @@ void CheckFieldRange(std::string_view option, const std::string& text, long doub
   }
 }
 
+// The highest altitude the targeter takes: far beyond any free return.
+constexpr long double kMaxTargetAltitude = 10000;
+
+// LOW:HIGH in km, LOW below HIGH, each from −6371 (the Earth's centre) to 100000.
+Corridor CorridorOption(const std::string& text) {
+  const auto colon = text.find(':');
+  if (colon == std::string::npos)
+    throw UsageError("--corridor: " + QuotedText(text) + " is not LOW:HIGH (km)", false);
+  const Corridor c{RealOption("--corridor", text.substr(0, colon)),
+                   RealOption("--corridor", text.substr(colon + 1))};
+  if (!(c.low < c.high) || c.low < -kEarthRadius || c.high > 100000) {
+    throw UsageError("--corridor: " + QuotedText(text) +
+                         " is not LOW:HIGH with LOW below HIGH, from -6371 to 100000 km",
+                     false);
+  }
+  return c;
+}
+
 }  // namespace
 
 std::string QuotedText(std::string_view text) {
@@ -151,33 +169,47 @@ const char* const kUsage =
     "  --csv FILE          one row per run in grid order ('-' for standard output)\n"
     "  --png FILE          a map of the sweep, drawn as --map says\n"
     "  --map MAP           moon (closest approach), return (Earth distance of the return),\n"
-    "                      final (Earth distance at the end) or outcome (default)\n"
-    "  --return-re RE      a return counts within RE Earth radii of the centre (default 2)\n"
+    "                      final (Earth distance at the end), perigee (the return's perigee\n"
+    "                      altitude, the corridor marked) or outcome (default)\n"
+    "  --corridor LOW:HIGH the entry corridor, perigee altitudes in km (default 10:60); also\n"
+    "                      for summary's outcome and find-free-return\n"
     "  --jobs N            worker threads (default: the cores this process may use)\n"
     "  --shard K/N         only the K-th of N parts of the grid, for sweep-merge\n"
     "  --quiet             no progress bar on a terminal\n"
     "sweep-merge PART.csv ... --csv FILE [--png FILE --map MAP]: the parts of one sweep,\n"
     "  each row exactly once, as the whole sweep would have written them\n"
-    "find-free-return: searches speed and angle round --speed and --angle for a free return\n"
-    "  --moon-km KM        wanted closest approach to the Moon's centre (default 2000, at\n"
-    "                      least the radius 1737.4)\n"
+    "find-free-return: aims speed and angle, from the best lunar pass of a coarse sweep round\n"
+    "  --speed and --angle, at a perilune and a perigee altitude (Newton's method)\n"
+    "  --perilune-alt KM   wanted perilune altitude above the Moon's surface (default 150)\n"
+    "  --perigee-alt KM    wanted perigee altitude of the return (default 40)\n"
     "  --days DAYS         flight duration (default 10: a return takes longer than 5.57)\n"
-    "  --return-re RE, --jobs N  as for sweep\n"
-    "  prints found_speed, found_angle, then the summary of that flight\n"
+    "  --jobs N            as for sweep\n"
+    "  prints speed and angle exactly, the figures reached, iterations, runs, search_ms, then\n"
+    "  window_speed and window_angle (the fields' 3 and 1 decimals) and that flight's figures\n"
     "summary prints key=value lines; besides the step-start figures (moon_min_km, moon_min_h)\n"
     "it gives encounters located inside the steps:\n"
     "  moon_closest_km, moon_closest_h   closest approach to the Moon's centre\n"
     "  earth_return_km, earth_return_h   first Earth minimum after it, or none\n"
     "  earth_return_at_end=yes|no        yes: no minimum, still approaching at the end\n"
     "  impact=none|earth|moon, impact_h  first fall below a body's radius (6371, 1737.4 km)\n"
+    "  perilune_alt_km, perilune_h       closest Moon approach above its surface\n"
+    "  lunar_pass=yes|no                 whether that lies in the sphere of influence (66100 km)\n"
+    "  moon_side=far|near|none           far: crossed the Earth-Moon line behind the Moon\n"
+    "  perigee_alt_km, perigee_h         the return: first Earth minimum after the perilune\n"
+    "  entry_speed_km_s, entry_angle_deg at 122 km altitude, for a perigee below it\n"
+    "  outcome=CLASS                     as a sweep's row classes the flight\n"
     "export columns: step,t_s,x_km,y_km,vx_km_s,vy_km_s,speed_km_s,x_moon_km,y_moon_km,\n"
     "  x_earth_km,y_earth_km,earth_distance_km,moon_distance_km; the state at each step's\n"
     "  start, barycentric, 21 significant digits (reads back the exact extended value).\n"
     "Numbers take '.' or ',' as decimal separator.\n"
     "sweep columns: index,speed_km_s,angle_deg,outcome,moon_closest_km,moon_closest_h,\n"
     "  earth_return_km,earth_return_h,earth_return_at_end,impact,impact_h,earth_end_re,steps,\n"
-    "  fault; outcome free-return, moon-impact, earth-impact, no-return or fault.\n"
-    "Exit status: 0 done; 1 find-free-return found no free return in its range;\n"
+    "  fault,perilune_alt_km,perilune_h,lunar_pass,moon_side,perigee_alt_km,perigee_h,\n"
+    "  entry_speed_km_s,entry_angle_deg; outcome free-return (a lunar pass, then a perigee in\n"
+    "  the corridor), steep-return (below it or into the Earth), high-return (above it),\n"
+    "  moon-impact, no-lunar-pass (never in the sphere of influence), no-return (no Earth\n"
+    "  minimum after the lunar pass) or fault.\n"
+    "Exit status: 0 done; 1 find-free-return did not converge (the reason on stderr);\n"
     "  2 bad input or an output that could not be written;\n"
     "  3 the flight ended in a floating-point fault (summary, log and track print the steps\n"
     "  before it, summary with a fault= line; render writes the views as far as drawn).\n";
@@ -256,7 +288,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
       o.map = value();
       if (std::find(kMaps.begin(), kMaps.end(), o.map) == kMaps.end())
         throw UsageError("--map: unknown map " + QuotedText(o.map) +
-                         " (moon, return, final or outcome)");
+                         " (moon, return, final, perigee or outcome)");
       continue;
     }
     if (arg == "--quiet") {
@@ -277,28 +309,19 @@ Options ParseOptions(const std::vector<std::string>& args) {
       o.shard = Shard{k, n};
       continue;
     }
-    if (arg == "--return-re") {
-      const std::string text = value();
-      o.returnEarthRadii = RealOption(arg, text);
-      if (o.returnEarthRadii < 1 || o.returnEarthRadii > 100) {
-        throw UsageError("--return-re: " + QuotedText(text) + " is outside 1 to 100 Earth radii",
-                         false);
-      }
-      o.returnRe = FormatFixed(o.returnEarthRadii, 3, ".");
-      while (o.returnRe.back() == '0')
-        o.returnRe.pop_back();
-      if (o.returnRe.back() == '.')
-        o.returnRe.pop_back();
+    if (arg == "--corridor") {
+      o.corridor = CorridorOption(value());
       continue;
     }
-    if (arg == "--moon-km") {
+    if (arg == "--perilune-alt" || arg == "--perigee-alt") {
       const std::string text = value();
-      o.moonKm = RealOption(arg, text);
-      if (o.moonKm < kMoonRadius || o.moonKm > 1e6L) {
-        throw UsageError("--moon-km: " + QuotedText(text) +
-                             " is outside 1737.4 (the Moon's surface) to 1000000 km",
+      const long double km = RealOption(arg, text);
+      if (km < 0 || km > kMaxTargetAltitude) {
+        throw UsageError(arg + ": " + QuotedText(text) + " is outside 0 to " +
+                             FormatFixed(kMaxTargetAltitude, 0, ".") + " km",
                          false);
       }
+      (arg == "--perilune-alt" ? o.periluneAlt : o.perigeeAlt) = km;
       continue;
     }
     if (arg == "--every") {

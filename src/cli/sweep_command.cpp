@@ -44,14 +44,14 @@ std::string ReadWholeFile(const std::string& path) {
 void SweepCommand(const Options& o, int argc, char** argv) {
   SweepJob job;
   job.settings.texts = o.texts;
-  job.settings.returnEarthRadii = o.returnEarthRadii;
+  job.settings.corridor = o.corridor;
   job.jobs = o.jobs > 0 ? o.jobs : AvailableCores();
   // The fixed options as the run writes them back, so that equal flights name equal sweeps.
   ParameterTexts cleaned = o.texts;
   StartParameters parameters;
   ReadStartParameters(cleaned, ".", parameters);
   job.settings.texts = cleaned;
-  const SweepHeader header{o.grid, FixedOptionsText(job.settings, o.returnRe)};
+  const SweepHeader header{o.grid, FixedOptionsText(job.settings)};
 
   const IndexRange range =
       o.shard ? ShardRange(o.grid.size(), o.shard->k, o.shard->n) : IndexRange{0, o.grid.size()};

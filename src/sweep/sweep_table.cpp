@@ -15,8 +15,11 @@ constexpr std::string_view kIdentityStart = "# sweep ";
 constexpr std::string_view kShardStart = "# part ";
 constexpr std::string_view kColumns =
     "index,speed_km_s,angle_deg,outcome,moon_closest_km,moon_closest_h,earth_return_km,"
-    "earth_return_h,earth_return_at_end,impact,impact_h,earth_end_re,steps,fault\n";
-constexpr std::size_t kColumnCount = 14;
+    "earth_return_h,earth_return_at_end,impact,impact_h,earth_end_re,steps,fault,"
+    "perilune_alt_km,perilune_h,lunar_pass,moon_side,perigee_alt_km,perigee_h,entry_speed_km_s,"
+    "entry_angle_deg\n";
+constexpr std::size_t kColumnCount = 22;
+constexpr std::string_view kFormatWord = "format=";
 
 std::string WithoutBlanks(std::string text) {
   std::erase_if(text, [](char c) { return c == ' ' || c == '\t'; });
@@ -24,7 +27,8 @@ std::string WithoutBlanks(std::string text) {
 }
 
 std::string IdentityLine(const SweepHeader& h) {
-  return std::string(kIdentityStart) + "speed=" + h.grid.speed.Spec() +
+  return std::string(kIdentityStart) + std::string(kFormatWord) + FormatInteger(kSweepFormat) +
+         " speed=" + h.grid.speed.Spec() +
          " angle=" + h.grid.angle.Spec() + ' ' + h.fixedOptions +
          " runs=" + FormatInteger(h.grid.size()) + '\n';
 }
@@ -60,6 +64,7 @@ TableRow ReadRow(std::string_view line, const SweepGrid& grid, const std::string
     row.moonKm = Figure(f[4]);
     row.returnKm = Figure(f[6]);
     row.endRadii = Figure(f[11]);
+    row.perigeeAltitude = Figure(f[18]);
   } catch (const ConversionError& e) {
     throw std::invalid_argument(where + e.what());
   }
@@ -80,15 +85,46 @@ std::string ShardText(const Shard& s) {
   return FormatInteger(s.k) + "/" + FormatInteger(s.n);
 }
 
+// A corridor=LOW:HIGH word's value.
+std::optional<Corridor> ReadCorridor(std::string_view text) {
+  const std::vector<std::string_view> ends = Split(text, ':');
+  if (ends.size() != 2)
+    return std::nullopt;
+  try {
+    return Corridor{ParseReal(ends[0], "."), ParseReal(ends[1], ".")};
+  } catch (const ConversionError&) {
+    return std::nullopt;
+  }
+}
+
+// The figures of the pass and the return, as SweepCsvRow ends with them.
+std::string PassColumns(const SweepRow& row) {
+  if (row.outcome == OutcomeClass::Fault)
+    return ",,,,,,,";
+  const PassFigures f = FiguresOf(row.encounters);
+  const auto altitude = [](const std::optional<Altitude>& a) {
+    return a ? FormatFixed(a->km, 3, ".") + ',' + FormatFixed(a->t / 3600, 4, ".")
+             : std::string(",");
+  };
+  std::string side;
+  if (f.side)
+    side = *f.side == MoonSide::Far ? "far" : "near";
+  std::string entry = ",";
+  if (f.entry)
+    entry = FormatFixed(f.entry->speed, 4, ".") + ',' + FormatFixed(f.entry->flightPathAngle, 3, ".");
+  return altitude(f.perilune) + ',' + (f.perilune ? (f.lunarPass ? "yes" : "no") : "") + ',' +
+         side + ',' + altitude(f.perigee) + ',' + entry;
+}
+
 }  // namespace
 
-std::string FixedOptionsText(const SweepSettings& settings, std::string_view returnEarthRadii) {
+std::string FixedOptionsText(const SweepSettings& settings) {
   const ParameterTexts& t = settings.texts;
   return "days=" + WithoutBlanks(t[Index(Field::Flugdauer)]) +
          " brake=" + WithoutBlanks(t[Index(Field::Brems)]) +
          " brake_hours=" + WithoutBlanks(t[Index(Field::BremsLOI)]) +
          " step=" + WithoutBlanks(t[Index(Field::Step)]) +
-         " return_re=" + WithoutBlanks(std::string(returnEarthRadii));
+         " corridor=" + CorridorText(settings.corridor);
 }
 
 std::string SweepCsvHead(const SweepHeader& header, const std::optional<Shard>& shard) {
@@ -124,7 +160,7 @@ std::string SweepCsvRow(const SweepRow& row) {
          hours(r.moonClosest) + ',' + km(r.earthReturn) + ',' + hours(r.earthReturn) + ',' + atEnd +
          ',' + impact + ',' + impactHours + ',' +
          (fault ? std::string() : FormatFixed(row.earthEndRadii, 3, ".")) + ',' +
-         FormatInteger(row.steps) + ',' + row.fault + '\n';
+         FormatInteger(row.steps) + ',' + row.fault + ',' + PassColumns(row) + '\n';
 }
 
 SweepTable MakeSweepTable(const SweepHeader& header, const std::optional<Shard>& shard,
@@ -153,7 +189,21 @@ SweepTable ParseSweepCsv(std::string_view text, const std::string& name) {
   std::string angle;
   std::string runs;
   std::string fixed;
-  for (const std::string_view word : Split(line(0).substr(kIdentityStart.size()), ' ')) {
+  std::string format;
+  const std::vector<std::string_view> words = Split(line(0).substr(kIdentityStart.size()), ' ');
+  if (!words.empty() && words[0].starts_with(kFormatWord))
+    format = words[0].substr(kFormatWord.size());
+  if (format != FormatInteger(kSweepFormat)) {
+    throw std::invalid_argument(
+        Where(name, 1) + "a sweep table of " +
+        (format.empty() ? std::string("the old format (before format=") + FormatInteger(kSweepFormat) +
+                              ", with other outcome classes and columns)"
+                        : "format " + format + ", not " + FormatInteger(kSweepFormat)) +
+        "; run its sweep again with this version");
+  }
+  for (const std::string_view word : words) {
+    if (word.starts_with(kFormatWord))
+      continue;
     if (word.starts_with("speed="))
       speed = word.substr(6);
     else if (word.starts_with("angle="))
@@ -170,6 +220,14 @@ SweepTable ParseSweepCsv(std::string_view text, const std::string& name) {
     throw std::invalid_argument(Where(name, 1) + e.what());
   }
   table.header.fixedOptions = fixed;
+  std::optional<Corridor> corridor;
+  for (const std::string_view word : Split(fixed, ' ')) {
+    if (word.starts_with("corridor="))
+      corridor = ReadCorridor(word.substr(9));
+  }
+  if (!corridor)
+    throw std::invalid_argument(Where(name, 1) + "no corridor=LOW:HIGH");
+  table.corridor = *corridor;
   if (runs != FormatInteger(table.header.grid.size()))
     throw std::invalid_argument(Where(name, 1) + "runs= is not the grid's size");
   ++at;
@@ -217,6 +275,7 @@ SweepTable MergeSweepParts(const std::vector<SweepTable>& parts,
   SweepTable whole;
   whole.header = parts[0].header;
   whole.identity = parts[0].identity;
+  whole.corridor = parts[0].corridor;
   const std::int64_t total = whole.header.grid.size();
   std::vector<int> owner(static_cast<std::size_t>(total), -1);
   for (std::size_t p = 0; p < parts.size(); ++p) {

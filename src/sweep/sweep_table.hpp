@@ -18,12 +18,17 @@ namespace orvask {
 // What makes two tables rows of the same sweep: the grid and the options fixed for all runs.
 struct SweepHeader {
   SweepGrid grid;
-  // key=value words without blanks, e.g. "days=5.57 brake=1.0 brake_hours=66.0 return_re=2".
+  // key=value words without blanks, e.g. "days=5.57 brake=1.0 brake_hours=66.0 step=16
+  // corridor=10:60".
   std::string fixedOptions;
 };
 
+// The version of the table's columns and classes, in the identity line as format=N; tables
+// of another version are not read.
+inline constexpr int kSweepFormat = 2;
+
 // The fixed options of a sweep's settings, blanks removed from the texts.
-std::string FixedOptionsText(const SweepSettings& settings, std::string_view returnEarthRadii);
+std::string FixedOptionsText(const SweepSettings& settings);
 
 struct Shard {
   int k = 1;  // 1-based
@@ -33,7 +38,8 @@ struct Shard {
 // Identity line, the part's line when `shard` is given, and the column header.
 std::string SweepCsvHead(const SweepHeader& header, const std::optional<Shard>& shard);
 // One row: index, speed, angle, outcome, the encounters, Earth distance at the end, steps, fault
-// message; '.' decimals, an empty field where a figure does not exist.
+// message, then the figures of the pass and the return; '.' decimals, an empty field where a
+// figure does not exist.
 std::string SweepCsvRow(const SweepRow& row);
 
 // A row as read back: its text and the figures the maps show.
@@ -44,10 +50,12 @@ struct TableRow {
   std::optional<double> moonKm;    // closest Moon approach
   std::optional<double> returnKm;  // Earth return
   std::optional<double> endRadii;  // Earth distance at the end
+  std::optional<double> perigeeAltitude;  // km, the return's perigee above the surface
 };
 
 struct SweepTable {
   SweepHeader header;
+  Corridor corridor;     // as the identity line records it
   std::string identity;  // the identity line as written, newline included
   std::optional<Shard> shard;
   std::vector<TableRow> rows;  // in grid order
