@@ -307,7 +307,7 @@ void EncounterObserver::NoteMoonApproach(const Point& p, double squared) {
   moonBest_ = p;
   moonBestSquared_ = squared;
   moonBestPass_ = pass_;
-  results_.entry.reset();  // the entry, too, is one after this approach
+  results_.entry.reset();   // the entry, too, is one after this approach
   if (earthReturnFound_) {  // the return is the first Earth minimum after this approach
     results_.earthReturn.reset();
     earthReturnFound_ = false;

@@ -18,8 +18,8 @@ struct Altitude {
 
 // The state at the entry interface, Earth-centred, in the inertial frame.
 struct EntryState {
-  long double t = 0;              // s
-  long double speed = 0;          // km/s
+  long double t = 0;                // s
+  long double speed = 0;            // km/s
   long double flightPathAngle = 0;  // degrees above the local horizontal, negative descending
 };
 

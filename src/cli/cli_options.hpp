@@ -45,8 +45,8 @@ struct Options {
   std::string map = "outcome";  // sweep, sweep-merge: moon, return, final, perigee or outcome
   bool quiet = false;           // sweep: no progress bar
   Corridor corridor;            // summary, sweep, find-free-return: perigee altitudes, km
-  long double periluneAlt = 150;   // find-free-return: wanted perilune altitude, km
-  long double perigeeAlt = 40;     // find-free-return: wanted perigee altitude, km
+  long double periluneAlt = 150;
+  long double perigeeAlt = 40;     // find-free-return: wanted perilune and perigee altitude, km
   std::vector<std::string> parts;  // sweep-merge: the part files
   bool help = false;
   bool version = false;  // print kVersion and stop, like help

@@ -15,8 +15,7 @@ std::string FigureLines(const SweepRow& row, const Corridor& corridor, const std
   std::string out;
   for (const std::string& line : PassLines(row.encounters, row.steps > 0))
     out += prefix + line + '\n';
-  out += prefix +
-         OutcomeLine(row.encounters, corridor, row.outcome == OutcomeClass::Fault) + '\n';
+  out += prefix + OutcomeLine(row.encounters, corridor, row.outcome == OutcomeClass::Fault) + '\n';
   return out;
 }
 
@@ -40,12 +39,12 @@ FindResult FindFreeReturnCommand(const Options& o, const FlightRunner& runFlight
 
   FindResult r;
   r.out = "target_perilune_alt_km=" + FormatFixed(o.periluneAlt, 3, ".") + '\n' +
-          "target_perigee_alt_km=" + FormatFixed(o.perigeeAlt, 3, ".") + '\n' +
-          "coarse=speed " + t.coarse.speed.Spec() + " angle " + t.coarse.angle.Spec() + '\n';
+          "target_perigee_alt_km=" + FormatFixed(o.perigeeAlt, 3, ".") + '\n' + "coarse=speed " +
+          t.coarse.speed.Spec() + " angle " + t.coarse.angle.Spec() + '\n';
   if (!t.converged) {
     r.message = "not converged: " + t.reason;
-    r.out += "iterations=" + FormatInteger(t.iterations) + '\n' + "runs=" +
-             FormatInteger(t.runs) + '\n' + "search_ms=" + FormatFixed(ms, 1, ".") + '\n';
+    r.out += "iterations=" + FormatInteger(t.iterations) + '\n' + "runs=" + FormatInteger(t.runs) +
+             '\n' + "search_ms=" + FormatFixed(ms, 1, ".") + '\n';
     return r;
   }
   r.found = true;
@@ -61,8 +60,7 @@ FindResult FindFreeReturnCommand(const Options& o, const FlightRunner& runFlight
   const std::string angle = FormatFixed(t.start.angle, 1, ".");
   Simulation sim;
   sim.memo = setup.memo;
-  const SweepRow window =
-      runFlight(sim, settings, {ParseReal(speed, "."), ParseReal(angle, ".")});
+  const SweepRow window = runFlight(sim, settings, {ParseReal(speed, "."), ParseReal(angle, ".")});
   r.out += "window_speed=" + speed + '\n' + "window_angle=" + angle + '\n';
   r.out += FigureLines(window, o.corridor, "window_");
   return r;

@@ -182,8 +182,7 @@ std::vector<std::string> PassLines(const EncounterResults& r, bool anyStep) {
 }
 
 std::string OutcomeLine(const EncounterResults& r, const Corridor& corridor, bool fault) {
-  return "outcome=" +
-         std::string(OutcomeName(fault ? OutcomeClass::Fault : Classify(r, corridor)));
+  return "outcome=" + std::string(OutcomeName(fault ? OutcomeClass::Fault : Classify(r, corridor)));
 }
 
 }  // namespace orvask::cli

@@ -18,10 +18,10 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "analysis/state_table.hpp"
 #include "assets/resources.hpp"
 #include "explorer/cell_texts.hpp"
 #include "explorer/map_view.hpp"
-#include "analysis/state_table.hpp"
 #include "run/number_text.hpp"
 #include "run/simulation.hpp"
 #include "run/start_parameters.hpp"

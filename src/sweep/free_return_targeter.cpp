@@ -92,10 +92,9 @@ TargeterResult TargetFreeReturn(const SweepSettings& settings, const StartPoint&
                                 const TargetAltitudes& target, const TargeterSetup& setup) {
   const std::shared_ptr<EarthMoonMemo> memo = setup.memo ? setup.memo : FilledMemo();
   TargeterResult result;
-  result.coarse = {AxisAround(guess.speed, 0.001L, kTargeterSpeedHalfWidth, kTargeterSpeedStep,
-                              2700, 3300, 3),
-                   AxisAround(guess.angle, 0.1L, kTargeterAngleHalfWidth, kTargeterAngleStep, 0,
-                              3600, 1)};
+  result.coarse = {
+      AxisAround(guess.speed, 0.001L, kTargeterSpeedHalfWidth, kTargeterSpeedStep, 2700, 3300, 3),
+      AxisAround(guess.angle, 0.1L, kTargeterAngleHalfWidth, kTargeterAngleStep, 0, 3600, 1)};
   std::vector<StartPoint> cells;
   for (std::int64_t i = 0; i < result.coarse.size(); ++i) {
     const GridPoint p = result.coarse.Point(i);
@@ -115,11 +114,10 @@ TargeterResult TargetFreeReturn(const SweepSettings& settings, const StartPoint&
       bestMiss = sum;
     }
   }
-  const std::string range =
-      "speed " + result.coarse.speed.Text(0) + " to " +
-      result.coarse.speed.Text(result.coarse.speed.count - 1) + " km/s, angle " +
-      result.coarse.angle.Text(0) + " to " +
-      result.coarse.angle.Text(result.coarse.angle.count - 1) + " degrees";
+  const std::string range = "speed " + result.coarse.speed.Text(0) + " to " +
+                            result.coarse.speed.Text(result.coarse.speed.count - 1) +
+                            " km/s, angle " + result.coarse.angle.Text(0) + " to " +
+                            result.coarse.angle.Text(result.coarse.angle.count - 1) + " degrees";
   if (!best) {
     result.reason = "no lunar pass with a return in the coarse sweep of " + range +
                     "; try another --speed and --angle";
@@ -136,13 +134,13 @@ TargeterResult TargetFreeReturn(const SweepSettings& settings, const StartPoint&
   StartPoint trial = u;
   for (int iteration = 1; iteration <= kMaxTargeterIterations; ++iteration) {
     // The trial point and its two neighbours for the Jacobian, side by side.
-    const long double ds = trial.speed + kSpeedDifference > kSpeedMax ? -kSpeedDifference
-                                                                       : kSpeedDifference;
-    const long double da = trial.angle + kAngleDifference > kAngleMax ? -kAngleDifference
-                                                                       : kAngleDifference;
-    const std::vector<SweepRow> rows = RunAll(
-        settings, {trial, {trial.speed + ds, trial.angle}, {trial.speed, trial.angle + da}},
-        setup, memo);
+    const long double ds =
+        trial.speed + kSpeedDifference > kSpeedMax ? -kSpeedDifference : kSpeedDifference;
+    const long double da =
+        trial.angle + kAngleDifference > kAngleMax ? -kAngleDifference : kAngleDifference;
+    const std::vector<SweepRow> rows =
+        RunAll(settings, {trial, {trial.speed + ds, trial.angle}, {trial.speed, trial.angle + da}},
+               setup, memo);
     result.runs += 3;
     result.iterations = iteration;
     const Miss m = MissOf(rows[0], target);
@@ -179,10 +177,10 @@ TargeterResult TargetFreeReturn(const SweepSettings& settings, const StartPoint&
       result.reason = "the altitudes do not depend on speed and angle independently here";
       return result;
     }
-    step = {-(j11 * m.perilune - j01 * m.perigee) / det, -(j00 * m.perigee - j10 * m.perilune) / det};
-    const long double shorten =
-        std::max({std::fabs(step.speed) / kMaxSpeedStep, std::fabs(step.angle) / kMaxAngleStep,
-                  1.0L});
+    step = {-(j11 * m.perilune - j01 * m.perigee) / det,
+            -(j00 * m.perigee - j10 * m.perilune) / det};
+    const long double shorten = std::max(
+        {std::fabs(step.speed) / kMaxSpeedStep, std::fabs(step.angle) / kMaxAngleStep, 1.0L});
     step = {step.speed / shorten, step.angle / shorten};
     damping = 1;
     halvings = 0;

@@ -22,8 +22,8 @@ struct StartPoint {
 
 // Runs one flight of `start` with the settings' other options on `sim` (whose memo may be
 // shared). The seam through which another model or a test puts in its flights.
-using FlightRunner =
-    std::function<SweepRow(Simulation& sim, const SweepSettings& settings, const StartPoint& start)>;
+using FlightRunner = std::function<SweepRow(Simulation& sim, const SweepSettings& settings,
+                                            const StartPoint& start)>;
 
 // RunSweepPoint with the start values' exact texts: the flight of the window's model.
 SweepRow RunStartPoint(Simulation& sim, const SweepSettings& settings, const StartPoint& start);
@@ -52,10 +52,10 @@ struct TargeterSetup {
 
 struct TargeterResult {
   bool converged = false;
-  std::string reason;  // why not, when not converged
-  StartPoint start;    // the best iterate
-  SweepRow row;        // its flight
-  int iterations = 0;  // Newton iterations, each three flights run side by side
+  std::string reason;     // why not, when not converged
+  StartPoint start;       // the best iterate
+  SweepRow row;           // its flight
+  int iterations = 0;     // Newton iterations, each three flights run side by side
   std::int64_t runs = 0;  // flights run, the coarse sweep's included
   SweepGrid coarse;       // the range of the coarse sweep
 };

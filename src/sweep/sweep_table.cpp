@@ -28,8 +28,7 @@ std::string WithoutBlanks(std::string text) {
 
 std::string IdentityLine(const SweepHeader& h) {
   return std::string(kIdentityStart) + std::string(kFormatWord) + FormatInteger(kSweepFormat) +
-         " speed=" + h.grid.speed.Spec() +
-         " angle=" + h.grid.angle.Spec() + ' ' + h.fixedOptions +
+         " speed=" + h.grid.speed.Spec() + " angle=" + h.grid.angle.Spec() + ' ' + h.fixedOptions +
          " runs=" + FormatInteger(h.grid.size()) + '\n';
 }
 
@@ -111,7 +110,8 @@ std::string PassColumns(const SweepRow& row) {
     side = *f.side == MoonSide::Far ? "far" : "near";
   std::string entry = ",";
   if (f.entry)
-    entry = FormatFixed(f.entry->speed, 4, ".") + ',' + FormatFixed(f.entry->flightPathAngle, 3, ".");
+    entry =
+        FormatFixed(f.entry->speed, 4, ".") + ',' + FormatFixed(f.entry->flightPathAngle, 3, ".");
   return altitude(f.perilune) + ',' + (f.perilune ? (f.lunarPass ? "yes" : "no") : "") + ',' +
          side + ',' + altitude(f.perigee) + ',' + entry;
 }
@@ -196,9 +196,10 @@ SweepTable ParseSweepCsv(std::string_view text, const std::string& name) {
   if (format != FormatInteger(kSweepFormat)) {
     throw std::invalid_argument(
         Where(name, 1) + "a sweep table of " +
-        (format.empty() ? std::string("the old format (before format=") + FormatInteger(kSweepFormat) +
-                              ", with other outcome classes and columns)"
-                        : "format " + format + ", not " + FormatInteger(kSweepFormat)) +
+        (format.empty()
+             ? std::string("the old format (before format=") + FormatInteger(kSweepFormat) +
+                   ", with other outcome classes and columns)"
+             : "format " + format + ", not " + FormatInteger(kSweepFormat)) +
         "; run its sweep again with this version");
   }
   for (const std::string_view word : words) {
@@ -220,14 +221,14 @@ SweepTable ParseSweepCsv(std::string_view text, const std::string& name) {
     throw std::invalid_argument(Where(name, 1) + e.what());
   }
   table.header.fixedOptions = fixed;
-  std::optional<Corridor> corridor;
   for (const std::string_view word : Split(fixed, ' ')) {
-    if (word.starts_with("corridor="))
-      corridor = ReadCorridor(word.substr(9));
+    if (!word.starts_with("corridor="))
+      continue;
+    const std::optional<Corridor> corridor = ReadCorridor(word.substr(9));
+    if (!corridor)
+      throw std::invalid_argument(Where(name, 1) + "corridor= is not LOW:HIGH");
+    table.corridor = *corridor;
   }
-  if (!corridor)
-    throw std::invalid_argument(Where(name, 1) + "no corridor=LOW:HIGH");
-  table.corridor = *corridor;
   if (runs != FormatInteger(table.header.grid.size()))
     throw std::invalid_argument(Where(name, 1) + "runs= is not the grid's size");
   ++at;

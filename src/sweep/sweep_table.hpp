@@ -47,9 +47,9 @@ struct TableRow {
   std::int64_t index = 0;
   std::string text;  // the whole line with its newline
   OutcomeClass outcome = OutcomeClass::NoReturn;
-  std::optional<double> moonKm;    // closest Moon approach
-  std::optional<double> returnKm;  // Earth return
-  std::optional<double> endRadii;  // Earth distance at the end
+  std::optional<double> moonKm;           // closest Moon approach
+  std::optional<double> returnKm;         // Earth return
+  std::optional<double> endRadii;         // Earth distance at the end
   std::optional<double> perigeeAltitude;  // km, the return's perigee above the surface
 };
 

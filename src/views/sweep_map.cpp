@@ -268,10 +268,11 @@ void DrawColourBar(DrawingSurface& s, double lo, double hi, const char* unit,
     // The corridor as a black bracket left of the bar, cut to the scale.
     const auto at = [&](double v) {
       v = std::clamp(v, lo, hi);
-      return kBarBottom - static_cast<int>(std::lround((kBarBottom - kBarTop) * std::log(v / lo) / span));
+      return kBarBottom -
+             static_cast<int>(std::lround((kBarBottom - kBarTop) * std::log(v / lo) / span));
     };
     const int top = at(static_cast<double>(band->high));
-    const int bottom = std::max(at(static_cast<double>(std::max(band->low, 1e-3L))), top + 2);
+    const int bottom = std::max(at(static_cast<double>(band->low)), top + 2);
     s.SetPenColour(kInk);
     s.SetPenWidth(1);
     FilledBox(s, kBarLeft - 8, top, kBarLeft - 4, bottom, kInk);
@@ -322,6 +323,10 @@ DrawingSurface DrawSweepMap(const SweepTable& table, SweepMapKind kind) {
       hi = anyFigure ? std::max(hi, *v) : *v;
       anyFigure = true;
     }
+  }
+  if (anyFigure && kind == SweepMapKind::Perigee) {  // the scale holds the corridor
+    lo = std::min(lo, std::max(static_cast<double>(table.corridor.low), 1.0));
+    hi = std::max(hi, static_cast<double>(table.corridor.high));
   }
   if (anyFigure && hi <= lo * 1.01) {
     lo /= 1.1;
@@ -431,8 +436,7 @@ DrawingSurface DrawSweepMap(const SweepTable& table, SweepMapKind kind) {
       DrawColourBar(s, lo, hi, TextOf(kind).unit,
                     kind == SweepMapKind::Perigee ? std::optional(table.corridor) : std::nullopt);
     legendY = kBarBottom + 24;
-    for (const OutcomeClass c :
-         {OutcomeClass::MoonImpact, OutcomeClass::Fault}) {
+    for (const OutcomeClass c : {OutcomeClass::MoonImpact, OutcomeClass::Fault}) {
       const auto k = static_cast<std::size_t>(c);
       legendY =
           LegendEntry(s, legendY, kOutcomeColours[k],

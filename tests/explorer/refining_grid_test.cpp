@@ -51,12 +51,12 @@ TEST(RefiningGrid, PictureShowsTheFirstIncompleteLevelFilledFromTheCoarserOne) {
     EXPECT_EQ(r.outcome, OutcomeClass::FreeReturn);
   put(2, OutcomeClass::MoonImpact);
   put(8, OutcomeClass::NoReturn);
-  put(10, OutcomeClass::EarthImpact);
+  put(10, OutcomeClass::SteepReturn);
   p = PictureOf(g, rows, "days=10.00");
   EXPECT_EQ(p->stride, 1);
   EXPECT_FALSE(p->complete);
   EXPECT_EQ(p->table.rows[3].outcome, OutcomeClass::MoonImpact);  // (0, 3) from (0, 2)
-  EXPECT_EQ(p->table.rows[15].outcome, OutcomeClass::EarthImpact);
+  EXPECT_EQ(p->table.rows[15].outcome, OutcomeClass::SteepReturn);
   for (std::int64_t k = 0; k < 16; ++k) {
     if (!rows[static_cast<std::size_t>(k)])
       put(k, OutcomeClass::Fault);

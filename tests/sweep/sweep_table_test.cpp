@@ -13,7 +13,7 @@ namespace {
 SweepHeader Header() {
   return {{ParseGridAxis("--speed", "3.0:3.1:0.05", 2.7L, 3.3L),
            ParseGridAxis("--angle", "220:221:1", 0, 360)},
-          "days=5.57 brake=1.0 brake_hours=66.0 step=16 return_re=2"};
+          "days=5.57 brake=1.0 brake_hours=66.0 step=16 corridor=10:60.5"};
 }
 
 // Rows made up for the table: the class cycles, figures from the index.
@@ -22,7 +22,10 @@ std::vector<SweepRow> Rows(const SweepHeader& h, IndexRange range) {
   for (std::int64_t i = range.begin; i < range.end; ++i) {
     SweepRow r;
     r.point = h.grid.Point(i);
-    r.outcome = static_cast<OutcomeClass>(i % kOutcomeClasses);
+    constexpr OutcomeClass kCycle[] = {OutcomeClass::FreeReturn, OutcomeClass::MoonImpact,
+                                       OutcomeClass::SteepReturn, OutcomeClass::NoReturn,
+                                       OutcomeClass::Fault};
+    r.outcome = kCycle[i % 5];
     r.steps = 100 + static_cast<std::int32_t>(i);
     if (r.outcome == OutcomeClass::Fault) {
       r.fault = "Floating point overflow at step 7";
@@ -40,13 +43,15 @@ TEST(SweepTable, TextReadsBackAsWritten) {
   const SweepHeader h = Header();
   const std::string text = SweepCsvText(MakeSweepTable(h, std::nullopt, Rows(h, {0, 6})));
   EXPECT_EQ(text.substr(0, text.find('\n') + 1),
-            "# sweep speed=3.00:3.10:0.05 angle=220:221:1 days=5.57 brake=1.0 brake_hours=66.0 "
-            "step=16 return_re=2 runs=6\n");
-  EXPECT_NE(text.find("\n4,3.10,220,fault,,,,,,,,,104,Floating point overflow at step 7\n"),
+            "# sweep format=2 speed=3.00:3.10:0.05 angle=220:221:1 days=5.57 brake=1.0 "
+            "brake_hours=66.0 step=16 corridor=10:60.5 runs=6\n");
+  EXPECT_NE(text.find("\n4,3.10,220,fault,,,,,,,,,104,Floating point overflow at step 7,,,,,,,,\n"),
             std::string::npos);
-  EXPECT_NE(text.find("\n1,3.00,221,moon-impact,2001.0,1.0000,,,,none,,2.500,101,\n"),
+  EXPECT_NE(text.find("\n1,3.00,221,moon-impact,2001.0,1.0000,,,,none,,2.500,101,,263.600,"
+                      "1.0000,yes,near,,,,\n"),
             std::string::npos);
   const SweepTable back = ParseSweepCsv(text, "t.csv");
+  EXPECT_EQ(back.corridor, (Corridor{10, 60.5L}));
   EXPECT_EQ(SweepCsvText(back), text);
   ASSERT_EQ(back.rows.size(), 6u);
   EXPECT_EQ(back.rows[1].moonKm, 2001.0);
@@ -108,6 +113,42 @@ TEST(SweepTable, ForeignOrBrokenTextsAreRefused) {
        {part.substr(0, part.size() - 1), part.substr(0, part.rfind('\n', part.size() - 2) + 1),
         std::string("index,speed\n"), part + "9,3.10,221,free-return,,,,,,,,,1,\n"}) {
     EXPECT_THROW(ParseSweepCsv(broken, "x"), std::invalid_argument) << broken;
+  }
+}
+
+// The pass and the return at the end of a row: perilune and perigee altitudes with their
+// hours, the sphere and side of the pass, the state at the entry interface.
+TEST(SweepTable, RowEndsWithThePassAndTheReturn) {
+  SweepRow r;
+  r.point = Header().grid.Point(0);
+  r.outcome = OutcomeClass::FreeReturn;
+  r.encounters.moonClosest = Encounter{3600, 1887.4L, 0, 0};
+  r.encounters.farSideCrossing = true;
+  r.encounters.earthReturn = Encounter{7200, 6411, 0, 0};
+  r.encounters.entry = RelativeState{7100, 6493, 0, -1, 11};
+  EXPECT_TRUE(SweepCsvRow(r).ends_with(",150.000,1.0000,yes,far,40.000,2.0000,11.0454,-5.194\n"))
+      << SweepCsvRow(r);
+  const SweepTable t = MakeSweepTable(Header(), std::nullopt, {r});
+  EXPECT_EQ(t.rows[0].perigeeAltitude, 40.0);
+}
+
+// A table of the classes before the corridor, or of another version, is not merged with a
+// message that says why.
+TEST(SweepTable, OtherFormatsAreRefused) {
+  const std::string part = Part(1, 2);
+  const std::string old = "# sweep" + part.substr(part.find(" speed="));
+  std::string later = part;
+  later.replace(later.find("format=2"), 8, "format=3");
+  for (const auto& [text, message] :
+       {std::pair{old, "x line 1: a sweep table of the old format"},
+        std::pair{later, "x line 1: a sweep table of format 3, not 2"}}) {
+    try {
+      ParseSweepCsv(text, "x");
+      FAIL() << text;
+    } catch (const std::invalid_argument& e) {
+      EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("run its sweep again"), std::string::npos);
+    }
   }
 }
 
