@@ -38,16 +38,15 @@ FindResult FindFreeReturnCommand(const Options& o, const FlightRunner& runFlight
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 
   FindResult r;
-  r.out = "target_perilune_alt_km=" + FormatFixed(o.periluneAlt, 3, ".") + '\n' +
-          "target_perigee_alt_km=" + FormatFixed(o.perigeeAlt, 3, ".") + '\n' + "coarse=speed " +
-          t.coarse.speed.Spec() + " angle " + t.coarse.angle.Spec() + '\n';
   if (!t.converged) {
-    r.message = "not converged: " + t.reason;
-    r.out += "iterations=" + FormatInteger(t.iterations) + '\n' + "runs=" + FormatInteger(t.runs) +
-             '\n' + "search_ms=" + FormatFixed(ms, 1, ".") + '\n';
+    r.message = "not converged after " + FormatInteger(t.iterations) + " iterations and " +
+                FormatInteger(t.runs) + " runs: " + t.reason;
     return r;
   }
   r.found = true;
+  r.out = "target_perilune_alt_km=" + FormatFixed(o.periluneAlt, 3, ".") + '\n' +
+          "target_perigee_alt_km=" + FormatFixed(o.perigeeAlt, 3, ".") + '\n' + "coarse=speed " +
+          t.coarse.speed.Spec() + " angle " + t.coarse.angle.Spec() + '\n';
   r.out += "speed=" + ExactNumberText(t.start.speed) + '\n' +
            "angle=" + ExactNumberText(t.start.angle) + '\n';
   r.out += FigureLines(t.row, o.corridor, "");
