@@ -40,6 +40,10 @@ TEST_P(FlightClassTest, ClassAndSide) {
   EXPECT_EQ(OutcomeName(row.outcome), OutcomeName(c.expected));
   const PassFigures f = FiguresOf(row.encounters);
   EXPECT_EQ(f.side, c.side);
+  // Every perigee below the entry interface has its entry, one just under it too.
+  if (c.expected != OutcomeClass::MoonImpact) {  // after which nothing enters
+    EXPECT_EQ(f.perigee && f.perigee->km < kEntryAltitude, f.entry.has_value());
+  }
   if (c.expected == OutcomeClass::FreeReturn) {
     ASSERT_TRUE(f.perigee && f.entry);
     // What the field knows of a return from the Moon: about 11 km/s, some 6° below the horizon.
@@ -63,6 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
                    MoonSide::Far},
         FlightCase{"round the Moon, 3947 km up", "3.080", "227.5", OutcomeClass::HighReturn,
                    MoonSide::Far},
+        FlightCase{"round the Moon, 1 m under the entry interface", "3.10386924670678823008",
+                   "224.356237673722085799", OutcomeClass::HighReturn, MoonSide::Far},
         FlightCase{"in front of the Moon, back high", "3.05", "218", OutcomeClass::HighReturn,
                    MoonSide::Near},
         FlightCase{"into the Moon", "3.088", "226", OutcomeClass::MoonImpact, MoonSide::Far},
