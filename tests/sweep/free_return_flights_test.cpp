@@ -18,6 +18,7 @@ struct FlightCase {
   const char* angle;
   OutcomeClass expected;
   std::optional<MoonSide> side;  // none: no lunar pass
+  bool leaves = false;           // no Earth minimum, far out at the end
   friend void PrintTo(const FlightCase& c, std::ostream* os) { *os << c.what; }
 };
 
@@ -51,7 +52,7 @@ TEST_P(FlightClassTest, ClassAndSide) {
     EXPECT_LT(f.entry->flightPathAngle, -5.0);
     EXPECT_GT(f.entry->flightPathAngle, -7.5);
   }
-  if (c.expected == OutcomeClass::NoReturn) {
+  if (c.leaves) {
     EXPECT_FALSE(row.encounters.earthReturn);
     EXPECT_GT(row.earthEndRadii, 100);  // it leaves
   }
@@ -71,11 +72,13 @@ INSTANTIATE_TEST_SUITE_P(
                    "224.356237673722085799", OutcomeClass::HighReturn, MoonSide::Far},
         FlightCase{"in front of the Moon, back high", "3.05", "218", OutcomeClass::HighReturn,
                    MoonSide::Near},
+        FlightCase{"across the line in front of the Moon, not back", "3.05", "226",
+                   OutcomeClass::NoReturn, MoonSide::Near},
         FlightCase{"into the Moon", "3.088", "226", OutcomeClass::MoonImpact, MoonSide::Far},
         FlightCase{"an Earth orbit that falls back", "3.01", "215", OutcomeClass::NoLunarPass,
                    std::nullopt},
-        FlightCase{"round the Moon and away", "3.09", "224", OutcomeClass::NoReturn,
-                   MoonSide::Far}));
+        FlightCase{"round the Moon and away", "3.09", "224", OutcomeClass::NoReturn, MoonSide::Far,
+                   true}));
 
 }  // namespace
 }  // namespace orvask
