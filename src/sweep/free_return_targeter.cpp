@@ -7,14 +7,19 @@
 #include "analysis/state_table.hpp"
 #include "geometry/view_geometry.hpp"
 #include "run/number_text.hpp"
+#include "run/start_parameters.hpp"
 #include "sweep/sweep_runner.hpp"
 
 namespace orvask {
 namespace {
 
 // The fields' limits: beyond them the window's clamping would run another flight.
-constexpr long double kSpeedMin = 2.7L, kSpeedMax = 3.3L;  // km/s
-constexpr long double kAngleMin = 0, kAngleMax = 360;      // degrees
+FieldLimits SpeedLimits() {  // km/s
+  return *ClampingOf(Field::StartGeschw);
+}
+FieldLimits AngleLimits() {  // degrees
+  return *ClampingOf(Field::StartWinkel);
+}
 // The largest Newton step taken at once; a larger one is shortened in the same direction.
 constexpr long double kMaxSpeedStep = 0.005L;  // km/s
 constexpr long double kMaxAngleStep = 1;       // degrees
@@ -38,10 +43,12 @@ Miss MissOf(const SweepRow& row, const TargetAltitudes& target) {
   return {true, f.perilune->km - target.perilune, f.perigee->km - target.perigee};
 }
 
-// The grid axis of the fields' units round `centre`, cut to [low, high] units.
+// The grid axis of the fields' units round `centre`, cut to the field's limits.
 GridAxis AxisAround(long double centre, long double perUnit, std::int64_t halfWidth,
-                    std::int64_t step, std::int64_t low, std::int64_t high, int decimals) {
+                    std::int64_t step, const FieldLimits& limits, int decimals) {
   const auto units = static_cast<std::int64_t>(RoundHalfEven(centre / perUnit));
+  const auto low = static_cast<std::int64_t>(RoundHalfEven(limits.low / perUnit));
+  const auto high = static_cast<std::int64_t>(RoundHalfEven(limits.high / perUnit));
   const std::int64_t from = std::clamp(units - halfWidth, low, high);
   const std::int64_t to = std::clamp(units + halfWidth, low, high);
   GridAxis a;
@@ -53,8 +60,8 @@ GridAxis AxisAround(long double centre, long double perUnit, std::int64_t halfWi
 }
 
 StartPoint Clamped(StartPoint p) {
-  p.speed = std::clamp(p.speed, kSpeedMin, kSpeedMax);
-  p.angle = std::clamp(p.angle, kAngleMin, kAngleMax);
+  p.speed = std::clamp(p.speed, SpeedLimits().low, SpeedLimits().high);
+  p.angle = std::clamp(p.angle, AngleLimits().low, AngleLimits().high);
   return p;
 }
 
@@ -93,8 +100,9 @@ TargeterResult TargetFreeReturn(const SweepSettings& settings, const StartPoint&
   const std::shared_ptr<EarthMoonMemo> memo = setup.memo ? setup.memo : FilledMemo();
   TargeterResult result;
   result.coarse = {
-      AxisAround(guess.speed, 0.001L, kTargeterSpeedHalfWidth, kTargeterSpeedStep, 2700, 3300, 3),
-      AxisAround(guess.angle, 0.1L, kTargeterAngleHalfWidth, kTargeterAngleStep, 0, 3600, 1)};
+      AxisAround(guess.speed, 0.001L, kTargeterSpeedHalfWidth, kTargeterSpeedStep, SpeedLimits(),
+                 3),
+      AxisAround(guess.angle, 0.1L, kTargeterAngleHalfWidth, kTargeterAngleStep, AngleLimits(), 1)};
   std::vector<StartPoint> cells;
   for (std::int64_t i = 0; i < result.coarse.size(); ++i) {
     const GridPoint p = result.coarse.Point(i);
@@ -135,9 +143,9 @@ TargeterResult TargetFreeReturn(const SweepSettings& settings, const StartPoint&
   for (int iteration = 1; iteration <= kMaxTargeterIterations; ++iteration) {
     // The trial point and its two neighbours for the Jacobian, side by side.
     const long double ds =
-        trial.speed + kSpeedDifference > kSpeedMax ? -kSpeedDifference : kSpeedDifference;
+        trial.speed + kSpeedDifference > SpeedLimits().high ? -kSpeedDifference : kSpeedDifference;
     const long double da =
-        trial.angle + kAngleDifference > kAngleMax ? -kAngleDifference : kAngleDifference;
+        trial.angle + kAngleDifference > AngleLimits().high ? -kAngleDifference : kAngleDifference;
     const std::vector<SweepRow> rows =
         RunAll(settings, {trial, {trial.speed + ds, trial.angle}, {trial.speed, trial.angle + da}},
                setup, memo);
