@@ -15,16 +15,6 @@ constexpr std::array<std::string_view, kOutcomeClasses> kNames{
     "free-return",   "steep-return", "high-return", "moon-impact",
     "no-lunar-pass", "no-return",    "fault"};
 
-// A number with up to 3 decimals, trailing zeros dropped.
-std::string ShortNumber(long double v) {
-  std::string t = FormatFixed(v, 3, ".");
-  while (t.back() == '0')
-    t.pop_back();
-  if (t.back() == '.')
-    t.pop_back();
-  return t;
-}
-
 }  // namespace
 
 std::string_view OutcomeName(OutcomeClass c) {
@@ -37,10 +27,6 @@ std::optional<OutcomeClass> OutcomeFromName(std::string_view name) {
       return static_cast<OutcomeClass>(i);
   }
   return std::nullopt;
-}
-
-std::string CorridorText(const Corridor& c) {
-  return ShortNumber(c.low) + ":" + ShortNumber(c.high);
 }
 
 OutcomeClass Classify(const EncounterResults& r, const Corridor& corridor) {

@@ -38,9 +38,6 @@ struct Corridor {
   friend bool operator==(const Corridor&, const Corridor&) = default;
 };
 
-// LOW:HIGH, each with the decimals it needs (at most 3), '.' as separator.
-std::string CorridorText(const Corridor& c);
-
 // The run options a sweep keeps for all its runs.
 struct SweepSettings {
   ParameterTexts texts;  // with '.'; speed and angle are replaced by each grid point's

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -58,13 +59,13 @@ TEST(Sweep, RowsEqualSummaries) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
   const std::vector<std::string> lines = Split(r.out, '\n');
-  ASSERT_EQ(lines.size(), 2u + 25u + 1u);  // identity, header, rows, the end
-  const std::vector<std::string> columns = Split(lines[1], ',');
+  ASSERT_EQ(lines.size(), 1u + 25u + 1u);  // header, rows, the end
+  const std::vector<std::string> columns = Split(lines[0], ',');
   std::map<std::string, int> classes;
-  for (std::size_t i = 2; i < lines.size() - 1; ++i) {
+  for (std::size_t i = 1; i < lines.size() - 1; ++i) {
     const std::vector<std::string> f = Split(lines[i], ',');
     ASSERT_EQ(f.size(), columns.size()) << lines[i];
-    EXPECT_EQ(f[0], std::to_string(i - 2));
+    EXPECT_EQ(f[0], std::to_string(i - 1));
     const auto s = Keys(RunCli("summary --days 10 --speed " + f[1] + " --angle " + f[2]).out);
     const auto field = [&](const std::string& key) {
       const std::string v = s.at(key);
@@ -100,7 +101,8 @@ TEST(Sweep, SameBytesForAnyJobsAndMergedParts) {
   for (const char* k : {"1", "2", "3"}) {
     const std::string part = dir / ("part" + std::string(k) + ".csv");
     ASSERT_EQ(RunCli("sweep " + kGrid + " --shard " + k + "/3 --csv " + part).status, 0);
-    EXPECT_NE(ReadFile(part).find("\n# part " + std::string(k) + "/3\n"), std::string::npos);
+    EXPECT_NE(ReadFile(part + ".json").find("\n  \"orvask:part\": \"" + std::string(k) + "/3\",\n"),
+              std::string::npos);
     parts += " " + part;
   }
   const Result merged = RunCli("sweep-merge" + parts + " --csv -");
@@ -123,6 +125,29 @@ TEST(Sweep, SameBytesForAnyJobsAndMergedParts) {
   EXPECT_EQ(doubled.err,
             "orvask-cli: part 2/3 given twice: in " + dir / "part2.csv and " + dir / "part2.csv\n");
   EXPECT_EQ(ReadFile(dir / "m.csv"), "");  // nothing written
+}
+
+// Tables written before the corridor's classes, with their sweep in a comment line or with a
+// description of no format, are refused saying why.
+TEST(Sweep, OldTablesAreRefusedSayingSo) {
+  const TempFolder dir;
+  const std::string part = dir / "part.csv";
+  ASSERT_EQ(RunCli("sweep --speed 3.088 --angle 226 --days 1 --csv " + part).status, 0);
+  const std::string csv = ReadFile(part);
+  std::string description = ReadFile(part + ".json");
+  const std::string format = "  \"orvask:format\": 2,\n";
+  description.erase(description.find(format), format.size());
+  const std::string described = dir / "described.csv";
+  std::ofstream(described) << csv;
+  std::ofstream(described + ".json") << description;
+  const std::string commented = dir / "commented.csv";
+  std::ofstream(commented) << "# sweep speed=3.088 angle=226 days=1.00 return_re=2 runs=1\n" << csv;
+  for (const std::string& old : {described, commented}) {
+    const Result r = RunCli("sweep-merge " + old + " --csv -");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("a sweep table of the old format"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("run its sweep again with this version"), std::string::npos) << r.err;
+  }
 }
 
 TEST(Sweep, OutOfRangeRefused) {
@@ -157,12 +182,12 @@ TEST(Sweep, FaultingRunsAreRows) {
       "sweep --speed 3.087:3.089:0.001 --angle 226 --brake 0 --brake-hours 5 --days 15 --csv -");
   ASSERT_EQ(r.status, 0) << r.err;
   const std::vector<std::string> lines = Split(r.out, '\n');
-  ASSERT_EQ(lines.size(), 2u + 3u + 1u);
+  ASSERT_EQ(lines.size(), 1u + 3u + 1u);
   EXPECT_EQ(
-      lines[3],
+      lines[2],
       "1,3.088,226,fault,,,,,,,,,45020,Invalid floating point operation at step 45020,,,,,,,,");
-  EXPECT_EQ(Split(lines[2], ',')[3], "no-lunar-pass");
-  EXPECT_EQ(Split(lines[4], ',')[3], "no-lunar-pass");
+  EXPECT_EQ(Split(lines[1], ',')[3], "no-lunar-pass");
+  EXPECT_EQ(Split(lines[3], ',')[3], "no-lunar-pass");
 }
 
 // The targeter's exact values, typed into summary, give the altitudes wanted round the back of
