@@ -65,6 +65,7 @@ struct TableRow {
   std::optional<double> returnKm;         // Earth return
   std::optional<double> endRadii;         // Earth distance at the end
   std::optional<double> perigeeAltitude;  // km, the return's perigee above the surface
+  bool earthImpact = false;               // the run ended in the Earth
 };
 
 struct SweepTable {

@@ -36,7 +36,7 @@ constexpr Colour kNoLunarPass = 0xB8CCE4;
 constexpr Colour kNoReturn = 0x4575B4;
 constexpr Colour kMoonImpact = 0x8C8C8C;
 constexpr Colour kFault = 0xE8175D;
-constexpr Colour kIntoEarth = 0x8C510A;  // a perigee below the Earth's surface
+constexpr Colour kEarthImpact = 0x8C510A;  // on the figure maps, whatever the class
 constexpr Colour kNoFigure = 0xFFFFFF;
 constexpr Colour kInk = 0x202020;
 constexpr Colour kFrame = 0x606060;
@@ -305,9 +305,14 @@ DrawingSurface DrawSweepMap(const SweepTable& table, SweepMapKind kind) {
   const AxisMap x = MapOf(grid.speed, kPlotLeft, kPlotRight);
   const AxisMap y = MapOf(grid.angle, kPlotBottom, kPlotTop);  // angle upwards
 
+  // Runs into the Earth, and on the perigee map those whose perigee lies inside it.
+  const auto intoEarth = [&](const TableRow& r) {
+    const std::optional<double> v = FigureOf(r, kind);
+    return r.earthImpact || (kind == SweepMapKind::Perigee && v && *v <= 0);
+  };
   // The scale's range: the figures of the runs that have one and are neither impact nor fault.
   const auto scaled = [&](const TableRow& r) -> std::optional<double> {
-    if (r.outcome == OutcomeClass::MoonImpact || r.outcome == OutcomeClass::Fault)
+    if (r.outcome == OutcomeClass::MoonImpact || r.outcome == OutcomeClass::Fault || intoEarth(r))
       return std::nullopt;
     const std::optional<double> v = FigureOf(r, kind);
     if (v && *v > 0)
@@ -335,17 +340,16 @@ DrawingSurface DrawSweepMap(const SweepTable& table, SweepMapKind kind) {
 
   std::array<std::int64_t, kOutcomeClasses> counts{};
   bool anyWithoutFigure = false;
-  std::int64_t intoEarth = 0;  // perigee map: perigees below the surface
+  std::int64_t earthImpacts = 0;
   for (const TableRow& r : table.rows) {
     ++counts[static_cast<std::size_t>(r.outcome)];
     Colour c = kOutcomeColours[static_cast<std::size_t>(r.outcome)];
     if (kind != SweepMapKind::Outcome && r.outcome != OutcomeClass::MoonImpact &&
         r.outcome != OutcomeClass::Fault) {
       const std::optional<double> v = scaled(r);
-      const std::optional<double> figure = FigureOf(r, kind);
-      if (!v && kind == SweepMapKind::Perigee && figure) {
-        c = kIntoEarth;
-        ++intoEarth;
+      if (intoEarth(r)) {
+        c = kEarthImpact;
+        ++earthImpacts;
       } else {
         anyWithoutFigure = anyWithoutFigure || !v;
         c = v ? ScaleColour(std::log(*v / lo) / std::log(hi / lo)) : kNoFigure;
@@ -436,15 +440,19 @@ DrawingSurface DrawSweepMap(const SweepTable& table, SweepMapKind kind) {
       DrawColourBar(s, lo, hi, TextOf(kind).unit,
                     kind == SweepMapKind::Perigee ? std::optional(table.corridor) : std::nullopt);
     legendY = kBarBottom + 24;
-    for (const OutcomeClass c : {OutcomeClass::MoonImpact, OutcomeClass::Fault}) {
-      const auto k = static_cast<std::size_t>(c);
-      legendY =
-          LegendEntry(s, legendY, kOutcomeColours[k],
-                      std::string(kOutcomeCaptions[k]) + " (" + FormatInteger(counts[k]) + ")");
-    }
+    const auto k = [](OutcomeClass c) { return static_cast<std::size_t>(c); };
+    legendY =
+        LegendEntry(s, legendY, kMoonImpact,
+                    "Mondeinschlag (" + FormatInteger(counts[k(OutcomeClass::MoonImpact)]) + ")");
+    legendY = LegendEntry(s, legendY, kEarthImpact,
+                          std::string(kind == SweepMapKind::Perigee ? "Erdeinschlag, Perigäum in "
+                                                                      "der Erde"
+                                                                    : "Erdeinschlag") +
+                              " (" + FormatInteger(earthImpacts) + ")");
+    legendY =
+        LegendEntry(s, legendY, kFault,
+                    "Gleitkommafehler (" + FormatInteger(counts[k(OutcomeClass::Fault)]) + ")");
     if (kind == SweepMapKind::Perigee) {
-      legendY = LegendEntry(s, legendY, kIntoEarth,
-                            "Perigäum in der Erde (" + FormatInteger(intoEarth) + ")");
       const auto km = [](long double v) {
         return German(static_cast<double>(v), v == std::round(v) ? 0 : 1);
       };

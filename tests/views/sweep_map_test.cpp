@@ -8,8 +8,8 @@
 namespace orvask {
 namespace {
 
-// A 3 × 4 table: each class once in the first row of speeds, then free returns and runs
-// without a return at growing Moon distances.
+// A 3 × 4 table: each class once in the first row of speeds (the steep return into the
+// Earth), then free returns and runs without a return at growing Moon distances.
 SweepTable Table(const char* corridor = "10:60") {
   const SweepHeader h{
       {ParseGridAxis("--speed", "3.06:3.10:0.02", 2.7L, 3.3L),
@@ -29,6 +29,8 @@ SweepTable Table(const char* corridor = "10:60") {
       r.encounters.earthReturn =
           Encounter{1, 6371 - 5000 + 900.0L * static_cast<long double>(i), 0, 0};
     }
+    if (r.outcome == OutcomeClass::SteepReturn)
+      r.encounters.impact = Impact{Body::Earth, Encounter{2, 6371, 0, 0}};
     rows.push_back(r);
   }
   return MakeSweepTable(h, std::nullopt, rows);
@@ -39,8 +41,9 @@ Colour At(const DrawingSurface& s, const SweepGrid& g, std::int64_t i) {
   return s.PixelAt(p.x, p.y);
 }
 
-// One colour per class on the outcome map; impacts and faults keep theirs on the Moon map,
-// where the other runs go from dark to bright with the distance.
+// One colour per class on the outcome map; impacts and faults keep theirs on the Moon map
+// (an Earth impact one of its own, whatever its class), where the other runs go from dark to
+// bright with the distance.
 TEST(SweepMap, ClassColoursAndScale) {
   const SweepTable t = Table();
   const SweepGrid& g = t.header.grid;
@@ -52,6 +55,8 @@ TEST(SweepMap, ClassColoursAndScale) {
   EXPECT_EQ(classes.size(), 7u);
   for (const std::int64_t i : {3, 6})  // moon impact, fault
     EXPECT_EQ(At(moon, g, i), At(outcome, g, i)) << i;
+  EXPECT_EQ(At(moon, g, 1), 0x8C510Au);  // into the Earth after its pass
+  EXPECT_EQ(At(DrawSweepMap(t, SweepMapKind::Perigee), g, 1), 0x8C510Au);
   const auto brightness = [](Colour c) {
     return 299 * ((c >> 16) & 0xFF) + 587 * ((c >> 8) & 0xFF) + 114 * (c & 0xFF);
   };
@@ -61,13 +66,14 @@ TEST(SweepMap, ClassColoursAndScale) {
   EXPECT_NE(outcome.image(), moon.image());
 }
 
-// The perigee map: perigees inside the Earth share one colour, those above the surface go up
-// the scale; the table's corridor is marked on the bar.
+// The perigee map: perigees inside the Earth share the colour of the impacts, those above the
+// surface go up the scale; the table's corridor is marked on the bar.
 TEST(SweepMap, PerigeeAltitudesAndTheCorridor) {
   const SweepTable t = Table();
   const SweepGrid& g = t.header.grid;
   const DrawingSurface perigee = DrawSweepMap(t, SweepMapKind::Perigee);
   EXPECT_EQ(At(perigee, g, 0), At(perigee, g, 4));  // −5000 and −1400 km
+  EXPECT_EQ(At(perigee, g, 0), At(perigee, g, 1));  // an Earth impact
   std::set<Colour> above;
   for (std::int64_t i = 7; i < g.size(); ++i)  // 1300 km and up
     above.insert(At(perigee, g, i));
