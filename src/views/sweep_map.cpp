@@ -305,7 +305,7 @@ DrawingSurface DrawSweepMap(const SweepTable& table, SweepMapKind kind) {
   const AxisMap x = MapOf(grid.speed, kPlotLeft, kPlotRight);
   const AxisMap y = MapOf(grid.angle, kPlotBottom, kPlotTop);  // angle upwards
 
-  // Runs into the Earth, and on the perigee map those whose perigee lies inside it.
+  // Runs into the Earth, and on the perigee map any whose perigee lies inside it.
   const auto intoEarth = [&](const TableRow& r) {
     const std::optional<double> v = FigureOf(r, kind);
     return r.earthImpact || (kind == SweepMapKind::Perigee && v && *v <= 0);
@@ -444,11 +444,8 @@ DrawingSurface DrawSweepMap(const SweepTable& table, SweepMapKind kind) {
     legendY =
         LegendEntry(s, legendY, kMoonImpact,
                     "Mondeinschlag (" + FormatInteger(counts[k(OutcomeClass::MoonImpact)]) + ")");
-    legendY = LegendEntry(s, legendY, kEarthImpact,
-                          std::string(kind == SweepMapKind::Perigee ? "Erdeinschlag, Perigäum in "
-                                                                      "der Erde"
-                                                                    : "Erdeinschlag") +
-                              " (" + FormatInteger(earthImpacts) + ")");
+    legendY =
+        LegendEntry(s, legendY, kEarthImpact, "Erdeinschlag (" + FormatInteger(earthImpacts) + ")");
     legendY =
         LegendEntry(s, legendY, kFault,
                     "Gleitkommafehler (" + FormatInteger(counts[k(OutcomeClass::Fault)]) + ")");
