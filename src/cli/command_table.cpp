@@ -35,6 +35,10 @@ void SetDraw(ParseState& s, std::string_view, const std::string&) {
   s.o.draw = true;
 }
 
+void SetJson(ParseState& s, std::string_view, const std::string&) {
+  s.o.json = true;
+}
+
 void SetOut(ParseState& s, std::string_view, const std::string& value) {
   s.o.outDir = value;
 }
@@ -123,6 +127,9 @@ void SetPerigeeAlt(ParseState& s, std::string_view name, const std::string& valu
   s.o.perigeeAlt = TargetAltitude(name, value);
 }
 
+constexpr OptionRow kJson{
+    "--json", "", "the same keys and values as one JSON object (numbers as printed)", SetJson};
+
 // The flight of one run.
 constexpr OptionRow kSpeed{"--speed", "KM_S", "start speed increase (default 3.088)",
                            SetParameter<Field::StartGeschw>};
@@ -174,6 +181,7 @@ constexpr std::array kSummaryOptions{
               "window's Rechenzeit does",
               SetDraw},
     kCorridor,
+    kJson,
 };
 constexpr std::array kFlightOptions{kSpeed, kAngle, kDays, kBrake, kBrakeHours};
 constexpr std::array kRenderOptions{
@@ -228,6 +236,7 @@ constexpr std::array kFindOptions{
               SetPerigeeAlt},
     kCorridor,
     kJobs,
+    kJson,
 };
 
 constexpr std::string_view kSummaryNotes =
