@@ -105,8 +105,8 @@ std::string RowFault(const std::vector<std::string_view>& f, const Corridor& cor
     return "a time that is not one within the flight in hours with four decimals";
   if (f[11].empty() || !figure(11, 3, kFar))
     return "the Earth distance at the end is not one in Earth radii with three decimals";
-  if (f[4].empty() || f[5].empty())
-    return "a run without its closest Moon approach";
+  if (f[4].empty() != f[5].empty())
+    return "closest Moon approach without its distance or time";
   const bool back = !f[6].empty();
   if (back != !f[7].empty() || back != (f[8] == "yes" || f[8] == "no") || (!back && !f[8].empty()))
     return "Earth return without its distance, time or end mark";
@@ -115,18 +115,26 @@ std::string RowFault(const std::vector<std::string_view>& f, const Corridor& cor
   if ((f[9] == "none") != f[10].empty())
     return "impact without its time";
 
-  // The pass: the perilune is the closest Moon approach above the Moon's radius, at its time.
-  if (!SignedDecimal(f[14], 3) || f[15] != f[5] ||
-      !Near(ValueOf(f[14]), ValueOf(f[4]) - kMoonRadius, kAltitudeAgreement))
+  // The pass: the perilune is the closest Moon approach above the Moon's radius, at its time
+  // (none in a run of no step).
+  const bool approach = !f[4].empty();
+  if (!approach) {
+    if (!f[14].empty() || !f[15].empty() || !f[16].empty() || !f[17].empty())
+      return "a perilune without a closest Moon approach";
+  } else if (!SignedDecimal(f[14], 3) || f[15] != f[5] ||
+             !Near(ValueOf(f[14]), ValueOf(f[4]) - kMoonRadius, kAltitudeAgreement)) {
     return "the perilune is not the closest Moon approach's altitude (km, three decimals) and time";
+  }
   // The rounded distance of a pass lies at or inside the rounded sphere, that of no pass at or
   // outside it.
-  const long double moonKm = ValueOf(f[4]);
   const bool pass = f[16] == "yes";
-  if ((!pass && f[16] != "no") || (pass && moonKm > kMoonSphereOfInfluence) ||
-      (!pass && moonKm < kMoonSphereOfInfluence))
-    return "lunar_pass is not whether the closest Moon approach lies inside the sphere of "
-           "influence";
+  if (approach) {
+    const long double moonKm = ValueOf(f[4]);
+    if ((!pass && f[16] != "no") || (pass && moonKm > kMoonSphereOfInfluence) ||
+        (!pass && moonKm < kMoonSphereOfInfluence))
+      return "lunar_pass is not whether the closest Moon approach lies inside the sphere of "
+             "influence";
+  }
   if (pass != (f[17] == "far" || f[17] == "near") || (!pass && !f[17].empty()))
     return "moon_side is not far or near for a lunar pass and empty without one";
   // The return: the perigee is the Earth return's altitude when the return is a minimum.
@@ -154,7 +162,7 @@ std::string RowFault(const std::vector<std::string_view>& f, const Corridor& cor
     allow(OutcomeClass::MoonImpact);
   } else if (f[9] == "earth") {
     // An Earth impact after the lunar pass is a steep return, one before it none.
-    const long double moonHours = ValueOf(f[5]);
+    const long double moonHours = pass ? ValueOf(f[5]) : 0;
     const long double impactHours = ValueOf(f[10]);
     if (!pass || moonHours >= impactHours)
       allow(OutcomeClass::NoLunarPass);

@@ -585,6 +585,31 @@ TEST(SweepTable, FixedOptionsAreCanonical) {
             "days=5.57 brake=1.0 brake_hours=66.0 step=16 corridor=-6371:60");
 }
 
+// A run of no step (0 days) has no closest Moon approach, hence no pass: its row reads back.
+TEST(SweepTable, RunOfNoStepReadsBack) {
+  const SweepHeader h{
+      {ParseGridAxis("--speed", "3.088", 2.7L, 3.3L), ParseGridAxis("--angle", "226", 0, 360)},
+      "days=0.00 brake=1.0 brake_hours=66.0 step=16 corridor=10:60"};
+  SweepRow r;
+  r.point = h.grid.Point(0);
+  r.outcome = OutcomeClass::NoLunarPass;
+  r.earthEndRadii = 1.028L;
+  const Written w = Write(MakeSweepTable(h, std::nullopt, {r}));
+  EXPECT_TRUE(w.csv.ends_with("\n0,3.088,226,no-lunar-pass,,,,,,none,,1.028,0,,,,,,,,,\n"))
+      << w.csv;
+  EXPECT_EQ(Read(w, "t.csv").rows.size(), 1u);
+  Written free = w;
+  free.csv = Replaced(free.csv, "no-lunar-pass", "free-return");
+  try {
+    Read(free, "t.csv");
+    ADD_FAILURE() << "a free return without a pass read";
+  } catch (const std::invalid_argument& e) {
+    EXPECT_TRUE(std::string(e.what()).starts_with(
+        "t.csv line 2: outcome free-return is not what the row's figures give (no-lunar-pass)"))
+        << e.what();
+  }
+}
+
 // The pass and the return at the end of a row: perilune and perigee altitudes with their
 // hours, the sphere and side of the pass, the state at the entry interface.
 TEST(SweepTable, RowEndsWithThePassAndTheReturn) {
