@@ -29,6 +29,7 @@ namespace {
 // about 200 characters, and a description of a few kilobytes.
 constexpr off_t kMaxTableBytes = off_t{256} << 20;
 constexpr off_t kMaxDescriptionBytes = off_t{1} << 20;
+constexpr std::string_view kOldIdentityStart = "# sweep ";
 
 // "orvask-cli VERSION", the program named in a table's description.
 std::string ProgramName() {
@@ -93,14 +94,22 @@ std::string ReadTableFile(const std::string& path, off_t limit) {
 // A table's file and its description beside it (FILE.json), read and checked.
 SweepTable ReadTableFiles(const std::string& path) {
   const std::string sidecar = path + ".json";
+  const std::string csv = ReadTableFile(path, kMaxTableBytes);
   std::string description;
   try {
     description = ReadTableFile(sidecar, kMaxDescriptionBytes);
   } catch (const std::invalid_argument& e) {
+    // Tables of the old format named their sweep in a first comment line instead.
+    if (csv.starts_with(kOldIdentityStart)) {
+      throw std::invalid_argument(path +
+                                  ": a sweep table of the old format (its sweep in a '# sweep' "
+                                  "line, with other outcome classes and columns); run its "
+                                  "sweep again with this version");
+    }
     throw std::invalid_argument(path + ": no description " + sidecar + " to read beside it (" +
                                 e.what() + "); sweep writes one with each table");
   }
-  return ReadSweepTable(ReadTableFile(path, kMaxTableBytes), description, path, sidecar);
+  return ReadSweepTable(csv, description, path, sidecar);
 }
 
 // The rows already run by the interrupted sweep `path` of the same table as `table`.
@@ -127,7 +136,7 @@ void SweepCommand(const Options& o, int argc, char** argv, DrawingCommands* draw
   // program at once.
   const InterruptCatcher catcher(true);
   SweepJob job;
-  job.settings.returnEarthRadii = o.returnEarthRadii;
+  job.settings.corridor = o.corridor;
   job.jobs = o.jobs > 0 ? o.jobs : AvailableCores();
   job.runPoint = runPoint;
   // The fixed options as the run writes them back, so that equal flights name equal sweeps.
@@ -135,7 +144,8 @@ void SweepCommand(const Options& o, int argc, char** argv, DrawingCommands* draw
   StartParameters parameters;
   ReadStartParameters(cleaned, ".", parameters);
   job.settings.texts = cleaned;
-  SweepTable table{{o.grid, FixedOptionsText(job.settings)}, ProgramName(), o.shard, false, {}};
+  SweepTable table = MakeSweepTable({o.grid, FixedOptionsText(job.settings)}, o.shard, {});
+  table.program = ProgramName();
 
   std::vector<TableRow> done;
   if (!o.resumePath.empty())

@@ -274,9 +274,7 @@ TEST(Cli, UsageErrorsPointToTheCommandsHelp) {
   // Other errors are their line alone.
   const Result missing = RunCli("sweep-merge none.csv --csv none-out.csv");
   EXPECT_EQ(missing.status, 2);
-  EXPECT_EQ(missing.err,
-            "orvask-cli: none.csv: no description none.csv.json to read beside it (cannot read "
-            "none.csv.json: No such file or directory); sweep writes one with each table\n");
+  EXPECT_EQ(missing.err, "orvask-cli: cannot read none.csv: No such file or directory\n");
   const Result help = RunCli("summary --help");
   EXPECT_EQ(help.status, 0);
   EXPECT_TRUE(help.out.starts_with("usage: orvask-cli summary [options]\n")) << help.out;

@@ -126,7 +126,7 @@ TEST_F(SweepResume, OnlyTheSameSweepResumes) {
       {{"--shard", "1/2", "--resume", At("p.csv")}, At("p.csv") + " is not of this sweep ("},
       {{"--days", "0.2", "--shard", "1/2", "--resume", At("q.csv")},
        At("q.csv") + " is a complete table: nothing to resume"},
-      {{"--resume", At("none.csv")}, At("none.csv") + ": no description"},
+      {{"--resume", At("none.csv")}, "cannot read " + At("none.csv") + ": No such file"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> options = c.options;
