@@ -1,6 +1,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "run/start_parameters.hpp"
 #include "sweep/sweep_sidecar.hpp"
 #include "sweep_table_fuzz.hpp"
 
@@ -33,10 +34,12 @@ void CheckRoundTrip(const SweepTable& table, const std::string& csv) {
 }
 
 SweepTable FixedGrid() {
-  SweepTable t;
-  t.header = {{ParseGridAxis("--speed", "3.0:3.1:0.05", 2.7L, 3.3L),
-               ParseGridAxis("--angle", "220:221:1", 0, 360)},
-              "days=5.57 brake=1.0 brake_hours=66.0 step=16 return_re=2"};
+  SweepSettings settings;
+  settings.texts = DefaultParameterTexts(".");
+  SweepTable t = MakeSweepTable({{ParseGridAxis("--speed", "3.0:3.1:0.05", 2.7L, 3.3L),
+                                  ParseGridAxis("--angle", "220:221:1", 0, 360)},
+                                 FixedOptionsText(settings)},
+                                std::nullopt, {});
   t.program = "orvask-cli 1.0";
   return t;
 }
