@@ -21,7 +21,8 @@ TEST(JsonText, StringQuotingIsTheLibrarysAndKeepsOtherBytes) {
 }
 
 TEST(JsonText, ValuesInTheirWrittenOrder) {
-  const JsonValue v = ParseJson(" {\"b\": [6, 6.0, 6e0, -2, true, null], \"a\": \"\\u00e9\\n\"} \n");
+  const JsonValue v =
+      ParseJson(" {\"b\": [6, 6.0, 6e0, -2, true, null], \"a\": \"\\u00e9\\n\"} \n");
   ASSERT_EQ(v.kind, JsonValue::Kind::Object);
   ASSERT_EQ(v.members.size(), 2u);
   EXPECT_EQ(v.members[0].key, "b");
