@@ -442,6 +442,18 @@ const Damage kDamages[] = {
        return w;
      },
      "p.csv.json: runs is not the grid's size"},
+    {"runs with a fraction",
+     [](Written w) {
+       w.sidecar = Replaced(w.sidecar, "\"runs\": 6", "\"runs\": 6.0");
+       return w;
+     },
+     "p.csv.json: runs is not the grid's size"},
+    {"runs with a leading zero",
+     [](Written w) {
+       w.sidecar = Replaced(w.sidecar, "\"runs\": 6", "\"runs\": 06");
+       return w;
+     },
+     "p.csv.json: not JSON at byte"},
     {"grid huge",
      [](Written w) {
        w.sidecar = Replaced(w.sidecar, "\"3.00:3.10:0.05\"", "\"2.700:3.300:0.001\"");
