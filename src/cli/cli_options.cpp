@@ -134,14 +134,21 @@ const char* const kUsage =
     "  --days DAYS         flight duration (default 5.57)\n"
     "  --brake FACTOR      braking factor 0..1 (default 1.0)\n"
     "  --brake-hours H     braking time in hours after injection (default 66.0)\n"
+    "  --model MODEL       designed (default: the window's step) or converged (the same\n"
+    "                      equations integrated to convergence; log is then empty)\n"
     "  --repeat N          summary: run N times in one process, add compute_ms_min\n"
     "  --draw              summary: run as the window's GO does, all drawing included, and\n"
     "                      time it as the window's Rechenzeit does\n"
+    "  --check-step        summary: run again at half the step (designed) or a tenfold\n"
+    "                      tighter tolerance (converged), print how far the closest Moon\n"
+    "                      approach and the Earth return move\n"
     "  --out DIR           render: folder for transfer, moon and earth pictures\n"
     "  --format FMT        render: png (default), ppm or bmp\n"
     "  --replay            render: apply the whole animation replay first\n"
     "  --frame rotating    render: also rotating.FMT, the flight in the frame turning with\n"
     "                      the Moon\n"
+    "  --frame models      render: rotating.FMT and models.FMT, the flight in the rotating\n"
+    "                      frame in both models side by side (designed left)\n"
     "  --csv FILE          export: states as CSV into FILE ('-' for standard output)\n"
     "  --every N           export: every N-th step (default 1), and always the final state\n"
     "  --version           print the version and exit\n"
@@ -170,13 +177,18 @@ const char* const kUsage =
     "  earth_return_km, earth_return_h   first Earth minimum after it, or none\n"
     "  earth_return_at_end=yes|no        yes: no minimum, still approaching at the end\n"
     "  impact=none|earth|moon, impact_h  first fall below a body's radius (6371, 1737.4 km)\n"
+    "  jacobi_km2_s2, jacobi_drift_km2_s2  the Jacobi integral at the start (and after a\n"
+    "                      braking, jacobi_after_braking_km2_s2) and its largest change over\n"
+    "                      the flight: conserved by the true motion, so the drift is the\n"
+    "                      computation's error\n"
+    "  l1_open=yes|no      whether the integral allows passing L1 into the Moon's region\n"
     "export columns: step,t_s,x_km,y_km,vx_km_s,vy_km_s,speed_km_s,x_moon_km,y_moon_km,\n"
-    "  x_earth_km,y_earth_km,earth_distance_km,moon_distance_km; the state at each step's\n"
+    "  x_earth_km,y_earth_km,earth_distance_km,moon_distance_km,jacobi_km2_s2; the state at each step's\n"
     "  start, barycentric, 21 significant digits (reads back the exact extended value).\n"
     "Numbers take '.' or ',' as decimal separator.\n"
     "sweep columns: index,speed_km_s,angle_deg,outcome,moon_closest_km,moon_closest_h,\n"
     "  earth_return_km,earth_return_h,earth_return_at_end,impact,impact_h,earth_end_re,steps,\n"
-    "  fault; outcome free-return, moon-impact, earth-impact, no-return or fault.\n"
+    "  fault,jacobi_km2_s2,jacobi_drift_km2_s2; outcome free-return, moon-impact, earth-impact, no-return or fault.\n"
     "Exit status: 0 done; 1 find-free-return found no free return in its range;\n"
     "  2 bad input or an output that could not be written;\n"
     "  3 the flight ended in a floating-point fault (summary, log and track print the steps\n"
@@ -227,6 +239,19 @@ Options ParseOptions(const std::vector<std::string>& args) {
       o.draw = flag();
       continue;
     }
+    if (arg == "--check-step") {
+      o.checkStep = flag();
+      continue;
+    }
+    if (arg == "--model") {
+      const std::string name = value();
+      const std::optional<Model> model = ModelFromName(name);
+      if (!model)
+        throw UsageError("--model: unknown model " + QuotedText(name) + " (designed or converged)");
+      o.model = *model;
+      o.modelGiven = true;
+      continue;
+    }
     if (arg == "--out") {
       o.outDir = value();
       continue;
@@ -240,8 +265,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
     }
     if (arg == "--frame") {
       o.frame = value();
-      if (o.frame != "rotating")
-        throw UsageError("--frame: unknown frame " + QuotedText(o.frame) + " (rotating)");
+      if (o.frame != "rotating" && o.frame != "models")
+        throw UsageError("--frame: unknown frame " + QuotedText(o.frame) + " (rotating or models)");
       continue;
     }
     if (arg == "--csv") {
@@ -342,6 +367,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
     throw UsageError("export needs --csv FILE");
   if (o.draw && o.command != "summary")
     throw UsageError("--draw is an option of summary only");
+  if (o.checkStep && o.command != "summary")
+    throw UsageError("--check-step is an option of summary only");
   const bool sweep = o.command == "sweep";
   if (sweep || o.command == "sweep-merge") {
     if (o.csvPath.empty() && o.pngPath.empty())

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "converged/model.hpp"
 #include "run/start_parameters.hpp"
 #include "sweep/sweep_grid.hpp"
 #include "sweep/sweep_table.hpp"
@@ -32,10 +33,13 @@ struct Options {
   ParameterTexts texts;         // with '.' as separator, as they go into the run
   int repeat = 1;               // summary: runs in one process
   bool draw = false;            // summary: each run with all the window's drawing
+  bool checkStep = false;       // summary: the flight again at half the step or tighter
+  Model model = Model::Designed;  // how the flights are computed
+  bool modelGiven = false;        // --model was given (sweep-merge checks the parts)
   std::string outDir;           // render
   std::string format = "png";   // render: png, ppm or bmp
   bool replay = false;          // render: apply the whole replay first
-  std::string frame;            // render: "rotating" adds the picture in the rotating frame
+  std::string frame;  // render: "rotating" adds the picture in the rotating frame, "models" both
   std::string csvPath;          // export: file, "-" for standard output
   int every = 1;                // export: every N-th step
   SweepGrid grid;               // sweep: --speed and --angle as FROM:TO:STEP

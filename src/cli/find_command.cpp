@@ -4,7 +4,7 @@
 
 #include "cli/flight_summary.hpp"
 #include "run/number_text.hpp"
-#include "run/run_flight.hpp"
+#include "converged/converged_flight.hpp"
 #include "sweep/free_return_search.hpp"
 #include "sweep/sweep_runner.hpp"
 
@@ -15,6 +15,7 @@ FindResult FindFreeReturnCommand(const Options& o) {
   SweepSettings settings;
   settings.texts = o.texts;
   settings.returnEarthRadii = o.returnEarthRadii;
+  settings.model = o.model;
   const FreeReturnGoal goal{o.moonKm, o.returnEarthRadii};
   const int jobs = o.jobs > 0 ? o.jobs : AvailableCores();
   const std::shared_ptr<EarthMoonMemo> memo = FilledMemo();
@@ -39,7 +40,7 @@ FindResult FindFreeReturnCommand(const Options& o) {
   texts[Index(Field::StartGeschw)] = search.best->point.speed;
   texts[Index(Field::StartWinkel)] = search.best->point.angle;
   FlightStatistics stats;
-  RunFlight(sim, texts, ".", stats);
+  RunModelFlight(o.model, sim, texts, ".", stats);
   if (Classify(stats.encounters.results(), o.returnEarthRadii) != OutcomeClass::FreeReturn) {
     r.message = "the flight with speed " + texts[Index(Field::StartGeschw)] + " and angle " +
                 texts[Index(Field::StartWinkel)] + " is no free return when run again";
@@ -51,7 +52,7 @@ FindResult FindFreeReturnCommand(const Options& o) {
           "target_moon_km=" + FormatFixed(o.moonKm, 1, ".") + '\n' + "searched=" + range + '\n' +
           "search_runs=" + FormatInteger(search.runs) + '\n' +
           "search_ms=" + FormatFixed(ms, 1, ".") + '\n';
-  for (const std::string& line : SummaryLines(sim, stats, texts))
+  for (const std::string& line : SummaryLines(sim, stats, texts, o.model))
     r.out += line + '\n';
   return r;
 }

@@ -16,6 +16,7 @@
 #include "cli/sweep_command.hpp"
 #include "flight/fp_fault.hpp"
 #include "run/number_text.hpp"
+#include "converged/converged_flight.hpp"
 #include "run/observer_list.hpp"
 #include "run/run_flight.hpp"
 #include "run/step_control_log.hpp"
@@ -32,7 +33,8 @@ constexpr int kExitBadInput = 2;
 constexpr int kExitFault = 3;
 
 struct Outcome {
-  std::string out;  // what goes to stdout
+  std::string out;   // what goes to stdout
+  std::string note;  // what goes to stderr first, if anything
   std::optional<FloatingPointError> fault;
   std::int32_t faultStep = 0;
 };
@@ -76,9 +78,9 @@ Outcome Execute(const Options& o, int& argc, char** argv) {
         // The window's GO: the run command's drawing, the statistics beside it.
         RunDrawing drawing(*views, quiet);
         ObserverPair both(drawing, stats);
-        RunFlight(sim, texts, ".", both);
+        RunModelFlight(o.model, sim, texts, ".", both);
       } else {
-        RunFlight(sim, texts, ".", stats);
+        RunModelFlight(o.model, sim, texts, ".", stats);
       }
     } catch (const FloatingPointError& e) {
       // The options were read up front, so the fault is in a step, which was not counted.
@@ -96,14 +98,21 @@ Outcome Execute(const Options& o, int& argc, char** argv) {
 
   std::string& out = r.out;
   if (o.command == "summary") {
-    for (const std::string& line : SummaryLines(sim, stats, texts))
+    for (const std::string& line : SummaryLines(sim, stats, texts, o.model))
       out += line + '\n';
     if (r.fault)
       out += FaultLine(r.fault->kind(), r.faultStep) + '\n';
+    else if (o.checkStep)
+      for (const std::string& line : StepCheckLines(o.model, sim, o.texts, stats.encounters.results()))
+        out += line + '\n';
     out += "compute_ms=" + FormatFixed(firstMs, 3, ".") + '\n';
     if (o.repeat > 1 && !r.fault)
       out += "compute_ms_min=" + FormatFixed(minMs, 3, ".") + '\n';
   } else if (o.command == "log") {
+    if (o.model == Model::Converged) {
+      r.note = "log: the converged model has no step control, its log is empty";
+      return r;
+    }
     for (const std::string& line : LogTexts(sim.log, "."))
       out += line + '\n';
   } else if (o.command == "track") {
@@ -147,6 +156,8 @@ int main(int argc, char** argv) {
       return kExitOk;
     }
     const Outcome r = Execute(o, argc, argv);
+    if (!r.note.empty())
+      std::cerr << "orvask-cli: " << r.note << '\n';
     std::cout << r.out << std::flush;
     if (r.fault) {
       std::cerr << "orvask-cli: " << r.fault->what();

@@ -45,6 +45,7 @@ void SweepCommand(const Options& o, int argc, char** argv) {
   SweepJob job;
   job.settings.texts = o.texts;
   job.settings.returnEarthRadii = o.returnEarthRadii;
+  job.settings.model = o.model;
   job.jobs = o.jobs > 0 ? o.jobs : AvailableCores();
   // The fixed options as the run writes them back, so that equal flights name equal sweeps.
   ParameterTexts cleaned = o.texts;
@@ -66,8 +67,13 @@ void SweepCommand(const Options& o, int argc, char** argv) {
 
 void SweepMergeCommand(const Options& o, int argc, char** argv) {
   std::vector<SweepTable> parts;
-  for (const std::string& path : o.parts)
+  for (const std::string& path : o.parts) {
     parts.push_back(ParseSweepCsv(ReadWholeFile(path), path));
+    // Parts of different models differ in their identity; --model also names the one wanted.
+    const std::string model = "model=" + std::string(ModelName(o.model));
+    if (o.modelGiven && (" " + parts.back().header.fixedOptions + " ").find(" " + model + " ") == std::string::npos)
+      throw std::runtime_error(path + " is not a sweep of " + model);
+  }
   WriteTable(o, MergeSweepParts(parts, o.parts), argc, argv);
 }
 

@@ -15,8 +15,9 @@ constexpr std::string_view kIdentityStart = "# sweep ";
 constexpr std::string_view kShardStart = "# part ";
 constexpr std::string_view kColumns =
     "index,speed_km_s,angle_deg,outcome,moon_closest_km,moon_closest_h,earth_return_km,"
-    "earth_return_h,earth_return_at_end,impact,impact_h,earth_end_re,steps,fault\n";
-constexpr std::size_t kColumnCount = 14;
+    "earth_return_h,earth_return_at_end,impact,impact_h,earth_end_re,steps,fault,jacobi_km2_s2,"
+    "jacobi_drift_km2_s2\n";
+constexpr std::size_t kColumnCount = 16;
 
 std::string WithoutBlanks(std::string text) {
   std::erase_if(text, [](char c) { return c == ' ' || c == '\t'; });
@@ -88,7 +89,8 @@ std::string FixedOptionsText(const SweepSettings& settings, std::string_view ret
          " brake=" + WithoutBlanks(t[Index(Field::Brems)]) +
          " brake_hours=" + WithoutBlanks(t[Index(Field::BremsLOI)]) +
          " step=" + WithoutBlanks(t[Index(Field::Step)]) +
-         " return_re=" + WithoutBlanks(std::string(returnEarthRadii));
+         " return_re=" + WithoutBlanks(std::string(returnEarthRadii)) +
+         " model=" + std::string(ModelName(settings.model));
 }
 
 std::string SweepCsvHead(const SweepHeader& header, const std::optional<Shard>& shard) {
@@ -124,7 +126,9 @@ std::string SweepCsvRow(const SweepRow& row) {
          hours(r.moonClosest) + ',' + km(r.earthReturn) + ',' + hours(r.earthReturn) + ',' + atEnd +
          ',' + impact + ',' + impactHours + ',' +
          (fault ? std::string() : FormatFixed(row.earthEndRadii, 3, ".")) + ',' +
-         FormatInteger(row.steps) + ',' + row.fault + '\n';
+         FormatInteger(row.steps) + ',' + row.fault + ',' +
+         (fault ? std::string() : FormatFixed(row.jacobi.start, 9, ".")) + ',' +
+         (fault ? std::string() : FormatFixed(row.jacobi.drift, 12, ".")) + '\n';
 }
 
 SweepTable MakeSweepTable(const SweepHeader& header, const std::optional<Shard>& shard,
