@@ -138,7 +138,9 @@ std::vector<std::string> JacobiLines(const PhysicalConstants& c, const JacobiRes
   if (r.afterBraking)
     lines.push_back("jacobi_after_braking_km2_s2=" + FormatFixed(*r.afterBraking, 9, "."));
   lines.push_back("jacobi_drift_km2_s2=" + FormatFixed(r.drift, 12, "."));
-  lines.push_back(std::string("l1_open=") + (r.start > JacobiAtL1(c) ? "yes" : "no"));
+  const double l1 = JacobiAtL1(c);
+  lines.push_back("jacobi_l1_km2_s2=" + FormatFixed(l1, 9, "."));
+  lines.push_back(std::string("l1_open=") + (r.start > l1 ? "yes" : "no"));
   return lines;
 }
 

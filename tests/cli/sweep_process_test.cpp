@@ -159,7 +159,7 @@ TEST(Sweep, FaultingRunsAreRows) {
   const std::vector<std::string> lines = Split(r.out, '\n');
   ASSERT_EQ(lines.size(), 2u + 3u + 1u);
   EXPECT_EQ(lines[3],
-            "1,3.088,226,fault,,,,,,,,,45020,Invalid floating point operation at step 45020");
+            "1,3.088,226,fault,,,,,,,,,45020,Invalid floating point operation at step 45020,,");
   EXPECT_EQ(Split(lines[2], ',')[3], "earth-impact");
   EXPECT_EQ(Split(lines[4], ',')[3], "earth-impact");
 }

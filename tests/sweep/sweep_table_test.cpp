@@ -30,6 +30,7 @@ std::vector<SweepRow> Rows(const SweepHeader& h, IndexRange range) {
       r.encounters.moonClosest =
           Encounter{3600.0L * static_cast<long double>(i), 2000.0L + i, 0, 0};
       r.earthEndRadii = 1.5L + i;
+      r.jacobi = {-1.863 - static_cast<double>(i) * 1e-3, std::nullopt, 1.2e-11};
     }
     rows.push_back(r);
   }
@@ -42,9 +43,10 @@ TEST(SweepTable, TextReadsBackAsWritten) {
   EXPECT_EQ(text.substr(0, text.find('\n') + 1),
             "# sweep speed=3.00:3.10:0.05 angle=220:221:1 days=5.57 brake=1.0 brake_hours=66.0 "
             "step=16 return_re=2 runs=6\n");
-  EXPECT_NE(text.find("\n4,3.10,220,fault,,,,,,,,,104,Floating point overflow at step 7\n"),
+  EXPECT_NE(text.find("\n4,3.10,220,fault,,,,,,,,,104,Floating point overflow at step 7,,\n"),
             std::string::npos);
-  EXPECT_NE(text.find("\n1,3.00,221,moon-impact,2001.0,1.0000,,,,none,,2.500,101,\n"),
+  EXPECT_NE(text.find("\n1,3.00,221,moon-impact,2001.0,1.0000,,,,none,,2.500,101,,-1.864000000,"
+                      "0.000000000012\n"),
             std::string::npos);
   const SweepTable back = ParseSweepCsv(text, "t.csv");
   EXPECT_EQ(SweepCsvText(back), text);
