@@ -219,20 +219,24 @@ void DrawLagrangePoints(DrawingSurface& s, const PhysicalConstants& c) {
       s.TextOut(p.x + 4, p.y + 2, name);
       continue;
     }
-    std::string label = name;
-    int x = std::clamp(p.x, kMargin, kRotatingViewWidth - 3 * kMargin);
-    int y = std::clamp(p.y, kMargin, kRotatingViewHeight - 2 * kMargin);
-    if (p.x < 0)
+    // Below the axis at the side, or clear of the title and the scale numbers.
+    std::string label;
+    int x = std::clamp(p.x + 6, kMargin, kRotatingViewWidth - 3 * kMargin);
+    int y = p.y + 20;  // under the Moon's name
+    if (p.x < 0) {
       label = "← " + name;
-    else if (p.x >= kRotatingViewWidth)
+      x = kMargin;
+    } else if (p.x >= kRotatingViewWidth) {
       label = name + " →";
-    else if (p.y < 0)
-      label = "↑ " + name;
-    else
-      label = "↓ " + name;
-    if (p.x >= kRotatingViewWidth)
       x = kRotatingViewWidth - kMargin - TextWidth(s, label);
-    s.TextOut(x, y - 6, label);
+    } else if (p.y < 0) {
+      label = "↑ " + name;
+      y = 22;
+    } else {
+      label = "↓ " + name;
+      y = kRotatingViewHeight - 16;
+    }
+    s.TextOut(x, y, label);
   }
   s.SetBrushColour(palette::kNavy);
 }
