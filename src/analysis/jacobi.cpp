@@ -17,9 +17,9 @@ double JacobiIntegral(const PhysicalConstants& c, const EarthMoonState& b, doubl
 void JacobiObserver::RunStarting(const Simulation& sim) {
   const ProbeState& p = sim.probe;
   results_ = {};
-  results_.start = JacobiIntegral(sim.constants, sim.bodies, static_cast<double>(p.X),
-                                  static_cast<double>(p.Y), static_cast<double>(p.VX),
-                                  static_cast<double>(p.VY));
+  results_.start =
+      JacobiIntegral(sim.constants, sim.bodies, static_cast<double>(p.X), static_cast<double>(p.Y),
+                     static_cast<double>(p.VX), static_cast<double>(p.VY));
   reference_ = results_.start;
 }
 

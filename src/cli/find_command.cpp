@@ -3,8 +3,8 @@
 #include <chrono>
 
 #include "cli/flight_summary.hpp"
-#include "run/number_text.hpp"
 #include "converged/converged_flight.hpp"
+#include "run/number_text.hpp"
 #include "sweep/free_return_search.hpp"
 #include "sweep/sweep_runner.hpp"
 

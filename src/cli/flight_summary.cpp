@@ -125,8 +125,7 @@ std::vector<std::string> StepCheckLines(Model model, const Simulation& sim, Para
     RunFlight(again, texts, ".", finer, Track::NotRecorded);
   }
   const auto moved = [](const std::optional<Encounter>& a, const std::optional<Encounter>& b) {
-    return a && b ? FormatFixed(std::fabs(a->distance - b->distance), 3, ".")
-                  : std::string("none");
+    return a && b ? FormatFixed(std::fabs(a->distance - b->distance), 3, ".") : std::string("none");
   };
   const EncounterResults& f = finer.results();
   return {"step_check_moon_km=" + moved(r.moonClosest, f.moonClosest),

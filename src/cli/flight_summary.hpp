@@ -80,7 +80,6 @@ std::vector<std::string> JacobiLines(const PhysicalConstants& c, const JacobiRes
 // The key=value lines of the summary, numbers with '.'. The converged model has no step ratio:
 // q_max and q_max_step are none.
 std::vector<std::string> SummaryLines(const Simulation& sim, const FlightStatistics& stats,
-                                      const ParameterTexts& texts,
-                                      Model model = Model::Designed);
+                                      const ParameterTexts& texts, Model model = Model::Designed);
 
 }  // namespace orvask::cli

@@ -14,9 +14,9 @@
 #include "cli/gui_session.hpp"
 #include "cli/render_views.hpp"
 #include "cli/sweep_command.hpp"
+#include "converged/converged_flight.hpp"
 #include "flight/fp_fault.hpp"
 #include "run/number_text.hpp"
-#include "converged/converged_flight.hpp"
 #include "run/observer_list.hpp"
 #include "run/run_flight.hpp"
 #include "run/step_control_log.hpp"
@@ -103,7 +103,8 @@ Outcome Execute(const Options& o, int& argc, char** argv) {
     if (r.fault)
       out += FaultLine(r.fault->kind(), r.faultStep) + '\n';
     else if (o.checkStep)
-      for (const std::string& line : StepCheckLines(o.model, sim, o.texts, stats.encounters.results()))
+      for (const std::string& line :
+           StepCheckLines(o.model, sim, o.texts, stats.encounters.results()))
         out += line + '\n';
     out += "compute_ms=" + FormatFixed(firstMs, 3, ".") + '\n';
     if (o.repeat > 1 && !r.fault)

@@ -99,10 +99,9 @@ std::optional<FloatingPointError> RenderViews(const Options& o, int& argc, char*
     const char* name;
     const QImage& image;
   };
-  std::vector<Picture> pictures = {
-      {"transfer", views.transfer.image()},
-      {"moon", views.moon.image()},
-      {"earth", views.earth.image()}};
+  std::vector<Picture> pictures = {{"transfer", views.transfer.image()},
+                                   {"moon", views.moon.image()},
+                                   {"earth", views.earth.image()}};
   DrawingSurface rotatingView(kRotatingViewWidth, kRotatingViewHeight);
   if (rotating && !fault) {
     frame.Draw(rotatingView, sim.constants, ModelCaption(o.model));

@@ -71,7 +71,8 @@ void SweepMergeCommand(const Options& o, int argc, char** argv) {
     parts.push_back(ParseSweepCsv(ReadWholeFile(path), path));
     // Parts of different models differ in their identity; --model also names the one wanted.
     const std::string model = "model=" + std::string(ModelName(o.model));
-    if (o.modelGiven && (" " + parts.back().header.fixedOptions + " ").find(" " + model + " ") == std::string::npos)
+    if (o.modelGiven &&
+        (" " + parts.back().header.fixedOptions + " ").find(" " + model + " ") == std::string::npos)
       throw std::runtime_error(path + " is not a sweep of " + model);
   }
   WriteTable(o, MergeSweepParts(parts, o.parts), argc, argv);

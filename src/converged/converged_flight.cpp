@@ -1,8 +1,8 @@
 #include "converged/converged_flight.hpp"
 
+#include <array>
 #include <boost/numeric/odeint/stepper/generation.hpp>
 #include <boost/numeric/odeint/stepper/runge_kutta_dopri5.hpp>
-#include <array>
 #include <cmath>
 
 #include "converged/equations.hpp"
@@ -144,8 +144,8 @@ void RunConvergedFlight(Simulation& sim, ParameterTexts& texts, std::string_view
   observer.RunEnded(sim);
 }
 
-void RunModelFlight(Model model, Simulation& sim, ParameterTexts& texts,
-                    std::string_view separator, RunObserver& observer, Track track) {
+void RunModelFlight(Model model, Simulation& sim, ParameterTexts& texts, std::string_view separator,
+                    RunObserver& observer, Track track) {
   if (model == Model::Converged)
     RunConvergedFlight(sim, texts, separator, observer, track);
   else

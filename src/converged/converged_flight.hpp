@@ -39,8 +39,7 @@ void RunConvergedFlight(Simulation& sim, ParameterTexts& texts, std::string_view
                         long double tolerance = kConvergedTolerance);
 
 // RunFlight or RunConvergedFlight, as `model` says.
-void RunModelFlight(Model model, Simulation& sim, ParameterTexts& texts,
-                    std::string_view separator, RunObserver& observer,
-                    Track track = Track::Recorded);
+void RunModelFlight(Model model, Simulation& sim, ParameterTexts& texts, std::string_view separator,
+                    RunObserver& observer, Track track = Track::Recorded);
 
 }  // namespace orvask

@@ -177,7 +177,8 @@ void MapExplorer::SetModel(Model model) {
   settings_.model = model;
   const SweepGrid grid = DefaultExplorerGrid(model);
   stack_.clear();
-  stack_.push_back({grid, std::vector<std::optional<SweepRow>>(static_cast<std::size_t>(grid.size()))});
+  stack_.push_back(
+      {grid, std::vector<std::optional<SweepRow>>(static_cast<std::size_t>(grid.size()))});
   StartSweep();
 }
 

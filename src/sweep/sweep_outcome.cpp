@@ -3,10 +3,10 @@
 #include <array>
 #include <cmath>
 
+#include "converged/converged_flight.hpp"
 #include "flight/constants.hpp"
 #include "flight/fp_fault.hpp"
 #include "run/number_text.hpp"
-#include "converged/converged_flight.hpp"
 #include "run/observer_list.hpp"
 
 namespace orvask {

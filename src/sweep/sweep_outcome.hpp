@@ -48,8 +48,8 @@ struct SweepRow {
 // Earth's centre; else no return.
 OutcomeClass Classify(const EncounterResults& r, long double returnEarthRadii);
 
-// Runs the grid point through the settings' model with the encounter and Jacobi observers, on `sim` (whose memo may be
-// shared). A floating-point fault gives a row of class Fault with its message.
+// Runs the grid point through the settings' model with the encounter and Jacobi observers, on `sim`
+// (whose memo may be shared). A floating-point fault gives a row of class Fault with its message.
 SweepRow RunSweepPoint(Simulation& sim, const SweepSettings& settings, const GridPoint& point);
 
 }  // namespace orvask

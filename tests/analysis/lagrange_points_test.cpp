@@ -14,10 +14,8 @@ namespace {
 // slope: zero at an equilibrium point.
 double Pull(const PhysicalConstants& c, double x, double y) {
   constexpr double h = 1;  // km
-  const double gx =
-      (EffectivePotential(c, x + h, y) - EffectivePotential(c, x - h, y)) / (2 * h);
-  const double gy =
-      (EffectivePotential(c, x, y + h) - EffectivePotential(c, x, y - h)) / (2 * h);
+  const double gx = (EffectivePotential(c, x + h, y) - EffectivePotential(c, x - h, y)) / (2 * h);
+  const double gy = (EffectivePotential(c, x, y + h) - EffectivePotential(c, x, y - h)) / (2 * h);
   return std::hypot(gx, gy);
 }
 
@@ -28,8 +26,11 @@ TEST(LagrangePoints, WhereThePullsBalance) {
   // 64,500 km beyond it, L3 on the far side, L4 and L5 near the triangle's corners.
   const struct {
     double x, y, tolerance;
-  } expected[] = {{321700, 0, 1000},     {444200, 0, 1000},      {-386300, 0, 1000},
-                  {187500, 333000, 2000}, {187500, -333000, 2000}};
+  } expected[] = {{321700, 0, 1000},
+                  {444200, 0, 1000},
+                  {-386300, 0, 1000},
+                  {187500, 333000, 2000},
+                  {187500, -333000, 2000}};
   for (std::size_t i = 0; i < points.size(); ++i) {
     EXPECT_NEAR(points[i].x, expected[i].x, expected[i].tolerance) << "L" << i + 1;
     EXPECT_NEAR(points[i].y, expected[i].y, expected[i].tolerance) << "L" << i + 1;

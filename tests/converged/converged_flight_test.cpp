@@ -190,8 +190,9 @@ TEST(ConvergedFlight, AgreesWithAPlainFixedStepIntegration) {
     EXPECT_NEAR(static_cast<double>(w.encounters.results().moonClosest->distance),
                 plain.moonClosest, kKm)
         << f.name;
-    EXPECT_NEAR(static_cast<double>(std::hypot(sim.probe.X - plain.end.X, sim.probe.Y - plain.end.Y)),
-                0, kKm)
+    EXPECT_NEAR(
+        static_cast<double>(std::hypot(sim.probe.X - plain.end.X, sim.probe.Y - plain.end.Y)), 0,
+        kKm)
         << f.name;
   }
 }
