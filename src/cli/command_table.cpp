@@ -199,8 +199,8 @@ constexpr std::array kRenderOptions{
     OptionRow{"--replay", "", "apply the whole animation replay first", SetReplay},
     OptionRow{"--frame", "FRAME",
               "rotating: also rotating.FMT, the flight in the frame turning with the\n"
-              "Moon; models: rotating.FMT and models.FMT, the flight in the rotating\n"
-              "frame in both models side by side (designed left)",
+              "Moon; models: rotating.FMT and models.FMT, both models' flights in that\n"
+              "frame side by side (designed left) with L1-L5 and the zero-velocity curve",
               SetFrame},
 };
 constexpr std::array kExportOptions{

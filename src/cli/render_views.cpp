@@ -33,12 +33,17 @@ struct FrameObservers {
   JacobiObserver jacobi;
   ObserverList all{&encounters, &track, &jacobi};
 
-  void Draw(DrawingSurface& s, const PhysicalConstants& c, std::string_view caption) const {
-    DrawRotatingView(s, c, track, encounters.results(), jacobi.results().start, caption);
+  // The flight alone, or with its zero-velocity curve and the Lagrange points.
+  void Draw(DrawingSurface& s, const PhysicalConstants& c, bool energy,
+            std::string_view caption) const {
+    DrawRotatingView(s, c, track, encounters.results(),
+                     energy ? std::optional<double>(jacobi.results().start) : std::nullopt,
+                     caption);
   }
 };
 
-// Both models' flights of `texts` in the rotating frame, side by side: designed left.
+// Both models' flights of `texts` in the rotating frame, side by side (designed left), each with
+// the zero-velocity curve of its start integral and the Lagrange points.
 QImage BothModels(const ParameterTexts& texts, const std::shared_ptr<EarthMoonMemo>& memo) {
   constexpr int kGap = 4;  // px of white between the pictures
   QImage both(2 * kRotatingViewWidth + kGap, kRotatingViewHeight, QImage::Format_RGB32);
@@ -51,7 +56,7 @@ QImage BothModels(const ParameterTexts& texts, const std::shared_ptr<EarthMoonMe
     FrameObservers frame;
     RunModelFlight(m, sim, t, ".", frame.all);
     DrawingSurface one(kRotatingViewWidth, kRotatingViewHeight);
-    frame.Draw(one, sim.constants, ModelCaption(m));
+    frame.Draw(one, sim.constants, true, ModelCaption(m));
     for (int y = 0; y < kRotatingViewHeight; ++y) {
       const auto* from = reinterpret_cast<const QRgb*>(one.image().constScanLine(y));
       auto* to = reinterpret_cast<QRgb*>(both.scanLine(y)) + left;
@@ -104,7 +109,9 @@ std::optional<FloatingPointError> RenderViews(const Options& o, int& argc, char*
                                    {"earth", views.earth.image()}};
   DrawingSurface rotatingView(kRotatingViewWidth, kRotatingViewHeight);
   if (rotating && !fault) {
-    frame.Draw(rotatingView, sim.constants, ModelCaption(o.model));
+    // The designed model's picture as it always was; the other one's names its model.
+    frame.Draw(rotatingView, sim.constants, false,
+               o.model == Model::Designed ? std::string_view() : ModelCaption(o.model));
     pictures.push_back({"rotating", rotatingView.image()});
   }
   std::optional<QImage> models;

@@ -79,17 +79,28 @@ void ConvergedLoop(Simulation& sim, RunObserver& observer, Track track, long dou
   stepper.initialize(ToPlanar(probe), static_cast<long double>(n.t), kFirstStep);
   PlanarState state;
   StepPolynomial polynomial;
+  // Where the designed loop brakes: at the end of the step that starts at tLOI.
+  const auto brakingTime = static_cast<long double>(p.tLOI) + static_cast<long double>(p.dt);
 
   while (p.T > static_cast<long double>(n.t)) {
     sim.bodies = sim.memo->At(n.t);
     observer.BeforeStep(sim);
     const auto tEnd = static_cast<long double>(n.t + p.dt);
+    const bool braking = n.t == p.tLOI;
     if (stepper.current_time() < tEnd) {
-      while (stepper.current_time() < tEnd)
+      while (stepper.current_time() < tEnd) {
+        // The braking moment is a step's end: no step passes it.
+        const long double left = brakingTime - stepper.current_time();
+        if (left > 0 && stepper.current_time_step() > left)
+          stepper.initialize(stepper.current_state(), stepper.current_time(), left);
         stepper.do_step(equations);
+      }
       polynomial.Fit(stepper);
     }
-    polynomial.At(tEnd, state);
+    if (braking)
+      state = stepper.current_state();  // the step ended exactly there
+    else
+      polynomial.At(tEnd, state);
     probe.X = state[0];
     probe.Y = state[1];
     probe.VX = state[2];
@@ -102,7 +113,6 @@ void ConvergedLoop(Simulation& sim, RunObserver& observer, Track track, long dou
       entry.speed = std::sqrt(probe.VX * probe.VX + probe.VY * probe.VY);
     }
     const bool dayTick = n.t % 86400 == 0;
-    const bool braking = n.t == p.tLOI;
     const bool twoHourTick = IsTwoHourMark(n.t);
     const StepEvents events{
         .dayTick = dayTick,

@@ -249,7 +249,8 @@ void DrawRotatingView(DrawingSurface& s, const PhysicalConstants& c, const Rotat
     DrawZeroVelocityCurve(s, c, *jacobi);
   DrawRotatingTrack(s, c, track);
   DrawRotatingBodies(s, c);
-  DrawLagrangePoints(s, c);
+  if (jacobi)
+    DrawLagrangePoints(s, c);
   DrawEncounterMarks(s, c, r);
   if (!caption.empty()) {
     s.SetFontSize(11);

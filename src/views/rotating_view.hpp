@@ -44,9 +44,9 @@ void DrawZeroVelocityCurve(DrawingSurface& s, const PhysicalConstants& c, double
 // arrow at the edge it lies beyond.
 void DrawLagrangePoints(DrawingSurface& s, const PhysicalConstants& c);
 
-// The whole picture on a kRotatingViewWidth × kRotatingViewHeight surface: grid, zero-velocity
-// curve of `jacobi` when given, track, bodies, Lagrange points, marks, and `caption` (the
-// model) in the top left corner when not empty.
+// The whole picture on a kRotatingViewWidth × kRotatingViewHeight surface: grid, track, bodies,
+// marks; with `jacobi` also the zero-velocity curve of that integral and the Lagrange points;
+// `caption` (the model) in the top left corner when not empty.
 void DrawRotatingView(DrawingSurface& s, const PhysicalConstants& c, const RotatingTrack& track,
                       const EncounterResults& r, std::optional<double> jacobi = std::nullopt,
                       std::string_view caption = {});

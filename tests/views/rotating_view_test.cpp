@@ -160,15 +160,20 @@ TEST(RotatingView, ZeroVelocityCurveBoundsTheReachableRegion) {
   EXPECT_LT(j, JacobiAtL1(c));
 }
 
-TEST(RotatingView, LagrangePointsMarked) {
+TEST(RotatingView, LagrangePointsMarkedWithTheIntegral) {
   Flight f;
   Fly(f, "226.0", "1");
   const PhysicalConstants& c = f.sim.constants;
   const auto points = LagrangePoints(c);
-  // L1 inside, a cross in the marks' colour; the others lie beyond the picture.
+  DrawingSurface s(kRotatingViewWidth, kRotatingViewHeight);
+  DrawRotatingView(s, c, f.track, f.encounters.results(), JacobiAtL1(c) - 1);
+  // L1 inside, a cross in the marks' colour; the others lie beyond the picture. Without an
+  // integral the picture has none of them.
   const Pixel l1 = RotatingViewPixel(FramePoint{points[0].x, points[0].y}, c);
-  EXPECT_EQ(f.picture.PixelAt(l1.x - 3, l1.y), kOffWhite);
-  EXPECT_EQ(f.picture.PixelAt(l1.x, l1.y + 3), kOffWhite);
+  EXPECT_EQ(s.PixelAt(l1.x - 3, l1.y), kOffWhite);
+  EXPECT_EQ(s.PixelAt(l1.x, l1.y + 3), kOffWhite);
+  EXPECT_NE(f.picture.PixelAt(l1.x - 3, l1.y), kOffWhite);
+  EXPECT_NE(f.picture.PixelAt(l1.x, l1.y + 3), kOffWhite);
   for (std::size_t i = 1; i < points.size(); ++i) {
     const Pixel p = RotatingViewPixel(FramePoint{points[i].x, points[i].y}, c);
     EXPECT_TRUE(p.x < 0 || p.x >= kRotatingViewWidth || p.y < 0 || p.y >= kRotatingViewHeight)
