@@ -35,6 +35,7 @@ struct Options {
   ParameterTexts texts;           // with '.' as separator, as they go into the run
   int repeat = 1;                 // summary: runs in one process
   bool draw = false;              // summary: each run with all the window's drawing
+  bool json = false;              // summary, find-free-return: one JSON object, not key=value
   bool checkStep = false;         // summary: the flight again at half the step or tighter
   Model model = Model::Designed;  // how the flights are computed
   bool modelGiven = false;        // --model was given (sweep-merge checks the parts)

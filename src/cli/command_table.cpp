@@ -32,6 +32,10 @@ void SetDraw(ParseState& s, std::string_view, const std::string&) {
   s.o.draw = true;
 }
 
+void SetJson(ParseState& s, std::string_view, const std::string&) {
+  s.o.json = true;
+}
+
 void SetCheckStep(ParseState& s, std::string_view, const std::string&) {
   s.o.checkStep = true;
 }
@@ -115,6 +119,9 @@ void SetMoonKm(ParseState& s, std::string_view name, const std::string& value) {
   }
 }
 
+constexpr OptionRow kJson{
+    "--json", "", "the same keys and values as one JSON object (numbers as printed)", SetJson};
+
 // The flight of one run.
 constexpr OptionRow kSpeed{"--speed", "KM_S", "start speed increase (default 3.088)",
                            SetParameter<Field::StartGeschw>};
@@ -168,6 +175,7 @@ constexpr std::array kSummaryOptions{
               "run as the window's GO does, all drawing included, and time it as the\n"
               "window's Rechenzeit does",
               SetDraw},
+    kJson,
     OptionRow{"--check-step", "",
               "run again at half the step (designed) or a tenfold tighter tolerance\n"
               "(converged), print how far the closest Moon approach and the Earth return\n"
@@ -250,6 +258,7 @@ constexpr std::array kFindOptions{
               SetMoonKm},
     kReturnRe,
     kJobs,
+    kJson,
 };
 
 constexpr std::string_view kSummaryNotes =
@@ -274,7 +283,7 @@ constexpr std::string_view kSweepNotes =
     "sweep columns: index,speed_km_s,angle_deg,outcome,moon_closest_km,moon_closest_h,\n"
     "  earth_return_km,earth_return_h,earth_return_at_end,impact,impact_h,earth_end_re,steps,\n"
     "  fault,jacobi_km2_s2,jacobi_drift_km2_s2; outcome free-return, moon-impact,\n"
-    "  earth-impact, no-return or fault.\n";
+    "  earth-impact, no-return or fault; the drift with three digits (1.62e-10).\n";
 
 constexpr std::array kCommands{
     CommandRow{"summary", "", "prints the run's figures as key=value lines", kSummaryOptions,

@@ -7,6 +7,7 @@
 #include "flight/constants.hpp"
 #include "run/number_text.hpp"
 #include "sweep/sweep_outcome.hpp"
+#include "sweep/sweep_table.hpp"
 
 namespace orvask {
 namespace {
@@ -46,6 +47,14 @@ bool CanonicalSignedDecimal(std::string_view t, std::size_t decimals) {
 
 long double ValueOf(std::string_view t) {
   return ParseReal(t, ".");
+}
+
+// A non-negative number as ThreeDigitExponent writes it.
+bool CanonicalExponent(std::string_view t) {
+  const bool form = t.size() >= 8 && t.size() <= 9 && Digits(t.substr(0, 1)) && t[1] == '.' &&
+                    Digits(t.substr(2, 2)) && t[4] == 'e' && (t[5] == '+' || t[5] == '-') &&
+                    Digits(t.substr(6));
+  return form && ThreeDigitExponent(static_cast<double>(ValueOf(t))) == t;
 }
 
 // The fault text the runner writes: the system's message and "at step N" with the row's steps.
@@ -92,8 +101,8 @@ std::string RowFault(const std::vector<std::string_view>& f, long double returnE
     return "the Earth distance at the end is not one in Earth radii with three decimals";
   if (!CanonicalSignedDecimal(f[14], 9) || std::fabs(ValueOf(f[14])) > kFar)
     return "the Jacobi integral is not one in km2/s2 with nine decimals";
-  if (!CanonicalDecimal(f[15], 12) || ValueOf(f[15]) > kFar)
-    return "the Jacobi drift is not one in km2/s2 with twelve decimals";
+  if (!CanonicalExponent(f[15]))
+    return "the Jacobi drift is not one in km2/s2 with three digits";
   if (f[4].empty() != f[5].empty())
     return "closest Moon approach without its distance or time";
   const bool back = !f[6].empty();

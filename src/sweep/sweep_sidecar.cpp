@@ -37,7 +37,7 @@ constexpr std::array<Column, 16> kColumns{{
     {"fault", "string", "", "the floating-point fault that ended the run, and its step"},
     {"jacobi_km2_s2", "decimal", "km2/s2",
      "Jacobi integral at the start, conserved by the true motion"},
-    {"jacobi_drift_km2_s2", "decimal", "km2/s2",
+    {"jacobi_drift_km2_s2", "double", "km2/s2",
      "largest change of the Jacobi integral over the flight (after a braking: from its value "
      "then), the computation's error"},
 }};

@@ -131,6 +131,12 @@ std::string ShortestDecimal(long double value, int minDecimals) {
   return buffer.data();
 }
 
+std::string ThreeDigitExponent(double value) {
+  std::array<char, 32> buffer{};
+  std::snprintf(buffer.data(), buffer.size(), "%.2e", value);
+  return buffer.data();
+}
+
 std::string FixedOptionsText(const SweepSettings& settings) {
   ParameterTexts texts = settings.texts;
   StartParameters p;
@@ -178,7 +184,7 @@ std::string SweepCsvRow(const SweepRow& row) {
          (fault ? std::string() : FormatFixed(row.earthEndRadii, 3, ".")) + ',' +
          FormatInteger(row.steps) + ',' + CsvField(row.fault) + ',' +
          (fault ? std::string() : FormatFixed(row.jacobi.start, 9, ".")) + ',' +
-         (fault ? std::string() : FormatFixed(row.jacobi.drift, 12, ".")) + '\n';
+         (fault ? std::string() : ThreeDigitExponent(row.jacobi.drift)) + '\n';
 }
 
 std::string IdentityText(const SweepTable& t) {

@@ -28,12 +28,18 @@ struct SweepHeader {
 // use: the duration as the runs read it, the braking factor after clamping, the braking time
 // as the shortest hours giving the runs' seconds, the return radius as the shortest decimal
 // of its value, the model by its name. Equal texts for equal flights, different ones for
-// different flights.
+// different flights. Every setting that changes a run's figures must be a word here: a table's
+// description lists these words (and reads back only tables with the same keys), and parts
+// merge only when they agree.
 std::string FixedOptionsText(const SweepSettings& settings);
 
 // The shortest decimal text with at least `minDecimals` digits after the point that reads back
 // as exactly `value` (with an exponent where fixed digits would not end).
 std::string ShortestDecimal(long double value, int minDecimals = 0);
+
+// `value` with three significant digits in exponent form, "1.62e-10": a magnitude such as the
+// Jacobi drift, which spans twenty orders, without digits beyond a double's.
+std::string ThreeDigitExponent(double value);
 
 struct Shard {
   int k = 1;  // 1-based

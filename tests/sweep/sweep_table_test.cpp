@@ -85,7 +85,7 @@ TEST(SweepTable, PlainCsvAndItsDescriptionReadBack) {
   EXPECT_NE(w.csv.find("\n4,3.10,220,fault,,,,,,,,,104,Floating point overflow at step 104,,\n"),
             std::string::npos);
   EXPECT_NE(w.csv.find("\n1,3.00,221,moon-impact,2001.0,1.0000,,,,moon,3.0000,2.500,101,,"
-                       "-1.864000000,0.000000000012\n"),
+                       "-1.864000000,1.20e-11\n"),
             std::string::npos);
   for (const std::string& member : std::vector<std::string>{
            "\"url\": \"t.csv\"", "\"speed\": \"3.00:3.10:0.05\"", "\"angle\": \"220:221:1\"",
@@ -96,7 +96,7 @@ TEST(SweepTable, PlainCsvAndItsDescriptionReadBack) {
            "{\"name\": \"moon_closest_km\", \"titles\": \"moon_closest_km\", \"datatype\": "
            "\"decimal\", \"schema:unitText\": \"km\",",
            "{\"name\": \"jacobi_drift_km2_s2\", \"titles\": \"jacobi_drift_km2_s2\", \"datatype\": "
-           "\"decimal\", \"schema:unitText\": \"km2/s2\","}) {
+           "\"double\", \"schema:unitText\": \"km2/s2\","}) {
     EXPECT_NE(w.sidecar.find(member), std::string::npos) << member;
   }
   const SweepTable back = Read(w, "t.csv");
@@ -175,9 +175,9 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 
 // A part with its description, damaged: each is refused with a message naming the file and,
 // where the damage is in a row, its line. Part 1/2 holds rows 0 to 2:
-//   0,3.00,220,free-return,2000.0,0.0000,7000.0,1.0000,no,none,,1.500,100,,-1.863000000,0.000000000012
-//   1,3.00,221,moon-impact,2001.0,1.0000,,,,moon,3.0000,2.500,101,,-1.864000000,0.000000000012
-//   2,3.05,220,earth-impact,2002.0,2.0000,,,,earth,4.0000,3.500,102,,-1.865000000,0.000000000012
+//   0,3.00,220,free-return,2000.0,0.0000,7000.0,1.0000,no,none,,1.500,100,,-1.863000000,1.20e-11
+//   1,3.00,221,moon-impact,2001.0,1.0000,,,,moon,3.0000,2.500,101,,-1.864000000,1.20e-11
+//   2,3.05,220,earth-impact,2002.0,2.0000,,,,earth,4.0000,3.500,102,,-1.865000000,1.20e-11
 struct Damage {
   const char* what;
   std::function<Written(Written)> damage;
@@ -335,7 +335,7 @@ const Damage kDamages[] = {
      "p.csv line 4: rows not in grid order"},
     {"extra column",
      [](Written w) {
-       w.csv = Replaced(w.csv, "0.000000000012\n2,", "0.000000000012,\n2,");
+       w.csv = Replaced(w.csv, "1.20e-11\n2,", "1.20e-11,\n2,");
        return w;
      },
      "p.csv line 3: not a row of 16 columns"},
@@ -359,10 +359,28 @@ const Damage kDamages[] = {
      "p.csv line 3: the Jacobi integral is not one"},
     {"drift negative",
      [](Written w) {
-       w.csv = Replaced(w.csv, "0.000000000012\n2,", "-0.000000000012\n2,");
+       w.csv = Replaced(w.csv, "1.20e-11\n2,", "-1.20e-11\n2,");
        return w;
      },
-     "p.csv line 3: the Jacobi drift is not one in km2/s2 with twelve decimals"},
+     "p.csv line 3: the Jacobi drift is not one in km2/s2 with three digits"},
+    {"drift four digits",
+     [](Written w) {
+       w.csv = Replaced(w.csv, "1.20e-11\n2,", "1.200e-11\n2,");
+       return w;
+     },
+     "p.csv line 3: the Jacobi drift is not one"},
+    {"drift not normalised",
+     [](Written w) {
+       w.csv = Replaced(w.csv, "1.20e-11\n2,", "12.0e-12\n2,");
+       return w;
+     },
+     "p.csv line 3: the Jacobi drift is not one"},
+    {"drift exponent padded",
+     [](Written w) {
+       w.csv = Replaced(w.csv, "1.20e-11\n2,", "1.20e-011\n2,");
+       return w;
+     },
+     "p.csv line 3: the Jacobi drift is not one"},
     {"model unknown",
      [](Written w) {
        w.sidecar = Replaced(w.sidecar, "\"model\": \"designed\"", "\"model\": \"exact\"");
