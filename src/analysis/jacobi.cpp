@@ -8,8 +8,14 @@ namespace orvask {
 
 double JacobiIntegral(const PhysicalConstants& c, const EarthMoonState& b, double x, double y,
                       double vx, double vy) {
-  const double rE = std::hypot(x - static_cast<double>(b.xE), y - static_cast<double>(b.yE));
-  const double rM = std::hypot(x - static_cast<double>(b.xM), y - static_cast<double>(b.yM));
+  // sqrt rather than hypot, which guards against overflow no flight reaches (a run faults
+  // beyond 10^21 km) and costs a sweep's run a tenth of its time.
+  const double ex = x - static_cast<double>(b.xE);
+  const double ey = y - static_cast<double>(b.yE);
+  const double mx = x - static_cast<double>(b.xM);
+  const double my = y - static_cast<double>(b.yM);
+  const double rE = std::sqrt(ex * ex + ey * ey);
+  const double rM = std::sqrt(mx * mx + my * my);
   return 0.5 * (vx * vx + vy * vy) - static_cast<double>(c.omega) * (x * vy - y * vx) -
          static_cast<double>(kEarthGm) / rE - static_cast<double>(kMoonGm) / rM;
 }
