@@ -10,14 +10,13 @@
 #include <stdexcept>
 #include <vector>
 
+#include "cli/drawing_commands.hpp"
 #include "cli/file_outputs.hpp"
-#include "cli/gui_session.hpp"
 #include "cli/output_target.hpp"
 #include "cli/sweep_progress.hpp"
 #include "run/start_parameters.hpp"
 #include "sweep/sweep_runner.hpp"
 #include "sweep/sweep_sidecar.hpp"
-#include "views/sweep_map.hpp"
 
 namespace orvask::cli {
 namespace {
@@ -35,7 +34,8 @@ std::string ProgramName() {
 }
 
 // The table's file with its description, and the map's picture, as the options ask for them.
-void WriteTable(const Options& o, const SweepTable& table, int argc, char** argv) {
+void WriteTable(const Options& o, const SweepTable& table, int argc, char** argv,
+                DrawingCommands* drawing) {
   std::vector<PathOutput> outputs;
   if (!o.csvPath.empty()) {
     const std::string csv = SweepCsvText(table);
@@ -46,11 +46,9 @@ void WriteTable(const Options& o, const SweepTable& table, int argc, char** argv
     }
     outputs.insert(outputs.begin(), {o.csvPath, csv, "--csv"});
   }
-  if (!o.pngPath.empty()) {
-    const GuiSession gui(argc, argv);
-    const DrawingSurface map = DrawSweepMap(table, SweepMapKindFromName(o.map));
-    outputs.push_back({o.pngPath, Encoded(map.image(), "png", o.pngPath), "--png"});
-  }
+  if (!o.pngPath.empty())
+    outputs.push_back(
+        {o.pngPath, drawing->SweepMapPng(table, o.map, o.pngPath, argc, argv), "--png"});
   WriteOutputs(outputs);
 }
 
@@ -90,7 +88,7 @@ std::string ReadTableFile(const std::string& path, off_t limit) {
 
 }  // namespace
 
-void SweepCommand(const Options& o, int argc, char** argv) {
+void SweepCommand(const Options& o, int argc, char** argv, DrawingCommands* drawing) {
   SweepJob job;
   job.settings.returnEarthRadii = o.returnEarthRadii;
   job.settings.model = o.model;
@@ -112,10 +110,10 @@ void SweepCommand(const Options& o, int argc, char** argv) {
   progress.Finish();
   SweepTable table = MakeSweepTable(header, o.shard, rows);
   table.program = ProgramName();
-  WriteTable(o, table, argc, argv);
+  WriteTable(o, table, argc, argv, drawing);
 }
 
-void SweepMergeCommand(const Options& o, int argc, char** argv) {
+void SweepMergeCommand(const Options& o, int argc, char** argv, DrawingCommands* drawing) {
   std::vector<SweepTable> parts;
   for (const std::string& path : o.parts) {
     const std::string sidecar = path + ".json";
@@ -134,7 +132,7 @@ void SweepMergeCommand(const Options& o, int argc, char** argv) {
         (" " + parts.back().header.fixedOptions + " ").find(" " + model + " ") == std::string::npos)
       throw std::invalid_argument(path + " is not a sweep of " + model);
   }
-  WriteTable(o, MergeSweepParts(parts, o.parts), argc, argv);
+  WriteTable(o, MergeSweepParts(parts, o.parts), argc, argv, drawing);
 }
 
 }  // namespace orvask::cli
