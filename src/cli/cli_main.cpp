@@ -95,6 +95,10 @@ Outcome Execute(const Options& o, int& argc, char** argv, DrawingCommands* drawi
   if (o.command == "summary") {
     for (const std::string& line : SummaryLines(sim, stats, texts, o.model))
       out += line + '\n';
+    out += OutcomeLine(stats.encounters.results(), o.corridor, r.fault.has_value()) + '\n';
+    for (const std::string& line : JacobiLines(sim.constants, stats.jacobi.results()))
+      out += line + '\n';
+    out += "model=" + std::string(ModelName(o.model)) + '\n';
     if (r.fault) {
       out += FaultLine(r.fault->kind(), r.faultStep) + '\n';
     } else if (o.checkStep) {

@@ -16,7 +16,7 @@ std::int64_t Units(const std::string& text, int decimals) {
 }
 
 bool SameSettings(const SweepSettings& a, const SweepSettings& b) {
-  return a.texts == b.texts && a.returnEarthRadii == b.returnEarthRadii && a.model == b.model;
+  return a.texts == b.texts && a.corridor == b.corridor && a.model == b.model;
 }
 
 // The cells of an axis that the values lie in, when inside: nearest index, else nothing.
