@@ -137,6 +137,7 @@ void SweepCommand(const Options& o, int argc, char** argv, DrawingCommands* draw
   const InterruptCatcher catcher(true);
   SweepJob job;
   job.settings.corridor = o.corridor;
+  job.settings.model = o.model;
   job.jobs = o.jobs > 0 ? o.jobs : AvailableCores();
   job.runPoint = runPoint;
   // The fixed options as the run writes them back, so that equal flights name equal sweeps.
@@ -191,8 +192,14 @@ void SweepCommand(const Options& o, int argc, char** argv, DrawingCommands* draw
 
 void SweepMergeCommand(const Options& o, int argc, char** argv, DrawingCommands* drawing) {
   std::vector<SweepTable> parts;
-  for (const std::string& path : o.parts)
+  for (const std::string& path : o.parts) {
     parts.push_back(ReadTableFiles(path));
+    // Parts of different models differ in their identity; --model also names the one wanted.
+    const std::string model = "model=" + std::string(ModelName(o.model));
+    if (o.modelGiven &&
+        (" " + parts.back().header.fixedOptions + " ").find(" " + model + " ") == std::string::npos)
+      throw std::invalid_argument(path + " is not a sweep of " + model);
+  }
   WriteTable(o, MergeSweepParts(parts, o.parts), argc, argv, drawing);
 }
 
