@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 #include <chrono>
 #include <cstdio>
@@ -33,6 +35,16 @@ int main(int argc, char* argv[]) {
   }
   setup.separator = QLocale::system().decimalPoint().toStdString();
   setup.sweep.jobs = orvask::AvailableCores();
+  // The main window's program beside this one (the build folders, the installed programs),
+  // else from the search path.
+  const QString beside =
+      QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("orvask"));
+  const QString built =
+      QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../ui/orvask"));
+  if (QFileInfo(beside).isExecutable())
+    setup.mainWindowProgram = beside;
+  else if (QFileInfo(built).isExecutable())
+    setup.mainWindowProgram = QFileInfo(built).canonicalFilePath();
   orvask::MessageBoxDialogs dialogs;
   orvask::ExplorerWindow window(dialogs, std::move(setup));
   window.show();

@@ -94,10 +94,32 @@ bool MapExplorer::Poll() {
   return true;
 }
 
+std::string MapExplorer::FixedOptions() const {
+  return FixedOptionsText(settings_, FormatFixed(settings_.returnEarthRadii, 0, "."));
+}
+
 void MapExplorer::Redraw() {
-  const std::string fixed =
-      FixedOptionsText(settings_, FormatFixed(settings_.returnEarthRadii, 0, "."));
-  picture_ = PictureOf(Top().grid, Top().rows, fixed);
+  picture_ = PictureOf(Top().grid, Top().rows, FixedOptions());
+}
+
+std::array<std::int64_t, kOutcomeClasses> MapExplorer::ComputedCounts() const {
+  std::array<std::int64_t, kOutcomeClasses> counts{};
+  for (const std::optional<SweepRow>& row : Top().rows) {
+    if (row)
+      ++counts[static_cast<std::size_t>(row->outcome)];
+  }
+  return counts;
+}
+
+std::optional<SweepTable> MapExplorer::CompleteTable() const {
+  std::vector<SweepRow> rows;
+  rows.reserve(Top().rows.size());
+  for (const std::optional<SweepRow>& row : Top().rows) {
+    if (!row)
+      return std::nullopt;
+    rows.push_back(*row);
+  }
+  return MakeSweepTable({Top().grid, FixedOptions()}, std::nullopt, rows);
 }
 
 std::int64_t MapExplorer::done() const {
@@ -128,27 +150,19 @@ std::int64_t MapExplorer::GridIndexOfPicture(std::int64_t pictureIndex) const {
   return FineIndex(Top().grid, picture_ ? picture_->stride : 1, pictureIndex);
 }
 
-void MapExplorer::Zoom(std::int64_t pictureCorner1, std::int64_t pictureCorner2) {
+bool MapExplorer::Zoom(std::int64_t pictureCorner1, std::int64_t pictureCorner2) {
   const SweepGrid& g = Top().grid;
   const std::int64_t a = GridIndexOfPicture(pictureCorner1);
   const std::int64_t b = GridIndexOfPicture(pictureCorner2);
-  const auto range = [](std::int64_t p, std::int64_t q, std::int64_t count) {
-    if (p > q)
-      std::swap(p, q);
-    if (p == q) {  // one value: its neighbours too
-      p = std::max<std::int64_t>(0, p - 1);
-      q = std::min(count - 1, q + 1);
-    }
-    return std::pair{p, q};
-  };
-  const auto [i0, i1] = range(a / g.angle.count, b / g.angle.count, g.speed.count);
-  const auto [j0, j1] = range(a % g.angle.count, b % g.angle.count, g.angle.count);
-  const SweepGrid zoomed{ZoomedAxis(g.speed, i0, i1, kZoomValues),
-                         ZoomedAxis(g.angle, j0, j1, kZoomValues)};
+  const std::optional<SweepGrid> zoomed = ZoomedGrid(
+      g, a / g.angle.count, b / g.angle.count, a % g.angle.count, b % g.angle.count, kZoomValues);
+  if (!zoomed)
+    return false;
   StopSweep();
   stack_.push_back(
-      {zoomed, std::vector<std::optional<SweepRow>>(static_cast<std::size_t>(zoomed.size()))});
+      {*zoomed, std::vector<std::optional<SweepRow>>(static_cast<std::size_t>(zoomed->size()))});
   StartSweep();
+  return true;
 }
 
 void MapExplorer::Back() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -64,14 +65,25 @@ class MapExplorer {
   // Computes the points still missing.
   void Resume();
 
-  // Zooms into the cells of the picture between two of its indices (corners of a rectangle).
-  void Zoom(std::int64_t pictureCorner1, std::int64_t pictureCorner2);
+  // Zooms into the cells of the picture between two of its indices (corners of a rectangle),
+  // widened to a map of kZoomValues of the finest steps where it is smaller. A zoom that gives
+  // no finer map pushes nothing and returns false.
+  bool Zoom(std::int64_t pictureCorner1, std::int64_t pictureCorner2);
+  // Both axes are at the finest step the fields take (0.001 km/s, 0.1°).
+  bool atFinestSteps() const { return grid().speed.step == 1 && grid().angle.step == 1; }
   bool canGoBack() const { return stack_.size() > 1; }
   // Back to the grid before the last zoom, with the rows it had.
   void Back();
 
   // New options for all runs: when they differ, every row is computed again.
   void SetSettings(const SweepSettings& settings);
+
+  // The classes of the computed rows of the grid.
+  std::array<std::int64_t, kOutcomeClasses> ComputedCounts() const;
+  // The table of the whole grid once every row is computed, as `orvask-cli sweep` writes it.
+  std::optional<SweepTable> CompleteTable() const;
+  // The fixed options of the table: the settings as the CLI names them.
+  std::string FixedOptions() const;
 
   // The row of grid index `index`, once computed.
   const std::optional<SweepRow>& Row(std::int64_t index) const;

@@ -51,15 +51,15 @@ TEST(ExplorerSmoke, ShowsTheWholeMap) {
   ASSERT_TRUE(timing.contains("whole map"));
   std::this_thread::sleep_for(300ms);  // the frame after the last paint
 
-  const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(
+  // Without a window manager the window sits at the screen's top left and fills it.
+  const QImage window = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(
       QImage::Format_RGB32);
-  // Without a window manager the window sits at the screen's top left at its default size.
-  const QImage window = screen.copy(0, 0, 1640, 960);
   EXPECT_GT(CountColour(window, kFreeReturn), 1000);
   EXPECT_GT(CountColour(window, kNoReturn), 10000);
   const QString dir = qEnvironmentVariable("ORVASK_SCREENSHOT_DIR");
-  window.save(QDir(dir.isEmpty() ? QStringLiteral(ORVASK_SMOKE_OUTPUT_DIR) : dir)
-                  .filePath(QStringLiteral("explorer.png")));
+  window.save(
+      QDir(dir.isEmpty() ? QStringLiteral(ORVASK_SMOKE_OUTPUT_DIR) : dir)
+          .filePath(QStringLiteral("explorer-%1x%2.png").arg(window.width()).arg(window.height())));
   program.kill();
   program.waitForFinished(5000);
 }

@@ -88,5 +88,43 @@ TEST(RefiningGrid, ZoomedAxisIsAsFineAsTheUnitAllows) {
   }
 }
 
+struct ZoomedGridCase {
+  const char* speed;
+  const char* angle;
+  std::int64_t i0, i1, j0, j1;  // corners in the grid's indices
+  const char* zoomedSpeed;      // empty: no zoom
+  const char* zoomedAngle;
+};
+
+TEST(RefiningGrid, ZoomedGridWidensSmallRangesAndRefusesWhatIsNoFiner) {
+  const char* speed = "3.000:3.195:0.005";
+  const char* angle = "216.0:235.5:0.5";
+  const ZoomedGridCase cases[] = {
+      {speed, angle, 8, 16, 10, 30, "3.040:3.080:0.002", "221.0:230.9:0.3"},
+      {speed, angle, 16, 8, 30, 10, "3.040:3.080:0.002", "221.0:230.9:0.3"},
+      // One cell: widened round it to 39 units of each axis.
+      {speed, angle, 10, 10, 20, 20, "3.030:3.070:0.002", "224.0:228.0:0.2"},
+      // At an edge the widening goes inwards.
+      {speed, angle, 0, 0, 39, 39, "3.000:3.040:0.002", "231.5:235.5:0.2"},
+      // Nearly the whole map: neither axis finer.
+      {speed, angle, 0, 38, 0, 39, "", ""},
+      // At the finest steps of both fields nothing is finer.
+      {"3.000:3.039:0.001", "216.0:219.9:0.1", 10, 12, 10, 11, "", ""},
+      // The speed at its finest, the angle finer: the speed's range stays whole.
+      {"3.000:3.039:0.001", angle, 10, 12, 10, 20, "3.000:3.039:0.001", "221.0:226.0:0.2"},
+  };
+  for (const ZoomedGridCase& c : cases) {
+    const std::optional<SweepGrid> z =
+        ZoomedGrid(Grid(c.speed, c.angle), c.i0, c.i1, c.j0, c.j1, 40);
+    if (*c.zoomedSpeed == '\0') {
+      EXPECT_FALSE(z) << c.speed << " " << c.i0;
+      continue;
+    }
+    ASSERT_TRUE(z) << c.speed << " " << c.i0;
+    EXPECT_EQ(z->speed.Spec(), c.zoomedSpeed) << c.i0;
+    EXPECT_EQ(z->angle.Spec(), c.zoomedAngle) << c.i0;
+  }
+}
+
 }  // namespace
 }  // namespace orvask
