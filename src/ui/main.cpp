@@ -1,7 +1,5 @@
 #include <QApplication>
-#include <QCloseEvent>
 #include <QScreen>
-#include <QScrollArea>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -10,25 +8,10 @@
 
 #include "ui/Unit1.hpp"
 #include "ui/dialogs.hpp"
+#include "ui/fitted_window.hpp"
 #include "ui/start_options.hpp"
 
 namespace {
-
-// Closes the scroll area round the window when the window closes (its exit command).
-class CloseWithForm : public QObject {
- public:
-  explicit CloseWithForm(QWidget* frame) : QObject(frame), frame_(frame) {}
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Close)
-      frame_->close();
-    return false;
-  }
-
- private:
-  QWidget* frame_;
-};
 
 bool Wanted(int argc, char* argv[], const char* option) {
   for (int i = 1; i < argc; ++i) {
@@ -66,20 +49,9 @@ int main(int argc, char* argv[]) {
   orvask::ApplyWindowOptions(options, form);
 
   // On a screen smaller than the window, the window keeps its size inside a scroll area.
-  std::unique_ptr<QScrollArea> frame;
   const QScreen* screen = QGuiApplication::primaryScreen();
-  const QSize room = screen ? screen->availableSize() : form.size();
-  if (room.width() < form.width() || room.height() < form.height()) {
-    frame = std::make_unique<QScrollArea>();
-    frame->setWindowTitle(form.windowTitle());
-    frame->setWindowIcon(form.windowIcon());
-    frame->setWidget(&form);
-    frame->resize(room.boundedTo(form.size() + QSize(24, 24)));
-    form.installEventFilter(new CloseWithForm(frame.get()));
-    frame->show();
-  } else {
-    form.show();
-  }
+  const std::unique_ptr<QScrollArea> frame =
+      orvask::ShowFitted(form, screen ? screen->availableSize() : form.size());
   form.activateWindow();  // also without a window manager that would activate it
   const int status = QApplication::exec();
   if (frame)
