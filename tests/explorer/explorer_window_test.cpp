@@ -4,10 +4,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
 #include <chrono>
@@ -18,8 +21,8 @@
 #include "../ui/recording_dialogs.hpp"
 #include "explorer/cell_texts.hpp"
 #include "explorer/explorer_window.hpp"
-#include "explorer/flight_views.hpp"
 #include "explorer/flight_options.hpp"
+#include "explorer/flight_views.hpp"
 #include "explorer/map_view.hpp"
 #include "test_program.hpp"
 
@@ -356,6 +359,47 @@ TEST_F(ExplorerWindowTest, AZoomBelowTheFinestStepsPushesNothingAndSaysSo) {
   EXPECT_EQ(w.explorer().grid().speed.Spec(), "3.000:3.039:0.001");
   EXPECT_TRUE(w.taskText().startsWith(QStringLiteral("Feiner geht es nicht")))
       << w.taskText().toStdString();
+}
+
+QByteArray FileBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST_F(ExplorerWindowTest, SavedMapAndTableHaveTheBytesOfTheCommandLinesSweep) {
+  ExplorerWindowSetup setup;
+  setup.sweep.jobs = 4;
+  setup.sweep.memo = memo_;  // real runs
+  setup.grid = SweepGrid{ParseGridAxis("speed", "3.080:3.090:0.005", 2.7L, 3.3L),
+                         ParseGridAxis("angle", "225.0:227.0:1.0", 0, 360)};
+  ExplorerWindow w(dialogs_, setup);
+  w.show();
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  EXPECT_FALSE(w.SaveTableCsv(dir.filePath(QStringLiteral("early.csv"))).isEmpty());
+  ASSERT_TRUE(WaitForMap(w));
+  EXPECT_TRUE(w.saveMapButton()->isEnabled());
+  struct Case {
+    int kindIndex;
+    const char* map;
+  };
+  for (const Case c : {Case{0, "outcome"}, Case{1, "moon"}}) {
+    w.mapKindBox()->setCurrentIndex(c.kindIndex);
+    const QString csv = dir.filePath(QStringLiteral("explorer.csv"));
+    const QString png = dir.filePath(QStringLiteral("explorer.png"));
+    EXPECT_EQ(w.SaveTableCsv(csv), QString());
+    EXPECT_EQ(w.SaveMapPng(png), QString());
+    QProcess cli;
+    cli.start(QStringLiteral(ORVASK_CLI_PATH),
+              {"sweep", "--speed", "3.080:3.090:0.005", "--angle", "225.0:227.0:1.0", "--days",
+               "10", "--brake", "1.0", "--brake-hours", "66.0", "--quiet", "--map", c.map, "--csv",
+               dir.filePath("cli.csv"), "--png", dir.filePath("cli.png")});
+    ASSERT_TRUE(cli.waitForFinished(60000));
+    ASSERT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
+    EXPECT_FALSE(FileBytes(csv).isEmpty());
+    EXPECT_EQ(FileBytes(csv), FileBytes(dir.filePath("cli.csv"))) << c.map;
+    EXPECT_TRUE(FileBytes(png) == FileBytes(dir.filePath("cli.png"))) << c.map;
+  }
 }
 
 TEST_F(ExplorerWindowTest, FitsASmallScreenAndKeepsItsLayoutWhenTextsChange) {
