@@ -155,6 +155,10 @@ const char* const kUsage =
     "  --return-re RE      a return counts within RE Earth radii of the centre (default 2)\n"
     "  --jobs N            worker threads (default: the cores this process may use)\n"
     "  --shard K/N         only the K-th of N parts of the grid, for sweep-merge\n"
+    "  --refine LEVELS     then split LEVELS times the cells bordering another outcome into\n"
+    "                      2 x 2, down to 0.001 km/s x 0.1 degrees; the refined runs follow\n"
+    "                      as rows (index from the grid's size on), the map shows the finest\n"
+    "                      cells\n"
     "  --quiet             no progress bar on a terminal\n"
     "sweep-merge PART.csv ... --csv FILE [--png FILE --map MAP]: the parts of one sweep,\n"
     "  each row exactly once, as the whole sweep would have written them\n"
@@ -309,6 +313,10 @@ Options ParseOptions(const std::vector<std::string>& args) {
       o.repeat = CountOption(arg, value(), 1, kMaxRepeat);
       continue;
     }
+    if (arg == "--refine") {
+      o.refine = CountOption(arg, value(), 0, kMaxRefine);
+      continue;
+    }
     const auto* option = std::find_if(kParameterOptions.begin(), kParameterOptions.end(),
                                       [&](const ParameterOption& p) { return p.name == arg; });
     if (option != kParameterOptions.end()) {
@@ -349,6 +357,10 @@ Options ParseOptions(const std::vector<std::string>& args) {
     if (o.shard && !o.pngPath.empty())
       throw UsageError("--png: a part of a sweep has no map; draw it with sweep-merge");
   }
+  if (o.refine > 0 && !sweep)
+    throw UsageError("--refine is an option of sweep only");
+  if (o.refine > 0 && o.shard)
+    throw UsageError("--refine: a part of a sweep is not refined; refine the whole sweep");
   if (o.command == "sweep-merge" && o.parts.empty())
     throw UsageError("sweep-merge needs the part files");
   if (sweep) {

@@ -26,6 +26,8 @@ class UsageError : public std::runtime_error {
 
 // The most runs --repeat takes.
 inline constexpr int kMaxRepeat = 10000;
+// The most levels --refine takes (each halves the cells).
+inline constexpr int kMaxRefine = 30;
 
 struct Options {
   std::string command;  // summary, log, track, render, export, sweep, sweep-merge, find-free-return
@@ -44,6 +46,7 @@ struct Options {
   std::string pngPath;          // sweep, sweep-merge: the map
   std::string map = "outcome";  // sweep, sweep-merge: moon, return, final or outcome
   bool quiet = false;           // sweep: no progress bar
+  int refine = 0;               // sweep: levels of refinement after the grid
   std::string returnRe = "2";   // sweep, find-free-return: Earth radii of a return, with '.'
   long double returnEarthRadii = 2;
   long double moonKm = 2000;       // find-free-return: wanted closest Moon approach

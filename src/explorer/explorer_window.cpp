@@ -42,6 +42,8 @@ constexpr int kPollsPerDrawing = 6;
 // The smallest map the layout gives; a map drawn smaller would crowd its texts.
 constexpr int kMapMinimumWidth = 560;
 constexpr int kMapMinimumHeight = 360;
+// The map's subtitle has two lines: the plot and the legend start lower by one.
+constexpr int kSecondSubtitleLine = 18;
 
 struct KindEntry {
   const char* caption;
@@ -333,10 +335,11 @@ std::string ExplorerWindow::MapSubtitle() const {
   std::string text = done == g.size() ? FormatInteger(done) + " Flüge"
                                       : FormatInteger(done) + " von " + FormatInteger(g.size()) +
                                             " Flügen berechnet";
-  text += " (" + FormatInteger(g.speed.count) + " × " + FormatInteger(g.angle.count) + ")";
-  text += " · Flugdauer " + inUse_.days + " Tage · Bremsfaktor " + inUse_.brake +
-          " · Bremsen nach " + inUse_.brakeHours + " h · Rückkehr innerhalb " +
-          FormatFixed(explorer_->settings().returnEarthRadii, 0, separator_) + " Erdradien";
+  text += " (" + FormatInteger(g.speed.count) + " × " + FormatInteger(g.angle.count) +
+          ") · Rückkehr: innerhalb " +
+          FormatFixed(explorer_->settings().returnEarthRadii, 0, separator_) + " Erdradien\n";
+  text += "Flugdauer " + inUse_.days + " Tage · Bremsfaktor " + inUse_.brake + " · Bremsen nach " +
+          inUse_.brakeHours + " h · Schritt 16 s";
   return text;
 }
 
@@ -352,6 +355,8 @@ void ExplorerWindow::ShowPicture() {
   SweepMapStyle style;
   style.layout = SweepMapLayoutFor(std::max(map_->width(), kMapMinimumWidth),
                                    std::max(map_->height(), kMapMinimumHeight));
+  style.layout.plotTop += kSecondSubtitleLine;
+  style.layout.barTop += kSecondSubtitleLine;
   subtitle_ = MapSubtitle();
   style.subtitle = subtitle_;
   style.counts = explorer_->ComputedCounts();

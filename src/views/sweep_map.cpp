@@ -396,7 +396,12 @@ DrawingSurface DrawSweepMap(const SweepTable& table, SweepMapKind kind,
     for (char ch : table.header.fixedOptions)
       subtitle += ch == ' ' ? std::string("  ") : std::string(1, ch);
   }
-  Text(s, 12, 34, subtitle);
+  // A line each, 18 pixels apart.
+  for (std::size_t at = 0, line = 0; at <= subtitle.size(); ++line) {
+    const std::size_t end = std::min(subtitle.find('\n', at), subtitle.size());
+    Text(s, 12, 34 + 18 * static_cast<int>(line), subtitle.substr(at, end - at));
+    at = end + 1;
+  }
   const auto listed = [&](std::size_t c) { return !style.omitEmptyClasses || counts[c] > 0; };
 
   // Colour bar or class legend, then the colours every map shares.

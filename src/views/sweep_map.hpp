@@ -40,7 +40,8 @@ SweepMapLayout SweepMapLayoutFor(int width, int height);
 // How a map is drawn beyond its table. The defaults draw the CLI's map.
 struct SweepMapStyle {
   SweepMapLayout layout;
-  // The line under the title; by default the counts and the table's fixed options.
+  // The lines under the title ('\n' between them); by default one line of the counts and the
+  // table's fixed options.
   std::optional<std::string> subtitle;
   // The legend's counts per class; by default those of the table's rows.
   std::optional<std::array<std::int64_t, kOutcomeClasses>> counts;

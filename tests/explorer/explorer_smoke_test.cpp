@@ -33,6 +33,7 @@ int CountColour(const QImage& image, QRgb colour) {
 TEST(ExplorerSmoke, ShowsTheWholeMap) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  env.insert(QStringLiteral("LC_ALL"), QStringLiteral("de_DE.UTF-8"));  // as the README shows it
   QProcess program;
   program.setProcessEnvironment(env);
   program.setProcessChannelMode(QProcess::SeparateChannels);

@@ -330,6 +330,8 @@ TEST_F(ExplorerWindowTest, AfterCancelTheMapCountsOnlyTheComputedFlights) {
   // What the map shows: the legend with those counts, without the classes no run had.
   SweepMapStyle style;
   style.layout = SweepMapLayoutFor(w->mapView()->width(), w->mapView()->height());
+  style.layout.plotTop += 18;  // below the subtitle's second line
+  style.layout.barTop += 18;
   style.subtitle = w->subtitle();
   style.counts = counts;
   style.omitEmptyClasses = true;

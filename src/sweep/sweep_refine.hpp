@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sweep/sweep_grid.hpp"
+#include "sweep/sweep_outcome.hpp"
+#include "sweep/sweep_table.hpp"
+
+// Adaptive refinement of a uniform sweep: each grid point stands for its cell; the cells whose
+// neighbours end in another class are split into 2 × 2, again and again, down to the fields'
+// resolution (0.001 km/s, 0.1°). The points are those of the fine grid at that resolution
+// between the grid's first and last values.
+
+namespace orvask {
+
+class SweepRefinement {
+ public:
+  // A cell: fine indices [i0, i1] × [j0, j1] (speed, angle) and the fine point whose run it
+  // shows.
+  struct Cell {
+    std::int64_t i0 = 0, i1 = 0, j0 = 0, j1 = 0;
+    std::int64_t point = 0;  // fine index of its run
+    std::int64_t shown = 0;  // the run shown until its own is in: its own or its parent's
+  };
+
+  // One cell per point of `grid`, none run yet.
+  explicit SweepRefinement(const SweepGrid& grid);
+
+  const SweepGrid& fine() const { return fine_; }
+  const std::vector<Cell>& cells() const { return cells_; }
+  // The fine index of a point of the grid.
+  std::int64_t FineIndexOf(std::int64_t gridIndex) const;
+
+  // The row of the run of fine point `fineIndex`.
+  void Take(std::int64_t fineIndex, SweepRow row);
+  // Every cell has the row of its own point.
+  bool Complete() const;
+
+  // Splits each cell larger than one fine point that borders a cell of another class (all cells
+  // must be complete): 2 × 2, or 1 × 2 where a side is one point already. A new cell keeps the
+  // parent's point where it lies inside, else stands for its middle. Gives the points still to
+  // run, in fine order, as points of the fine grid; none when nothing is split.
+  std::vector<GridPoint> Split();
+
+  // The fine grid's table: every fine point with the row its cell shows.
+  SweepTable FineTable(const std::string& fixedOptions) const;
+
+ private:
+  OutcomeClass ClassAt(std::int64_t i, std::int64_t j) const;
+  bool BordersAnotherClass(const Cell& c) const;
+  void Paint(std::size_t cell);
+
+  SweepGrid fine_;
+  std::vector<Cell> cells_;
+  std::vector<std::int32_t> cellAt_;           // fine index → cell
+  std::vector<std::optional<SweepRow>> rows_;  // fine index → its run's row
+};
+
+}  // namespace orvask
