@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -125,6 +126,44 @@ TEST(Sweep, SameBytesForAnyJobsAndMergedParts) {
   EXPECT_EQ(doubled.err,
             "orvask-cli: part 2/3 given twice: in " + dir / "part2.csv and " + dir / "part2.csv\n");
   EXPECT_EQ(ReadFile(dir / "m.csv"), "");  // nothing written
+}
+
+// The refined runs follow the grid's rows, each the run of its own start values; the bytes do
+// not depend on the worker threads; the map is drawn from the finest cells.
+TEST(Sweep, RefinedRowsFollowTheGridsAndAreTheirPointsRuns) {
+  const TempFolder dir;
+  const std::string plain = RunCli("sweep " + kGrid + " --csv -").out;
+  const Result one =
+      RunCli("sweep " + kGrid + " --refine 2 --jobs 1 --csv - --png " + dir / "one.png");
+  ASSERT_EQ(one.status, 0) << one.err;
+  const Result eight =
+      RunCli("sweep " + kGrid + " --refine 2 --jobs 8 --csv - --png " + dir / "eight.png");
+  EXPECT_EQ(eight.out, one.out);
+  EXPECT_EQ(ReadFile(dir / "eight.png"), ReadFile(dir / "one.png"));
+  ASSERT_EQ(RunCli("sweep " + kGrid + " --png " + dir / "plain.png").status, 0);
+  EXPECT_NE(ReadFile(dir / "one.png"), "");
+  EXPECT_NE(ReadFile(dir / "one.png"), ReadFile(dir / "plain.png"));  // finer cells
+
+  const std::vector<std::string> lines = Split(one.out, '\n');
+  const std::vector<std::string> grid = Split(plain, '\n');
+  ASSERT_GT(lines.size(), grid.size());
+  EXPECT_EQ(lines[0], grid[0].substr(0, grid[0].find(" runs=")) + " refine=2" +
+                          grid[0].substr(grid[0].find(" runs=")));
+  for (std::size_t i = 1; i + 1 < grid.size(); ++i)
+    EXPECT_EQ(lines[i], grid[i]);
+  // Some refined rows: the index goes on from the grid's size, the rest is the point's row.
+  std::set<std::string> points;
+  for (std::size_t i = grid.size() - 1; i + 1 < lines.size(); i += 37) {
+    const std::vector<std::string> f = Split(lines[i], ',');
+    EXPECT_EQ(f[0], std::to_string(i - 2));
+    EXPECT_TRUE(points.insert(f[1] + " " + f[2]).second) << lines[i];
+    const std::string single = Split(
+        RunCli("sweep --speed " + f[1] + " --angle " + f[2] + " --days 10 --csv -").out, '\n')[2];
+    EXPECT_EQ(single.substr(single.find(',')), lines[i].substr(lines[i].find(','))) << lines[i];
+  }
+  EXPECT_GE(points.size(), 3u);
+  EXPECT_EQ(RunCli("sweep " + kGrid + " --refine 1 --shard 1/2 --csv -").status, 2);
+  EXPECT_EQ(RunCli("summary --refine 1").status, 2);
 }
 
 TEST(Sweep, OutOfRangeRefused) {
