@@ -318,10 +318,15 @@ QWidget* ExplorerWindow::BuildActions() {
 void ExplorerWindow::PollNow() {
   pictureBehind_ = explorer_->Poll() || pictureBehind_;
   // Drawn at once when the level changes or the map is done, else every few polls: the map
-  // drawing takes its time from the workers.
-  const std::optional<RefiningPicture>& picture = explorer_->picture();
-  const std::int64_t stride = picture ? picture->stride : 0;
-  const bool levelChanged = stride != strideShown_ || (picture && picture->complete);
+  // drawing takes its time from the workers. The refinement's cells are drawn every few polls.
+  bool levelChanged = false;
+  if (!explorer_->pictureRefined()) {
+    const std::optional<RefiningPicture>& picture = explorer_->picture();
+    const std::int64_t stride = picture ? picture->stride : 0;
+    levelChanged = stride != strideShown_ || (picture && picture->complete);
+  } else {
+    levelChanged = explorer_->refinementDone() && !explorer_->computing();
+  }
   if (pictureBehind_ && (levelChanged || ++pollsSinceDrawing_ >= kPollsPerDrawing))
     ShowPicture();
   ShowProgress();
@@ -332,11 +337,16 @@ void ExplorerWindow::PollNow() {
 std::string ExplorerWindow::MapSubtitle() const {
   const SweepGrid& g = explorer_->grid();
   const std::int64_t done = explorer_->done();
-  std::string text = done == g.size() ? FormatInteger(done) + " Flüge"
-                                      : FormatInteger(done) + " von " + FormatInteger(g.size()) +
-                                            " Flügen berechnet";
-  text += " (" + FormatInteger(g.speed.count) + " × " + FormatInteger(g.angle.count) +
-          ") · Rückkehr: innerhalb " +
+  const std::int64_t total = explorer_->total();
+  std::string text =
+      done == total ? FormatInteger(done) + " Flüge"
+                    : FormatInteger(done) + " von " + FormatInteger(total) + " Flügen berechnet";
+  text += " (" + FormatInteger(g.speed.count) + " × " + FormatInteger(g.angle.count);
+  if (explorer_->refinedLevels() > 0) {
+    text += ", Ränder verfeinert in " + FormatInteger(explorer_->refinedLevels()) +
+            (explorer_->refinedLevels() == 1 ? " Stufe" : " Stufen");
+  }
+  text += ") · Rückkehr: innerhalb " +
           FormatFixed(explorer_->settings().returnEarthRadii, 0, separator_) + " Erdradien\n";
   text += "Flugdauer " + inUse_.days + " Tage · Bremsfaktor " + inUse_.brake + " · Bremsen nach " +
           inUse_.brakeHours + " h · Schritt 16 s";
@@ -389,16 +399,15 @@ void ExplorerWindow::ShowSelection() {
 }
 
 void ExplorerWindow::Hovered(std::optional<std::int64_t> cell) {
-  if (!cell || !explorer_->picture()) {
+  if (!cell || map_->picture().isNull()) {
     hover_->setText(QStringLiteral(" "));
     return;
   }
-  const std::int64_t k = explorer_->GridIndexOfPicture(*cell);
-  const std::optional<SweepRow>& row = explorer_->Row(k);
+  const std::optional<SweepRow> row = explorer_->PictureRow(*cell);
   if (row) {
     hover_->setText(Text(CellFigures(*row, separator_)));
   } else {
-    const GridPoint p = explorer_->grid().Point(k);
+    const GridPoint p = explorer_->PicturePoint(*cell);
     hover_->setText(
         Text(FieldSpeedText(p.speed, separator_) + " km/s, " + FieldAngleText(p.angle, separator_) +
              "°: " + (explorer_->computing() ? "wird berechnet …" : "nicht berechnet")));
@@ -406,7 +415,7 @@ void ExplorerWindow::Hovered(std::optional<std::int64_t> cell) {
 }
 
 void ExplorerWindow::Clicked(std::int64_t cell) {
-  const GridPoint p = explorer_->grid().Point(explorer_->GridIndexOfPicture(cell));
+  const GridPoint p = explorer_->PicturePoint(cell);
   explorer_->Select({p.speed, p.angle});
   ShowSelection();
   ShowSelectedFlight();
@@ -642,6 +651,10 @@ void ExplorerWindow::AfterMapPaint() {
   if (!fullMapTimed_ && explorer_->picture()->complete) {
     fullMapTimed_ = true;
     report("whole map");
+  }
+  if (!refinedMapTimed_ && explorer_->refinementDone() && !explorer_->computing()) {
+    refinedMapTimed_ = true;
+    report("refined map");
   }
 }
 

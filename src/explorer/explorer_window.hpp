@@ -43,8 +43,8 @@ struct ExplorerWindowSetup {
   // The main window's program, and how it is started (a test may record it).
   QString mainWindowProgram = QStringLiteral("orvask");
   ProgramStarter startProgram;  // QProcess::startDetached when empty
-  // With a start time, the times until the first coarse map and the whole map are on screen
-  // are written to stderr.
+  // With a start time, the times until the first coarse map, the whole grid's map and the
+  // refined map are on screen are written to stderr.
   std::optional<std::chrono::steady_clock::time_point> timingFrom;
 };
 
@@ -125,6 +125,7 @@ class ExplorerWindow : public QWidget {
   std::optional<std::chrono::steady_clock::time_point> timingFrom_;
   bool firstMapTimed_ = false;
   bool fullMapTimed_ = false;
+  bool refinedMapTimed_ = false;
   std::unique_ptr<MapExplorer> explorer_;
   ShownFlight flight_;
   std::unique_ptr<FreeReturnTask> finder_;

@@ -83,6 +83,11 @@ bool SweepRefinement::Complete() const {
   });
 }
 
+const SweepRow& SweepRefinement::ShownRow(std::int64_t fineIndex) const {
+  const Cell& c = cells_[static_cast<std::size_t>(cellAt_.at(static_cast<std::size_t>(fineIndex)))];
+  return *rows_[static_cast<std::size_t>(c.shown)];
+}
+
 OutcomeClass SweepRefinement::ClassAt(std::int64_t i, std::int64_t j) const {
   const Cell& c = cells_[static_cast<std::size_t>(
       cellAt_[static_cast<std::size_t>(i * fine_.angle.count + j)])];

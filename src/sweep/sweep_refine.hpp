@@ -38,6 +38,12 @@ class SweepRefinement {
   void Take(std::int64_t fineIndex, SweepRow row);
   // Every cell has the row of its own point.
   bool Complete() const;
+  // The row of fine point `fineIndex`, once run.
+  const std::optional<SweepRow>& RowAt(std::int64_t fineIndex) const {
+    return rows_.at(static_cast<std::size_t>(fineIndex));
+  }
+  // The row the cell holding fine point `fineIndex` shows.
+  const SweepRow& ShownRow(std::int64_t fineIndex) const;
 
   // Splits each cell larger than one fine point that borders a cell of another class (all cells
   // must be complete): 2 × 2, or 1 × 2 where a side is one point already. A new cell keeps the

@@ -47,9 +47,17 @@ TEST(ExplorerSmoke, ShowsTheWholeMap) {
     program.waitForReadyRead(200);
     timing += program.readAllStandardError();
   }
-  std::fputs(timing.constData(), stderr);
   ASSERT_TRUE(timing.contains("first map"));
   ASSERT_TRUE(timing.contains("whole map"));
+  // For the README's pictures, the map with its refined edges.
+  const QString dir = qEnvironmentVariable("ORVASK_SCREENSHOT_DIR");
+  const auto refinedBy = std::chrono::steady_clock::now() + 100s;
+  while (!dir.isEmpty() && !timing.contains("refined map") &&
+         std::chrono::steady_clock::now() < refinedBy) {
+    program.waitForReadyRead(200);
+    timing += program.readAllStandardError();
+  }
+  std::fputs(timing.constData(), stderr);
   std::this_thread::sleep_for(300ms);  // the frame after the last paint
 
   // Without a window manager the window sits at the screen's top left and fills it.
@@ -57,7 +65,6 @@ TEST(ExplorerSmoke, ShowsTheWholeMap) {
       QImage::Format_RGB32);
   EXPECT_GT(CountColour(window, kFreeReturn), 1000);
   EXPECT_GT(CountColour(window, kNoReturn), 10000);
-  const QString dir = qEnvironmentVariable("ORVASK_SCREENSHOT_DIR");
   window.save(
       QDir(dir.isEmpty() ? QStringLiteral(ORVASK_SMOKE_OUTPUT_DIR) : dir)
           .filePath(QStringLiteral("explorer-%1x%2.png").arg(window.width()).arg(window.height())));

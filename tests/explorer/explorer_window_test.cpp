@@ -68,6 +68,7 @@ class ExplorerWindowTest : public testing::Test {
     ExplorerWindowSetup setup;
     setup.separator = separator;
     setup.sweep.jobs = 4;
+    setup.sweep.refine = false;  // the grid alone
     setup.sweep.runPoint = runs_.Runner();
     setup.sweep.memo = memo_;
     auto window = std::make_unique<ExplorerWindow>(dialogs_, setup);
@@ -282,6 +283,7 @@ TEST_F(ExplorerWindowTest, OpenInMainWindowStartsItWithTheCellsValuesAndTheOptio
   std::vector<Started> started;
   ExplorerWindowSetup setup;
   setup.sweep.jobs = 4;
+  setup.sweep.refine = false;
   setup.sweep.runPoint = runs_.Runner();
   setup.sweep.memo = memo_;
   setup.mainWindowProgram = QStringLiteral("/opt/orvask/bin/orvask");
@@ -342,6 +344,7 @@ TEST_F(ExplorerWindowTest, AfterCancelTheMapCountsOnlyTheComputedFlights) {
 TEST_F(ExplorerWindowTest, AZoomBelowTheFinestStepsPushesNothingAndSaysSo) {
   ExplorerWindowSetup setup;
   setup.sweep.jobs = 4;
+  setup.sweep.refine = false;
   setup.sweep.runPoint = runs_.Runner();
   setup.sweep.memo = memo_;
   setup.grid = SweepGrid{ParseGridAxis("speed", "3.000:3.039:0.001", 2.7L, 3.3L),
@@ -371,6 +374,7 @@ QByteArray FileBytes(const QString& path) {
 TEST_F(ExplorerWindowTest, SavedMapAndTableHaveTheBytesOfTheCommandLinesSweep) {
   ExplorerWindowSetup setup;
   setup.sweep.jobs = 4;
+  setup.sweep.refine = false;
   setup.sweep.memo = memo_;  // real runs
   setup.grid = SweepGrid{ParseGridAxis("speed", "3.080:3.090:0.005", 2.7L, 3.3L),
                          ParseGridAxis("angle", "225.0:227.0:1.0", 0, 360)};

@@ -92,6 +92,7 @@ TEST(OpenMainWindow, ItsFiveFieldsHoldTheSelectedCellAndTheMapsOptions) {
   ExplorerWindowSetup setup;
   setup.separator = ",";
   setup.sweep.jobs = 2;
+  setup.sweep.refine = false;
   setup.sweep.runPoint = [](Simulation&, const SweepSettings&, const GridPoint& p) {
     SweepRow row;
     row.point = p;
