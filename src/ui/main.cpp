@@ -10,6 +10,7 @@
 #include "ui/dialogs.hpp"
 #include "ui/fitted_window.hpp"
 #include "ui/start_options.hpp"
+#include "ui/window_application.hpp"
 
 namespace {
 
@@ -33,7 +34,8 @@ int main(int argc, char* argv[]) {
     std::fputs("orvask " ORVASK_VERSION "\n", stdout);
     return 0;
   }
-  QApplication app(argc, argv);  // takes Qt's own options out of the list
+  // Takes Qt's own options out of the list.
+  const std::unique_ptr<QApplication> app = orvask::MakeWindowApplication(argc, argv);
   orvask::WindowOptions options;
   try {
     std::vector<std::string> args;

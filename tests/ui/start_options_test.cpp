@@ -61,23 +61,53 @@ TEST(WindowOptions, StartValuesGoIntoTheFieldsWithTheLocalesSeparator) {
   QLocale::setDefault(saved);
 }
 
+// Both window programs, started where no display can be opened.
+void WithoutDisplay(QProcess& program, const char* path, const QStringList& args) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove(QStringLiteral("DISPLAY"));
+  env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  program.setProcessEnvironment(env);
+  program.start(QString::fromLatin1(path), args);
+}
+
 TEST(WindowOptions, HelpAndVersionNeedNoDisplay) {
   struct Case {
+    const char* program;
     const char* arg;
     const char* starts;
   };
-  for (const Case c :
-       {Case{"--help", "usage: orvask [--speed KM_S]"}, Case{"--version", "orvask "}}) {
+  for (const Case c : {Case{ORVASK_PROGRAM, "--help", "usage: orvask [--speed KM_S]"},
+                       Case{ORVASK_PROGRAM, "--version", "orvask 1."},
+                       Case{ORVASK_EXPLORER, "--help", "usage: orvask-explorer [--timing]"},
+                       Case{ORVASK_EXPLORER, "--version", "orvask-explorer 1."}}) {
     QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("DISPLAY"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    program.setProcessEnvironment(env);
-    program.start(QStringLiteral(ORVASK_PROGRAM), {QString::fromLatin1(c.arg)});
+    WithoutDisplay(program, c.program, {QString::fromLatin1(c.arg)});
     ASSERT_TRUE(program.waitForFinished(20000));
-    EXPECT_EQ(program.exitCode(), 0) << c.arg;
-    EXPECT_TRUE(program.readAllStandardOutput().startsWith(c.starts)) << c.arg;
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << c.program << " " << c.arg;
+    EXPECT_EQ(program.exitCode(), 0) << c.program << " " << c.arg;
+    EXPECT_TRUE(program.readAllStandardOutput().startsWith(c.starts)) << c.program << " " << c.arg;
+  }
+}
+
+TEST(WindowOptions, WithoutADisplayTheProgramsSaySoInOneLineWithStatusTwo) {
+  struct Case {
+    const char* program;
+    QStringList args;
+    const char* line;
+  };
+  for (const Case& c : {Case{ORVASK_PROGRAM, {}, "orvask: no display to open the window on"},
+                        Case{ORVASK_PROGRAM, {"--speed", "3.1"}, "orvask: no display"},
+                        Case{ORVASK_EXPLORER, {}, "orvask-explorer: no display to open"}}) {
+    QProcess program;
+    WithoutDisplay(program, c.program, c.args);
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << c.program;
+    EXPECT_EQ(program.exitCode(), 2) << c.program;
+    const QByteArray error = program.readAllStandardError();
+    EXPECT_TRUE(error.startsWith(c.line)) << error.toStdString();
+    EXPECT_EQ(error.count('\n'), 1) << error.toStdString();
+    EXPECT_TRUE(program.readAllStandardOutput().isEmpty());
   }
 }
 
