@@ -8,12 +8,16 @@
 #include <vector>
 
 #include "cli/cli_options.hpp"
+#include "cli/command_table.hpp"
 #include "cli/export_command.hpp"
 #include "cli/find_command.hpp"
 #include "cli/flight_summary.hpp"
 #include "cli/gui_session.hpp"
+#include "cli/interruption.hpp"
 #include "cli/render_views.hpp"
+#include "cli/standard_output.hpp"
 #include "cli/sweep_command.hpp"
+#include "cli/usage_text.hpp"
 #include "flight/fp_fault.hpp"
 #include "run/number_text.hpp"
 #include "run/observer_list.hpp"
@@ -121,15 +125,22 @@ Outcome Execute(const Options& o, int& argc, char** argv) {
 }  // namespace
 }  // namespace orvask::cli
 
-int main(int argc, char** argv) {
+namespace {
+
+int Main(int argc, char** argv) {
   using namespace orvask::cli;
   const std::vector<std::string> args(argv + 1, argv + argc);
   try {
     const Options o = ParseOptions(args);
     if (o.help || o.version) {
-      std::cout << (o.help ? kUsage : kVersion);
+      if (o.version)
+        WriteStandardOutput(kVersion);
+      else
+        WriteStandardOutput(o.command.empty() ? UsageText() : CommandHelp(*FindCommand(o.command)));
       return kExitOk;
     }
+    for (const std::string& note : o.notes)
+      std::cerr << "orvask-cli: " << note << '\n';
     if (o.command == "sweep" || o.command == "sweep-merge") {
       if (o.command == "sweep")
         SweepCommand(o, argc, argv);
@@ -139,7 +150,7 @@ int main(int argc, char** argv) {
     }
     if (o.command == "find-free-return") {
       const FindResult found = FindFreeReturnCommand(o);
-      std::cout << found.out << std::flush;
+      WriteStandardOutput(found.out);
       if (!found.found) {
         std::cerr << "orvask-cli: find-free-return: " << found.message << '\n';
         return kExitNotFound;
@@ -147,7 +158,7 @@ int main(int argc, char** argv) {
       return kExitOk;
     }
     const Outcome r = Execute(o, argc, argv);
-    std::cout << r.out << std::flush;
+    WriteStandardOutput(r.out);
     if (r.fault) {
       std::cerr << "orvask-cli: " << r.fault->what();
       if (o.command != "render" && o.command != "export")
@@ -156,12 +167,25 @@ int main(int argc, char** argv) {
       return kExitFault;
     }
     return kExitOk;
+  } catch (const Interrupted& e) {
+    EndAsSignalled(e.signal());
   } catch (const UsageError& e) {
-    std::cerr << "orvask-cli: " << e.what() << '\n';
-    if (e.showUsage())
-      std::cerr << kUsage;
+    std::cerr << "orvask-cli: " << e.what() << '\n'
+              << "Try 'orvask-cli " << (e.command().empty() ? "" : e.command() + " ")
+              << "--help'\n";
   } catch (const std::exception& e) {
     std::cerr << "orvask-cli: " << e.what() << '\n';
   }
   return kExitBadInput;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  orvask::cli::HoldStandardDescriptors();
+  const int status = Main(argc, argv);
+  // A signal that came while outputs were being put in place ends the program once they are.
+  if (const int signal = orvask::cli::CaughtSignal())
+    orvask::cli::EndAsSignalled(signal);
+  return status;
 }

@@ -151,7 +151,7 @@ bool MapExplorer::Poll() {
 }
 
 std::string MapExplorer::FixedOptions() const {
-  return FixedOptionsText(settings_, FormatFixed(settings_.returnEarthRadii, 0, "."));
+  return FixedOptionsText(settings_);
 }
 
 void MapExplorer::Redraw() {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "run/number_text.hpp"
+
 namespace orvask {
 namespace {
 
@@ -174,6 +176,52 @@ SweepTable SweepRefinement::FineTable(const std::string& fixedOptions) const {
     rows.push_back(std::move(row));
   }
   return MakeSweepTable({fine_, fixedOptions}, std::nullopt, rows);
+}
+
+std::string RefinedMapSubtitle(const SweepTable& table, const SweepTable& fine) {
+  const SweepGrid& g = fine.header.grid;
+  return FormatInteger(static_cast<std::int64_t>(table.rows.size())) + " Flüge, verfeinert auf " +
+         FormatInteger(g.speed.count) + " × " + FormatInteger(g.angle.count) + " Zellen; " +
+         table.header.fixedOptions;
+}
+
+void CheckRefinedRows(const SweepTable& table, const std::string& name) {
+  const SweepGrid& grid = table.header.grid;
+  SweepRefinement refinement(grid);
+  const auto run = [](const TableRow& r, const GridPoint& p) {
+    SweepRow row;
+    row.point = p;
+    row.outcome = r.outcome;
+    return row;
+  };
+  std::size_t next = 0;
+  for (; next < table.rows.size() && table.rows[next].index < grid.size(); ++next) {
+    const TableRow& r = table.rows[next];
+    refinement.Take(refinement.FineIndexOf(r.index), run(r, grid.Point(r.index)));
+  }
+  const auto where = [&](std::size_t row) {
+    return name + " line " + FormatInteger(static_cast<std::int64_t>(row) + 2) + ": ";
+  };
+  for (int level = 1; level <= table.refine && next < table.rows.size(); ++level) {
+    for (const GridPoint& p : refinement.Split()) {
+      if (next == table.rows.size()) {
+        throw std::invalid_argument(name + ": the refinement's level " + FormatInteger(level) +
+                                    " ends before its runs do");
+      }
+      const TableRow& r = table.rows[next];
+      const std::size_t comma = r.text.find(',');
+      const std::string point = p.speed + ',' + p.angle + ',';
+      if (r.text.compare(comma + 1, point.size(), point) != 0) {
+        throw std::invalid_argument(where(next) + "not the refined run the level " +
+                                    FormatInteger(level) + " asks for (" + p.speed + " km/s, " +
+                                    p.angle + "°)");
+      }
+      refinement.Take(p.index, run(r, p));
+      ++next;
+    }
+  }
+  if (next != table.rows.size())
+    throw std::invalid_argument(where(next) + "a row beyond the refinement's runs");
 }
 
 }  // namespace orvask

@@ -16,6 +16,9 @@
 
 namespace orvask {
 
+// The most levels a refinement is asked for (each halves the cells).
+inline constexpr int kMaxRefineLevels = 30;
+
 class SweepRefinement {
  public:
   // A cell: fine indices [i0, i1] × [j0, j1] (speed, angle) and the fine point whose run it
@@ -64,5 +67,13 @@ class SweepRefinement {
   std::vector<std::int32_t> cellAt_;           // fine index → cell
   std::vector<std::optional<SweepRow>> rows_;  // fine index → its run's row
 };
+
+// The subtitle of the map of a refined table (`table`, its grid's and its refined rows) drawn
+// from its finest cells `fine`: the runs, the cells and the fixed options.
+std::string RefinedMapSubtitle(const SweepTable& table, const SweepTable& fine);
+
+// Checks that the rows of `table` after its grid's are the runs its refinement asks for, level
+// by level in fine order; throws std::invalid_argument naming `name` and the line.
+void CheckRefinedRows(const SweepTable& table, const std::string& name);
 
 }  // namespace orvask

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -25,6 +26,10 @@ std::vector<std::string> Split(const std::string& text, char c) {
   if (!text.empty() && text.back() == c)
     parts.emplace_back();
   return parts;
+}
+
+void WriteFile(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
 }
 
 std::map<std::string, std::string> Keys(const std::string& summary) {
@@ -59,13 +64,13 @@ TEST(Sweep, RowsEqualSummaries) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
   const std::vector<std::string> lines = Split(r.out, '\n');
-  ASSERT_EQ(lines.size(), 2u + 25u + 1u);  // identity, header, rows, the end
-  const std::vector<std::string> columns = Split(lines[1], ',');
+  ASSERT_EQ(lines.size(), 1u + 25u + 1u);  // header, rows, the end
+  const std::vector<std::string> columns = Split(lines[0], ',');
   std::map<std::string, int> classes;
-  for (std::size_t i = 2; i < lines.size() - 1; ++i) {
+  for (std::size_t i = 1; i < lines.size() - 1; ++i) {
     const std::vector<std::string> f = Split(lines[i], ',');
     ASSERT_EQ(f.size(), columns.size()) << lines[i];
-    EXPECT_EQ(f[0], std::to_string(i - 2));
+    EXPECT_EQ(f[0], std::to_string(i - 1));
     const auto s = Keys(RunCli("summary --days 10 --speed " + f[1] + " --angle " + f[2]).out);
     const auto field = [&](const std::string& key) {
       const std::string v = s.at(key);
@@ -103,7 +108,8 @@ TEST(Sweep, SameBytesForAnyJobsAndMergedParts) {
   for (const char* k : {"1", "2", "3"}) {
     const std::string part = dir / ("part" + std::string(k) + ".csv");
     ASSERT_EQ(RunCli("sweep " + kGrid + " --shard " + k + "/3 --csv " + part).status, 0);
-    EXPECT_NE(ReadFile(part).find("\n# part " + std::string(k) + "/3\n"), std::string::npos);
+    EXPECT_NE(ReadFile(part + ".json").find("\n  \"orvask:part\": \"" + std::string(k) + "/3\",\n"),
+              std::string::npos);
     parts += " " + part;
   }
   const Result merged = RunCli("sweep-merge" + parts + " --csv -");
@@ -147,23 +153,70 @@ TEST(Sweep, RefinedRowsFollowTheGridsAndAreTheirPointsRuns) {
   const std::vector<std::string> lines = Split(one.out, '\n');
   const std::vector<std::string> grid = Split(plain, '\n');
   ASSERT_GT(lines.size(), grid.size());
-  EXPECT_EQ(lines[0], grid[0].substr(0, grid[0].find(" runs=")) + " refine=2" +
-                          grid[0].substr(grid[0].find(" runs=")));
-  for (std::size_t i = 1; i + 1 < grid.size(); ++i)
+  for (std::size_t i = 0; i + 1 < grid.size(); ++i)  // the header and the grid's rows
     EXPECT_EQ(lines[i], grid[i]);
   // Some refined rows: the index goes on from the grid's size, the rest is the point's row.
   std::set<std::string> points;
   for (std::size_t i = grid.size() - 1; i + 1 < lines.size(); i += 37) {
     const std::vector<std::string> f = Split(lines[i], ',');
-    EXPECT_EQ(f[0], std::to_string(i - 2));
+    EXPECT_EQ(f[0], std::to_string(i - 1));
     EXPECT_TRUE(points.insert(f[1] + " " + f[2]).second) << lines[i];
     const std::string single = Split(
-        RunCli("sweep --speed " + f[1] + " --angle " + f[2] + " --days 10 --csv -").out, '\n')[2];
+        RunCli("sweep --speed " + f[1] + " --angle " + f[2] + " --days 10 --csv -").out, '\n')[1];
     EXPECT_EQ(single.substr(single.find(',')), lines[i].substr(lines[i].find(','))) << lines[i];
   }
   EXPECT_GE(points.size(), 3u);
   EXPECT_EQ(RunCli("sweep " + kGrid + " --refine 1 --shard 1/2 --csv -").status, 2);
   EXPECT_EQ(RunCli("summary --refine 1").status, 2);
+
+  // Written to a file, its description says how the rows go on; sweep-merge, which joins parts,
+  // refuses it by name.
+  ASSERT_EQ(RunCli("sweep " + kGrid + " --refine 2 --csv " + dir / "r.csv").status, 0);
+  EXPECT_EQ(ReadFile(dir / "r.csv"), one.out);
+  EXPECT_NE(ReadFile(dir / "r.csv.json").find("\"orvask:refine\": {\"levels\": 2, "),
+            std::string::npos);
+  const Result merged = RunCli("sweep-merge " + dir / "r.csv --csv " + dir / "m.csv");
+  EXPECT_EQ(merged.status, 2);
+  EXPECT_EQ(merged.err.rfind("orvask-cli: " + dir / "r.csv is a refined sweep", 0), 0u)
+      << merged.err;
+
+  // Read back, its refined rows must be the runs its levels ask for, in their order.
+  const std::size_t last = lines.size() - 2;  // the last row
+  const std::string row = std::to_string(last + 1);
+  const auto with = [&](std::size_t at, const std::string& fields) {
+    return std::to_string(at - 1) + fields.substr(fields.find(','));
+  };
+  const struct {
+    const char* what;
+    std::vector<std::string> rows;  // from the grid's last row on
+    std::string message;
+  } cases[] = {
+      {"points of the last two exchanged",
+       {lines[last - 1].substr(0, lines[last - 1].find(',')) +
+            lines[last].substr(lines[last].find(',')),
+        lines[last].substr(0, lines[last].find(',')) +
+            lines[last - 1].substr(lines[last - 1].find(','))},
+       "line " + std::to_string(last) + ": not the refined run the level 2 asks for"},
+      {"the last run missing", {lines[last - 1]}, ": the refinement's level 2 ends before"},
+      {"one run more",
+       {lines[last - 1], lines[last], with(last + 1, lines[last])},
+       "line " + std::to_string(last + 2) + ": a row beyond the refinement's runs"},
+      {"an index not the row's place",
+       {lines[last - 1], with(last + 2, lines[last])},
+       "line " + row + ": a refined run's index is not the row's place"},
+  };
+  for (const auto& c : cases) {
+    std::string csv;
+    for (std::size_t i = 0; i + 1 < last; ++i)
+      csv += lines[i] + '\n';
+    for (const std::string& r : c.rows)
+      csv += r + '\n';
+    WriteFile(dir / "t.csv", csv);
+    WriteFile(dir / "t.csv.json", ReadFile(dir / "r.csv.json"));
+    const Result read = RunCli("sweep-merge " + dir / "t.csv --csv " + dir / "m.csv");
+    EXPECT_EQ(read.status, 2) << c.what;
+    EXPECT_NE(read.err.find(c.message), std::string::npos) << c.what << ": " << read.err;
+  }
 }
 
 TEST(Sweep, OutOfRangeRefused) {
@@ -196,11 +249,11 @@ TEST(Sweep, FaultingRunsAreRows) {
       "sweep --speed 3.087:3.089:0.001 --angle 226 --brake 0 --brake-hours 5 --days 15 --csv -");
   ASSERT_EQ(r.status, 0) << r.err;
   const std::vector<std::string> lines = Split(r.out, '\n');
-  ASSERT_EQ(lines.size(), 2u + 3u + 1u);
-  EXPECT_EQ(lines[3],
+  ASSERT_EQ(lines.size(), 1u + 3u + 1u);
+  EXPECT_EQ(lines[2],
             "1,3.088,226,fault,,,,,,,,,45020,Invalid floating point operation at step 45020");
-  EXPECT_EQ(Split(lines[2], ',')[3], "earth-impact");
-  EXPECT_EQ(Split(lines[4], ',')[3], "earth-impact");
+  EXPECT_EQ(Split(lines[1], ',')[3], "earth-impact");
+  EXPECT_EQ(Split(lines[3], ',')[3], "earth-impact");
 }
 
 // The finder's values, typed into summary, give a free return near the wanted Moon distance.
