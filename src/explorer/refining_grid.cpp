@@ -117,8 +117,10 @@ std::optional<SweepGrid> ZoomedGrid(const SweepGrid& grid, std::int64_t i0, std:
   const auto zoomed = [count](const GridAxis& axis, std::int64_t from, std::int64_t to) {
     if (from > to)
       std::swap(from, to);
-    // At least count − 1 units between the ends, as far as the axis reaches.
-    const std::int64_t gap = std::min(axis.count - 1, (count - 1 + axis.step - 1) / axis.step);
+    // At most count − 1 units between the ends (more would need a coarser step than the
+    // unit), but at least one cell, as far as the axis reaches.
+    const std::int64_t gap =
+        std::min(axis.count - 1, std::max<std::int64_t>(1, (count - 1) / axis.step));
     const std::int64_t missing = std::max<std::int64_t>(0, gap - (to - from));
     from -= missing / 2;
     to += missing - missing / 2;

@@ -49,8 +49,9 @@ GridAxis ZoomedAxis(const GridAxis& axis, std::int64_t from, std::int64_t to, st
 
 // The grid of a zoom into the cells [i0, i1] × [j0, j1] of `grid` (indices of its axes, either
 // order): each axis as ZoomedAxis gives it with `count` values, its range first widened round
-// its middle, within the grid, to what `count` values of the axis's unit span. Nothing when
-// neither axis would become finer.
+// its middle, within the grid, to the whole cells (at least one) that `count` values of the
+// axis's unit span, so that a small range reaches the unit. Nothing when neither axis would
+// become finer.
 std::optional<SweepGrid> ZoomedGrid(const SweepGrid& grid, std::int64_t i0, std::int64_t i1,
                                     std::int64_t j0, std::int64_t j1, std::int64_t count);
 
