@@ -96,29 +96,6 @@ std::string ReadTableFile(const std::string& path, off_t limit) {
   return text;
 }
 
-// Refines the grid's sweep (`rows`) `levels` times: the refined rows are appended to `rows`,
-// numbered on from the grid's size in the order of their levels and fine points. Gives the
-// table of the finest cells.
-SweepTable RefinedTable(const SweepGrid& grid, SweepJob job, int levels,
-                        const std::string& fixedOptions, std::vector<SweepRow>& rows) {
-  SweepRefinement refinement(grid);
-  for (const SweepRow& row : rows)
-    refinement.Take(refinement.FineIndexOf(row.point.index), row);
-  for (int level = 0; level < levels; ++level) {
-    job.points = refinement.Split();
-    if (job.points.empty())
-      break;
-    for (SweepRow& row : RunSweep(job)) {
-      const std::int64_t fine = row.point.index;
-      SweepRow numbered = row;
-      numbered.point.index = static_cast<std::int64_t>(rows.size());
-      rows.push_back(std::move(numbered));
-      refinement.Take(fine, std::move(row));
-    }
-  }
-  return refinement.FineTable(fixedOptions);
-}
-
 }  // namespace
 
 void SweepCommand(const Options& o, int argc, char** argv) {
@@ -147,7 +124,7 @@ void SweepCommand(const Options& o, int argc, char** argv) {
     return;
   }
   std::vector<SweepRow> all = rows;
-  const SweepTable fine = RefinedTable(o.grid, job, o.refine, header.fixedOptions, all);
+  const SweepTable fine = RunRefinement(o.grid, job, o.refine, header.fixedOptions, all);
   SweepTable table = MakeSweepTable(header, std::nullopt, all);
   table.program = ProgramName();
   table.refine = o.refine;

@@ -178,6 +178,27 @@ SweepTable SweepRefinement::FineTable(const std::string& fixedOptions) const {
   return MakeSweepTable({fine_, fixedOptions}, std::nullopt, rows);
 }
 
+SweepTable RunRefinement(const SweepGrid& grid, SweepJob job, int levels,
+                         const std::string& fixedOptions, std::vector<SweepRow>& rows,
+                         std::shared_ptr<EarthMoonMemo> memo) {
+  SweepRefinement refinement(grid);
+  for (const SweepRow& row : rows)
+    refinement.Take(refinement.FineIndexOf(row.point.index), row);
+  for (int level = 0; level < levels; ++level) {
+    job.points = refinement.Split();
+    if (job.points.empty())
+      break;
+    for (SweepRow& row : RunSweep(job, {}, nullptr, memo)) {
+      const std::int64_t fine = row.point.index;
+      SweepRow numbered = row;
+      numbered.point.index = static_cast<std::int64_t>(rows.size());
+      rows.push_back(std::move(numbered));
+      refinement.Take(fine, std::move(row));
+    }
+  }
+  return refinement.FineTable(fixedOptions);
+}
+
 std::string RefinedMapSubtitle(const SweepTable& table, const SweepTable& fine) {
   const SweepGrid& g = fine.header.grid;
   return FormatInteger(static_cast<std::int64_t>(table.rows.size())) + " Flüge, verfeinert auf " +

@@ -7,6 +7,7 @@
 
 #include "sweep/sweep_grid.hpp"
 #include "sweep/sweep_outcome.hpp"
+#include "sweep/sweep_runner.hpp"
 #include "sweep/sweep_table.hpp"
 
 // Adaptive refinement of a uniform sweep: each grid point stands for its cell; the cells whose
@@ -67,6 +68,14 @@ class SweepRefinement {
   std::vector<std::int32_t> cellAt_;           // fine index → cell
   std::vector<std::optional<SweepRow>> rows_;  // fine index → its run's row
 };
+
+// Refines the sweep of `grid` whose rows (in grid order) are `rows` up to `levels` times, each
+// level's points run as `job` runs them: the refined rows are appended to `rows`, numbered on
+// from the grid's size in the order of their levels and fine points. Gives the table of the
+// finest cells.
+SweepTable RunRefinement(const SweepGrid& grid, SweepJob job, int levels,
+                         const std::string& fixedOptions, std::vector<SweepRow>& rows,
+                         std::shared_ptr<EarthMoonMemo> memo = nullptr);
 
 // The subtitle of the map of a refined table (`table`, its grid's and its refined rows) drawn
 // from its finest cells `fine`: the runs, the cells and the fixed options.
