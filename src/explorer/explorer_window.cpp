@@ -538,22 +538,27 @@ void ExplorerWindow::CopyValues() {
 }
 
 QString ExplorerWindow::SaveMapPng(const QString& path) {
-  const std::optional<SweepTable> table = explorer_->CompleteTable();
-  if (!table)
+  const std::optional<MapExplorer::SavedSweep> saved = explorer_->Saved();
+  if (!saved)
     return QStringLiteral("Die Karte ist noch nicht fertig berechnet");
+  SweepMapStyle style;
+  if (saved->fine)
+    style.subtitle = RefinedMapSubtitle(saved->table, *saved->fine);
   QByteArray bytes;
   QBuffer buffer(&bytes);
   if (!buffer.open(QIODevice::WriteOnly) ||
-      !DrawSweepMap(*table, kindShown_).image().save(&buffer, "png"))
+      !DrawSweepMap(saved->fine ? *saved->fine : saved->table, kindShown_, style)
+           .image()
+           .save(&buffer, "png"))
     return QStringLiteral("Die Karte konnte nicht als PNG geschrieben werden");
   return WriteAtomically(path, bytes);
 }
 
 QString ExplorerWindow::SaveTableCsv(const QString& path) {
-  const std::optional<SweepTable> table = explorer_->CompleteTable();
-  if (!table)
+  const std::optional<MapExplorer::SavedSweep> saved = explorer_->Saved();
+  if (!saved)
     return QStringLiteral("Die Karte ist noch nicht fertig berechnet");
-  return WriteAtomically(path, QByteArray::fromStdString(SweepCsvText(*table)));
+  return WriteAtomically(path, QByteArray::fromStdString(SweepCsvText(saved->table)));
 }
 
 void ExplorerWindow::SaveWithDialog(bool map) {

@@ -185,17 +185,21 @@ std::optional<SweepRow> MapExplorer::PictureRow(std::int64_t pictureIndex) const
   return Row(GridIndexOfPicture(pictureIndex));
 }
 
-std::string MapExplorer::RefinedRowsText() const {
-  std::string text;
-  for (const SweepRow& row : Top().refinedRows)
-    text += SweepCsvRow(row);
-  return text;
-}
-
-std::optional<SweepTable> MapExplorer::FineTable() const {
-  if (!Top().refinement)
+std::optional<MapExplorer::SavedSweep> MapExplorer::Saved() const {
+  std::optional<SweepTable> grid = CompleteTable();
+  const Level& top = Top();
+  if (!grid || (refine_ && !top.refined))
     return std::nullopt;
-  return Top().refinement->FineTable(FixedOptions());
+  if (top.passes == 0)
+    return SavedSweep{std::move(*grid), std::nullopt};
+  std::vector<SweepRow> rows;
+  for (const std::optional<SweepRow>& row : top.rows)
+    rows.push_back(*row);
+  rows.insert(rows.end(), top.refinedRows.begin(), top.refinedRows.end());
+  SavedSweep saved{MakeSweepTable({top.grid, FixedOptions()}, std::nullopt, rows),
+                   top.refinement->FineTable(FixedOptions())};
+  saved.table.refine = top.passes;
+  return saved;
 }
 
 std::array<std::int64_t, kOutcomeClasses> MapExplorer::ComputedCounts() const {

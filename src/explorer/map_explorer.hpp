@@ -96,10 +96,14 @@ class MapExplorer {
   std::array<std::int64_t, kOutcomeClasses> ComputedCounts() const;
   // The table of the whole grid once every row is computed, as `orvask-cli sweep` writes it.
   std::optional<SweepTable> CompleteTable() const;
-  // The refined runs of the finished levels as `orvask-cli sweep --refine` appends them, and
-  // the table of the finest cells its map is drawn from.
-  std::string RefinedRowsText() const;
-  std::optional<SweepTable> FineTable() const;
+  // What `orvask-cli sweep` writes of the grid once everything is computed: the whole grid's
+  // table, and after a refinement that split cells its refined rows as `sweep --refine` appends
+  // them, with the table of the finest cells its map is drawn from. Nothing while computing.
+  struct SavedSweep {
+    SweepTable table;
+    std::optional<SweepTable> fine;
+  };
+  std::optional<SavedSweep> Saved() const;
   // The fixed options of the table: the settings as the CLI names them.
   std::string FixedOptions() const;
 

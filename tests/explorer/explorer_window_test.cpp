@@ -371,40 +371,65 @@ QByteArray FileBytes(const QString& path) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The grid alone, and refined until no cell splits: `sweep` and `sweep --refine`.
 TEST_F(ExplorerWindowTest, SavedMapAndTableHaveTheBytesOfTheCommandLinesSweep) {
-  ExplorerWindowSetup setup;
-  setup.sweep.jobs = 4;
-  setup.sweep.refine = false;
-  setup.sweep.memo = memo_;  // real runs
-  setup.grid = SweepGrid{ParseGridAxis("speed", "3.080:3.090:0.005", 2.7L, 3.3L),
-                         ParseGridAxis("angle", "225.0:227.0:1.0", 0, 360)};
-  ExplorerWindow w(dialogs_, setup);
-  w.show();
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  EXPECT_FALSE(w.SaveTableCsv(dir.filePath(QStringLiteral("early.csv"))).isEmpty());
-  ASSERT_TRUE(WaitForMap(w));
-  EXPECT_TRUE(w.saveMapButton()->isEnabled());
-  struct Case {
-    int kindIndex;
-    const char* map;
-  };
-  for (const Case c : {Case{0, "outcome"}, Case{1, "moon"}}) {
-    w.mapKindBox()->setCurrentIndex(c.kindIndex);
-    const QString csv = dir.filePath(QStringLiteral("explorer.csv"));
-    const QString png = dir.filePath(QStringLiteral("explorer.png"));
-    EXPECT_EQ(w.SaveTableCsv(csv), QString());
-    EXPECT_EQ(w.SaveMapPng(png), QString());
-    QProcess cli;
-    cli.start(QStringLiteral(ORVASK_CLI_PATH),
-              {"sweep", "--speed", "3.080:3.090:0.005", "--angle", "225.0:227.0:1.0", "--days",
-               "10", "--brake", "1.0", "--brake-hours", "66.0", "--quiet", "--map", c.map, "--csv",
-               dir.filePath("cli.csv"), "--png", dir.filePath("cli.png")});
-    ASSERT_TRUE(cli.waitForFinished(60000));
-    ASSERT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
-    EXPECT_FALSE(FileBytes(csv).isEmpty());
-    EXPECT_EQ(FileBytes(csv), FileBytes(dir.filePath("cli.csv"))) << c.map;
-    EXPECT_TRUE(FileBytes(png) == FileBytes(dir.filePath("cli.png"))) << c.map;
+  for (const bool refine : {false, true}) {
+    ExplorerWindowSetup setup;
+    setup.sweep.jobs = 4;
+    setup.sweep.refine = refine;
+    setup.sweep.memo = memo_;  // real runs
+    setup.grid = SweepGrid{ParseGridAxis("speed", "3.080:3.090:0.005", 2.7L, 3.3L),
+                           ParseGridAxis("angle", "225.0:227.0:1.0", 0, 360)};
+    ExplorerWindow w(dialogs_, setup);
+    w.show();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    EXPECT_FALSE(w.SaveTableCsv(dir.filePath(QStringLiteral("early.csv"))).isEmpty());
+    ASSERT_TRUE(WaitFor(w, [&] {
+      return w.explorer().picture() && w.explorer().picture()->complete &&
+             !w.explorer().computing();
+    }));
+    EXPECT_TRUE(w.saveMapButton()->isEnabled());
+    EXPECT_EQ(w.explorer().refinedLevels() > 0, refine);
+    struct Case {
+      int kindIndex;
+      const char* map;
+    };
+    for (const Case c : {Case{0, "outcome"}, Case{1, "moon"}}) {
+      w.mapKindBox()->setCurrentIndex(c.kindIndex);
+      const QString csv = dir.filePath(QStringLiteral("explorer.csv"));
+      const QString png = dir.filePath(QStringLiteral("explorer.png"));
+      EXPECT_EQ(w.SaveTableCsv(csv), QString());
+      EXPECT_EQ(w.SaveMapPng(png), QString());
+      QStringList args{"sweep",
+                       "--speed",
+                       "3.080:3.090:0.005",
+                       "--angle",
+                       "225.0:227.0:1.0",
+                       "--days",
+                       "10",
+                       "--brake",
+                       "1.0",
+                       "--brake-hours",
+                       "66.0",
+                       "--quiet",
+                       "--map",
+                       c.map,
+                       "--csv",
+                       dir.filePath("cli.csv"),
+                       "--png",
+                       dir.filePath("cli.png")};
+      if (refine)
+        args << "--refine"
+             << "30";
+      QProcess cli;
+      cli.start(QStringLiteral(ORVASK_CLI_PATH), args);
+      ASSERT_TRUE(cli.waitForFinished(60000));
+      ASSERT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
+      EXPECT_FALSE(FileBytes(csv).isEmpty());
+      EXPECT_EQ(FileBytes(csv), FileBytes(dir.filePath("cli.csv"))) << c.map << refine;
+      EXPECT_TRUE(FileBytes(png) == FileBytes(dir.filePath("cli.png"))) << c.map << refine;
+    }
   }
 }
 
