@@ -128,7 +128,7 @@ std::vector<std::string> SummaryLines(const Simulation& sim, const FlightStatist
 
   std::vector<std::string> lines{
       "steps=" + integer(sim.counters.steps),
-      "recorded=" + integer(sim.track.count()),
+      "recorded=" + integer(RecordedEntries(sim.counters.steps)),
       "last_t=" + (anyStep ? integer(stats.lastStepTime) : "none"),
       "day_ticks=" + (days.empty() ? "none" : days),
       "hour_ticks=" + integer(stats.hourTicks),

@@ -10,8 +10,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "cli/drawing_commands.hpp"
 #include "cli/file_outputs.hpp"
-#include "cli/gui_session.hpp"
 #include "cli/output_target.hpp"
 #include "cli/sweep_progress.hpp"
 #include "run/number_text.hpp"
@@ -19,7 +19,6 @@
 #include "sweep/sweep_refine.hpp"
 #include "sweep/sweep_runner.hpp"
 #include "sweep/sweep_sidecar.hpp"
-#include "views/sweep_map.hpp"
 
 namespace orvask::cli {
 namespace {
@@ -39,7 +38,7 @@ std::string ProgramName() {
 // The table's file with its description, and the map's picture, as the options ask for them;
 // the map of a refined table is drawn from its finest cells, `mapTable`.
 void WriteTable(const Options& o, const SweepTable& table, int argc, char** argv,
-                const SweepTable* mapTable = nullptr) {
+                DrawingCommands* drawing, const SweepTable* mapTable = nullptr) {
   std::vector<PathOutput> outputs;
   if (!o.csvPath.empty()) {
     const std::string csv = SweepCsvText(table);
@@ -51,13 +50,13 @@ void WriteTable(const Options& o, const SweepTable& table, int argc, char** argv
     outputs.insert(outputs.begin(), {o.csvPath, csv, "--csv"});
   }
   if (!o.pngPath.empty()) {
-    const GuiSession gui(argc, argv);
-    SweepMapStyle style;
+    std::optional<std::string> subtitle;
     if (mapTable)
-      style.subtitle = RefinedMapSubtitle(table, *mapTable);
-    const DrawingSurface map =
-        DrawSweepMap(mapTable ? *mapTable : table, SweepMapKindFromName(o.map), style);
-    outputs.push_back({o.pngPath, Encoded(map.image(), "png", o.pngPath), "--png"});
+      subtitle = RefinedMapSubtitle(table, *mapTable);
+    outputs.push_back(
+        {o.pngPath,
+         drawing->SweepMapPng(mapTable ? *mapTable : table, o.map, subtitle, o.pngPath, argc, argv),
+         "--png"});
   }
   WriteOutputs(outputs);
 }
@@ -98,7 +97,7 @@ std::string ReadTableFile(const std::string& path, off_t limit) {
 
 }  // namespace
 
-void SweepCommand(const Options& o, int argc, char** argv) {
+void SweepCommand(const Options& o, int argc, char** argv, DrawingCommands* drawing) {
   SweepJob job;
   job.settings.returnEarthRadii = o.returnEarthRadii;
   job.jobs = o.jobs > 0 ? o.jobs : AvailableCores();
@@ -120,7 +119,7 @@ void SweepCommand(const Options& o, int argc, char** argv) {
   if (o.refine == 0) {
     SweepTable table = MakeSweepTable(header, o.shard, rows);
     table.program = ProgramName();
-    WriteTable(o, table, argc, argv);
+    WriteTable(o, table, argc, argv, drawing);
     return;
   }
   std::vector<SweepRow> all = rows;
@@ -128,10 +127,10 @@ void SweepCommand(const Options& o, int argc, char** argv) {
   SweepTable table = MakeSweepTable(header, std::nullopt, all);
   table.program = ProgramName();
   table.refine = o.refine;
-  WriteTable(o, table, argc, argv, &fine);
+  WriteTable(o, table, argc, argv, drawing, &fine);
 }
 
-void SweepMergeCommand(const Options& o, int argc, char** argv) {
+void SweepMergeCommand(const Options& o, int argc, char** argv, DrawingCommands* drawing) {
   std::vector<SweepTable> parts;
   for (const std::string& path : o.parts) {
     const std::string sidecar = path + ".json";
@@ -145,7 +144,7 @@ void SweepMergeCommand(const Options& o, int argc, char** argv) {
     parts.push_back(
         ReadSweepTable(ReadTableFile(path, kMaxTableBytes), description, path, sidecar));
   }
-  WriteTable(o, MergeSweepParts(parts, o.parts), argc, argv);
+  WriteTable(o, MergeSweepParts(parts, o.parts), argc, argv, drawing);
 }
 
 }  // namespace orvask::cli
