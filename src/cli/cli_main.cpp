@@ -93,6 +93,7 @@ Outcome Execute(const Options& o, int& argc, char** argv, DrawingCommands* drawi
   if (o.command == "summary") {
     for (const std::string& line : SummaryLines(sim, stats, texts))
       out += line + '\n';
+    out += OutcomeLine(stats.encounters.results(), o.corridor, r.fault.has_value()) + '\n';
     if (r.fault)
       out += FaultLine(r.fault->kind(), r.faultStep) + '\n';
     out += "compute_ms=" + FormatFixed(firstMs, 3, ".") + '\n';

@@ -45,12 +45,12 @@ struct Options {
   int jobs = 0;                 // sweep, find-free-return: worker threads, 0 for all cores
   std::optional<Shard> shard;   // sweep: only this part of the grid
   std::string pngPath;          // sweep, sweep-merge: the map
-  std::string map = "outcome";  // sweep, sweep-merge: moon, return, final or outcome
+  std::string map = "outcome";  // sweep, sweep-merge: moon, return, final, perigee or outcome
   bool quiet = false;           // sweep: no progress bar
   int refine = 0;               // sweep: levels of refinement after the grid
-  std::string returnRe = "2";   // sweep, find-free-return: Earth radii of a return, with '.'
-  long double returnEarthRadii = 2;
-  long double moonKm = 2000;       // find-free-return: wanted closest Moon approach
+  Corridor corridor;            // summary, sweep, find-free-return: perigee altitudes, km
+  long double periluneAlt = 150;
+  long double perigeeAlt = 40;     // find-free-return: wanted perilune and perigee altitude, km
   std::vector<std::string> parts;  // sweep-merge: the part files
   bool help = false;               // print the usage (of `command` when given) and stop
   bool version = false;            // print kVersion and stop, like help

@@ -27,6 +27,7 @@ namespace {
 // about 200 characters, and a description of a few kilobytes.
 constexpr off_t kMaxTableBytes = off_t{256} << 20;
 constexpr off_t kMaxDescriptionBytes = off_t{1} << 20;
+constexpr std::string_view kOldIdentityStart = "# sweep ";
 
 // "orvask-cli VERSION", the program named in a table's description.
 std::string ProgramName() {
@@ -99,7 +100,7 @@ std::string ReadTableFile(const std::string& path, off_t limit) {
 
 void SweepCommand(const Options& o, int argc, char** argv, DrawingCommands* drawing) {
   SweepJob job;
-  job.settings.returnEarthRadii = o.returnEarthRadii;
+  job.settings.corridor = o.corridor;
   job.jobs = o.jobs > 0 ? o.jobs : AvailableCores();
   // The fixed options as the run writes them back, so that equal flights name equal sweeps.
   ParameterTexts cleaned = o.texts;
@@ -134,15 +135,22 @@ void SweepMergeCommand(const Options& o, int argc, char** argv, DrawingCommands*
   std::vector<SweepTable> parts;
   for (const std::string& path : o.parts) {
     const std::string sidecar = path + ".json";
+    const std::string csv = ReadTableFile(path, kMaxTableBytes);
     std::string description;
     try {
       description = ReadTableFile(sidecar, kMaxDescriptionBytes);
     } catch (const std::invalid_argument& e) {
+      // Tables of the old format named their sweep in a first comment line instead.
+      if (csv.starts_with(kOldIdentityStart)) {
+        throw std::invalid_argument(path +
+                                    ": a sweep table of the old format (its sweep in a '# sweep' "
+                                    "line, with other outcome classes and columns); run its "
+                                    "sweep again with this version");
+      }
       throw std::invalid_argument(path + ": no description " + sidecar + " to read beside it (" +
                                   e.what() + "); sweep writes one with each table");
     }
-    parts.push_back(
-        ReadSweepTable(ReadTableFile(path, kMaxTableBytes), description, path, sidecar));
+    parts.push_back(ReadSweepTable(csv, description, path, sidecar));
   }
   WriteTable(o, MergeSweepParts(parts, o.parts), argc, argv, drawing);
 }

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "analysis/state_table.hpp"
 #include "assets/resources.hpp"
 #include "explorer/cell_texts.hpp"
 #include "explorer/flight_views.hpp"
@@ -51,7 +52,8 @@ struct KindEntry {
 };
 constexpr KindEntry kKinds[] = {{"Ergebnis der Flüge", SweepMapKind::Outcome},
                                 {"Engster Mondabstand", SweepMapKind::Moon},
-                                {"Erdabstand bei der Rückkehr", SweepMapKind::Return}};
+                                {"Erdabstand bei der Rückkehr", SweepMapKind::Return},
+                                {"Perigäumshöhe der Rückkehr", SweepMapKind::Perigee}};
 
 struct OptionCaption {
   const char* label;
@@ -346,8 +348,9 @@ std::string ExplorerWindow::MapSubtitle() const {
     text += ", Ränder verfeinert in " + FormatInteger(explorer_->refinedLevels()) +
             (explorer_->refinedLevels() == 1 ? " Stufe" : " Stufen");
   }
-  text += ") · Rückkehr: innerhalb " +
-          FormatFixed(explorer_->settings().returnEarthRadii, 0, separator_) + " Erdradien\n";
+  text += ") · Rückkehr: Perigäum " +
+          FormatFixed(explorer_->settings().corridor.low, 0, separator_) + " bis " +
+          FormatFixed(explorer_->settings().corridor.high, 0, separator_) + " km\n";
   text += "Flugdauer " + inUse_.days + " Tage · Bremsfaktor " + inUse_.brake + " · Bremsen nach " +
           inUse_.brakeHours + " h · Schritt 16 s";
   return text;
@@ -486,10 +489,13 @@ std::optional<std::array<std::string, 5>> ExplorerWindow::SelectedTexts() const 
   if (!values)
     return std::nullopt;
   const ParameterTexts& t = explorer_->settings().texts;
-  return std::array<std::string, 5>{
-      FieldSpeedText(values->speed, "."), FieldAngleText(values->angle, "."),
-      t[orvask::Index(Field::Flugdauer)], t[orvask::Index(Field::Brems)],
-      t[orvask::Index(Field::BremsLOI)]};
+  // The targeter's exact values as they are: the window's fields read them in full.
+  const bool exact = answer_ && answer_->speed == values->speed && answer_->angle == values->angle;
+  return std::array<std::string, 5>{exact ? values->speed : FieldSpeedText(values->speed, "."),
+                                    exact ? values->angle : FieldAngleText(values->angle, "."),
+                                    t[orvask::Index(Field::Flugdauer)],
+                                    t[orvask::Index(Field::Brems)],
+                                    t[orvask::Index(Field::BremsLOI)]};
 }
 
 namespace {
@@ -591,9 +597,9 @@ void ExplorerWindow::FindFreeReturn() {
   if (finder_ || !explorer_->selected())
     return;
   const StartValues& from = *explorer_->selected();
-  finder_ =
-      std::make_unique<FreeReturnTask>(WithStart(explorer_->settings(), from.speed, from.angle),
-                                       explorer_->jobs(), explorer_->memo());
+  finder_ = std::make_unique<FreeReturnTask>(
+      explorer_->settings(), StartPoint{ParseReal(from.speed, "."), ParseReal(from.angle, ".")},
+      explorer_->jobs(), explorer_->memo());
   task_->setText(QStringLiteral("Freie Rückkehr wird gesucht …"));
   ShowProgress();
 }
@@ -602,15 +608,20 @@ void ExplorerWindow::TakeFinderAnswer() {
   const std::unique_ptr<FreeReturnTask> task = std::move(finder_);
   if (!task->result()) {
     task_->setText(Text(task->failure()));
-  } else if (!task->result()->best) {
-    task_->setText(QStringLiteral("Keine freie Rückkehr in der Nähe gefunden"));
+  } else if (!task->result()->converged) {
+    task_->setText(QStringLiteral("Keine freie Rückkehr gefunden: ") +
+                   Text(task->result()->reason));
   } else {
-    const SweepRow& best = *task->result()->best;
-    explorer_->Select({best.point.speed, best.point.angle});
-    ShowSelection();
+    const TargeterResult& found = *task->result();
+    answer_ = StartValues{ExactNumberText(found.start.speed), ExactNumberText(found.start.angle)};
+    explorer_->Select(*answer_);
+    // Out to the zoom that holds it.
+    while (!explorer_->SelectedPictureCell() && explorer_->canGoBack())
+      explorer_->Back();
+    ShowPicture();
     ShowSelectedFlight();
     task_->setText(QStringLiteral("Freie Rückkehr gefunden: ") +
-                   Text(CellFigures(best, separator_)));
+                   Text(ExactFigures(found.row, separator_)));
   }
   ShowProgress();
 }

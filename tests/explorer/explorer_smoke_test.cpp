@@ -15,9 +15,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The colours of the outcome map's cells: free return and no return.
-constexpr QRgb kFreeReturn = 0x1A9850;
-constexpr QRgb kNoReturn = 0xB8CCE4;
+// The colours of the outcome map's cells: Moon impact and no lunar pass.
+constexpr QRgb kMoonImpact = 0x8C8C8C;
+constexpr QRgb kNoLunarPass = 0xB8CCE4;
 
 int CountColour(const QImage& image, QRgb colour) {
   int count = 0;
@@ -63,8 +63,8 @@ TEST(ExplorerSmoke, ShowsTheWholeMap) {
   // Without a window manager the window sits at the screen's top left and fills it.
   const QImage window = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(
       QImage::Format_RGB32);
-  EXPECT_GT(CountColour(window, kFreeReturn), 1000);
-  EXPECT_GT(CountColour(window, kNoReturn), 10000);
+  EXPECT_GT(CountColour(window, kMoonImpact), 1000);
+  EXPECT_GT(CountColour(window, kNoLunarPass), 10000);
   window.save(
       QDir(dir.isEmpty() ? QStringLiteral(ORVASK_SMOKE_OUTPUT_DIR) : dir)
           .filePath(QStringLiteral("explorer-%1x%2.png").arg(window.width()).arg(window.height())));

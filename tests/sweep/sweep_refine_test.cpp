@@ -103,7 +103,9 @@ TEST(SweepRefinement, SplitsDownToTheFieldsResolutionAndTheFinestCellsAreTheUnif
   EXPECT_LT(runs, fine.size() / 2);
   // Every fine point shows the class a uniform sweep of the fine grid gives it, and a cell of
   // one point shows that point's own run.
-  const SweepTable table = r.FineTable("days=10.00");
+  SweepSettings settings;
+  settings.texts = DefaultParameterTexts(".");
+  const SweepTable table = r.FineTable(FixedOptionsText(settings));
   ASSERT_EQ(static_cast<std::int64_t>(table.rows.size()), fine.size());
   for (std::int64_t k = 0; k < fine.size(); ++k) {
     const Units u{k / fine.angle.count, k % fine.angle.count};
