@@ -240,7 +240,7 @@ void ExplorerWindow::BuildLayout() {
   summary_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   summary_->setWordWrap(true);
   summary_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-  summary_->setFixedHeight(summary_->fontMetrics().lineSpacing() * 8 + 6);
+  summary_->setFixedHeight(summary_->fontMetrics().lineSpacing() * 11 + 6);  // its lines at most
   summary_->setToolTip(QStringLiteral("Die Zahlen des gewählten Flugs"));
   auto* right = new QWidget;
   auto* rightLayout = new QVBoxLayout(right);
