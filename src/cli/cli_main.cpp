@@ -19,6 +19,7 @@
 #include "cli/standard_output.hpp"
 #include "cli/sweep_command.hpp"
 #include "cli/usage_text.hpp"
+#include "converged/converged_flight.hpp"
 #include "flight/fp_fault.hpp"
 #include "run/number_text.hpp"
 #include "run/run_flight.hpp"
@@ -34,7 +35,8 @@ constexpr int kExitBadInput = 2;
 constexpr int kExitFault = 3;
 
 struct Outcome {
-  std::string out;  // what goes to stdout
+  std::string out;   // what goes to stdout
+  std::string note;  // what goes to stderr first, if anything
   std::optional<FloatingPointError> fault;
   std::int32_t faultStep = 0;
 };
@@ -69,11 +71,11 @@ Outcome Execute(const Options& o, int& argc, char** argv, DrawingCommands* drawi
     const auto start = std::chrono::steady_clock::now();
     try {
       if (o.draw) {
-        drawing->RunDrawn(sim, texts, stats);
+        drawing->RunDrawn(o.model, sim, texts, stats);
       } else {
         // Only `track` prints the track; the others need none recorded.
-        RunFlight(sim, texts, ".", stats,
-                  o.command == "track" ? Track::Recorded : Track::NotRecorded);
+        RunModelFlight(o.model, sim, texts, ".", stats,
+                       o.command == "track" ? Track::Recorded : Track::NotRecorded);
       }
     } catch (const FloatingPointError& e) {
       // The options were read up front, so the fault is in a step, which was not counted.
@@ -91,15 +93,27 @@ Outcome Execute(const Options& o, int& argc, char** argv, DrawingCommands* drawi
 
   std::string& out = r.out;
   if (o.command == "summary") {
-    for (const std::string& line : SummaryLines(sim, stats, texts))
+    for (const std::string& line : SummaryLines(sim, stats, texts, o.model))
       out += line + '\n';
     out += OutcomeLine(stats.encounters.results(), o.corridor, r.fault.has_value()) + '\n';
-    if (r.fault)
+    for (const std::string& line : JacobiLines(sim.constants, stats.jacobi.results()))
+      out += line + '\n';
+    out += "model=" + std::string(ModelName(o.model)) + '\n';
+    if (r.fault) {
       out += FaultLine(r.fault->kind(), r.faultStep) + '\n';
+    } else if (o.checkStep) {
+      for (const std::string& line :
+           StepCheckLines(o.model, sim, o.texts, stats.encounters.results()))
+        out += line + '\n';
+    }
     out += "compute_ms=" + FormatFixed(firstMs, 3, ".") + '\n';
     if (o.repeat > 1 && !r.fault)
       out += "compute_ms_min=" + FormatFixed(minMs, 3, ".") + '\n';
   } else if (o.command == "log") {
+    if (o.model == Model::Converged) {
+      r.note = "log: the converged model has no step control, its log is empty";
+      return r;
+    }
     for (const std::string& line : LogTexts(sim.log, "."))
       out += line + '\n';
   } else if (o.command == "track") {
@@ -146,6 +160,8 @@ int Main(int argc, char** argv, DrawingCommands* drawing) {
       return kExitOk;
     }
     const Outcome r = Execute(o, argc, argv, drawing);
+    if (!r.note.empty())
+      std::cerr << "orvask-cli: " << r.note << '\n';
     WriteStandardOutput(o.json ? KeyValueJson(r.out, kSummaryListKeys) : r.out);
     if (r.fault) {
       std::cerr << "orvask-cli: " << r.fault->what();

@@ -184,6 +184,18 @@ void ExplorerWindow::BuildLayout() {
     kindShown_ = kKinds[static_cast<std::size_t>(i)].kind;
     ShowPicture();
   });
+  model_ = new QComboBox;
+  model_->addItem(QStringLiteral("wie im Hauptfenster"));
+  model_->addItem(QStringLiteral("physikalisch genau"));
+  model_->setToolTip(QStringLiteral(
+      "Wie im Hauptfenster: dessen Rechenschritt. Physikalisch genau: dieselben Gleichungen, "
+      "auf Konvergenz gerechnet; die Karte zeigt dann den Bereich seiner Mondvorbeiflüge"));
+  connect(model_, &QComboBox::currentIndexChanged, this, [this](int i) {
+    explorer_->SetModel(i == 1 ? Model::Converged : Model::Designed);
+    ShowPicture();
+    ShowProgress();
+    ShowSelectedFlight();
+  });
   back_ = Button("Zurück", "Zur Karte vor der letzten Vergrößerung");
   connect(back_, &QPushButton::clicked, this, [this] {
     explorer_->Back();
@@ -210,6 +222,8 @@ void ExplorerWindow::BuildLayout() {
   auto* top = new QHBoxLayout;
   top->addWidget(new QLabel(QStringLiteral("Karte:")));
   top->addWidget(kind_);
+  top->addWidget(new QLabel(QStringLiteral("Rechenmodell:")));
+  top->addWidget(model_);
   top->addWidget(back_);
   top->addWidget(progress_, 1);
   top->addWidget(cancel_);
@@ -642,7 +656,9 @@ void ExplorerWindow::ApplyOptions() {
     }
     inUse_ = reading.inUse;
     FlightOptionTexts texts = inUse_;
-    explorer_->SetSettings(ReadFlightOptions(texts, separator_));
+    SweepSettings settings = ReadFlightOptions(texts, separator_);
+    settings.model = explorer_->settings().model;
+    explorer_->SetSettings(settings);
     ShowPicture();
     ShowProgress();
   });

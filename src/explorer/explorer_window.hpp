@@ -73,6 +73,7 @@ class ExplorerWindow : public QWidget {
   QPushButton* backButton() const { return back_; }
   QPushButton* cancelButton() const { return cancel_; }
   QComboBox* mapKindBox() const { return kind_; }
+  QComboBox* modelBox() const { return model_; }
   bool finding() const { return finder_ != nullptr; }
   // The map's subtitle as last drawn.
   const std::string& subtitle() const { return subtitle_; }
@@ -152,6 +153,7 @@ class ExplorerWindow : public QWidget {
   QPushButton* saveMap_ = nullptr;
   QPushButton* saveTable_ = nullptr;
   QComboBox* kind_ = nullptr;
+  QComboBox* model_ = nullptr;
   std::array<QLineEdit*, kOptionFields> edits_{};
   std::array<QLabel*, kOptionFields> notices_{};
   FlightViews* views_ = nullptr;

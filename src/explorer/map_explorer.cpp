@@ -16,7 +16,7 @@ std::int64_t Units(const std::string& text, int decimals) {
 }
 
 bool SameSettings(const SweepSettings& a, const SweepSettings& b) {
-  return a.texts == b.texts && a.corridor == b.corridor;
+  return a.texts == b.texts && a.corridor == b.corridor && a.model == b.model;
 }
 
 // The cells of an axis that the values lie in, when inside: nearest index, else nothing.
@@ -30,8 +30,9 @@ std::optional<std::int64_t> CellOf(const GridAxis& axis, std::int64_t units) {
 
 }  // namespace
 
-SweepGrid DefaultExplorerGrid() {
-  return {ParseGridAxis("speed", "3.000:3.195:0.005", 2.7L, 3.3L),
+SweepGrid DefaultExplorerGrid(Model model) {
+  const char* speed = model == Model::Converged ? "3.105:3.300:0.005" : "3.000:3.195:0.005";
+  return {ParseGridAxis("speed", speed, 2.7L, 3.3L),
           ParseGridAxis("angle", "216.0:235.5:0.5", 0, 360)};
 }
 
@@ -322,6 +323,20 @@ void MapExplorer::SetSettings(const SweepSettings& settings) {
     level.passes = 0;
     level.refined = false;
   }
+  StartSweep();
+}
+
+void MapExplorer::SetModel(Model model) {
+  if (model == settings_.model)
+    return;
+  StopSweep();
+  settings_.model = model;
+  const SweepGrid grid = DefaultExplorerGrid(model);
+  stack_.clear();
+  Level level;
+  level.grid = grid;
+  level.rows.resize(static_cast<std::size_t>(grid.size()));
+  stack_.push_back(std::move(level));
   StartSweep();
 }
 
