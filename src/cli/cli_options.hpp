@@ -52,6 +52,7 @@ struct Options {
   std::string map = "outcome";  // sweep, sweep-merge: moon, return, final, perigee or outcome
   bool quiet = false;           // sweep: no progress bar
   std::string resumePath;       // sweep: a partial table whose missing rows to run
+  int refine = 0;               // sweep: levels of refinement after the grid
   Corridor corridor;            // summary, sweep, find-free-return: perigee altitudes, km
   long double periluneAlt = 150;
   long double perigeeAlt = 40;     // find-free-return: wanted perilune and perigee altitude, km

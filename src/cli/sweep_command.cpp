@@ -19,6 +19,7 @@
 #include "cli/sweep_progress.hpp"
 #include "run/number_text.hpp"
 #include "run/start_parameters.hpp"
+#include "sweep/sweep_refine.hpp"
 #include "sweep/sweep_runner.hpp"
 #include "sweep/sweep_sidecar.hpp"
 
@@ -38,9 +39,10 @@ std::string ProgramName() {
   return program;
 }
 
-// The table's file with its description, and the map's picture, as the options ask for them.
+// The table's file with its description, and the map's picture, as the options ask for them;
+// the map of a refined table is drawn from its finest cells, `mapTable`.
 void WriteTable(const Options& o, const SweepTable& table, int argc, char** argv,
-                DrawingCommands* drawing) {
+                DrawingCommands* drawing, const SweepTable* mapTable = nullptr) {
   std::vector<PathOutput> outputs;
   if (!o.csvPath.empty()) {
     const std::string csv = SweepCsvText(table);
@@ -51,9 +53,15 @@ void WriteTable(const Options& o, const SweepTable& table, int argc, char** argv
     }
     outputs.insert(outputs.begin(), {o.csvPath, csv, "--csv"});
   }
-  if (!o.pngPath.empty())
+  if (!o.pngPath.empty()) {
+    std::optional<std::string> subtitle;
+    if (mapTable)
+      subtitle = RefinedMapSubtitle(table, *mapTable);
     outputs.push_back(
-        {o.pngPath, drawing->SweepMapPng(table, o.map, o.pngPath, argc, argv), "--png"});
+        {o.pngPath,
+         drawing->SweepMapPng(mapTable ? *mapTable : table, o.map, subtitle, o.pngPath, argc, argv),
+         "--png"});
+  }
   WriteOutputs(outputs);
 }
 
@@ -170,7 +178,16 @@ void SweepCommand(const Options& o, int argc, char** argv, DrawingCommands* draw
   std::sort(table.rows.begin(), table.rows.end(),
             [](const TableRow& a, const TableRow& b) { return a.index < b.index; });
   if (rows.size() == job.points.size()) {
-    WriteTable(o, table, argc, argv, drawing);
+    if (o.refine == 0) {
+      WriteTable(o, table, argc, argv, drawing);
+      return;
+    }
+    std::vector<SweepRow> all = rows;  // the whole grid: --resume is refused with --refine
+    const SweepTable fine = RunRefinement(o.grid, job, o.refine, table.header.fixedOptions, all);
+    SweepTable refined = MakeSweepTable(table.header, std::nullopt, all);
+    refined.program = ProgramName();
+    refined.refine = o.refine;
+    WriteTable(o, refined, argc, argv, drawing, &fine);
     return;
   }
 

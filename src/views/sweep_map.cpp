@@ -14,17 +14,6 @@
 namespace orvask {
 namespace {
 
-constexpr int kWidth = 1010;
-constexpr int kHeight = 720;
-constexpr int kPlotLeft = 96;
-constexpr int kPlotTop = 84;
-constexpr int kPlotRight = 716;
-constexpr int kPlotBottom = 644;
-constexpr int kBarLeft = 760;
-constexpr int kBarRight = 790;
-constexpr int kBarTop = 110;
-constexpr int kBarBottom = 410;
-
 // The window's default start values.
 constexpr double kDefaultSpeed = 3.088;
 constexpr double kDefaultAngle = 226.0;
@@ -184,7 +173,7 @@ AxisMap MapOf(const GridAxis& a, int from, int to) {
           a.count, from, to};
 }
 
-void DrawAxes(DrawingSurface& s, const AxisMap& x, const AxisMap& y) {
+void DrawAxes(DrawingSurface& s, const SweepMapLayout& L, const AxisMap& x, const AxisMap& y) {
   s.SetFontColour(kInk);
   s.SetFontSize(10);
   s.SetFontBold(false);
@@ -200,46 +189,47 @@ void DrawAxes(DrawingSurface& s, const AxisMap& x, const AxisMap& y) {
       const int p = static_cast<int>(std::lround(a.Pixel(v)));
       const std::string label = German(v, decimals);
       if (horizontal) {
-        Line(s, p, kPlotBottom, p, kPlotBottom + 6);
-        Text(s, p - TextWidth(s, label) / 2, kPlotBottom + 8, label);
+        Line(s, p, L.plotBottom, p, L.plotBottom + 6);
+        Text(s, p - TextWidth(s, label) / 2, L.plotBottom + 8, label);
       } else {
-        Line(s, kPlotLeft - 6, p, kPlotLeft - 1, p);
-        Text(s, kPlotLeft - 9 - TextWidth(s, label), p - h / 2, label);
+        Line(s, L.plotLeft - 6, p, L.plotLeft - 1, p);
+        Text(s, L.plotLeft - 9 - TextWidth(s, label), p - h / 2, label);
       }
     }
   }
   s.SetFontSize(11);
   s.SetFontBold(true);
   const std::string xCaption = "Startgeschwindigkeit (km/s)";
-  Text(s, (kPlotLeft + kPlotRight - TextWidth(s, xCaption)) / 2, kPlotBottom + 32, xCaption);
-  Text(s, 12, kPlotTop - 28, "Startwinkel (Grad)");
+  Text(s, (L.plotLeft + L.plotRight - TextWidth(s, xCaption)) / 2, L.plotBottom + 32, xCaption);
+  Text(s, 12, L.plotTop - 28, "Startwinkel (Grad)");
   s.SetFontBold(false);
   s.SetBrushStyle(BrushStyle::Clear);
   s.SetPenColour(kFrame);
-  s.Rectangle(kPlotLeft - 1, kPlotTop - 1, kPlotRight + 1, kPlotBottom + 1);
+  s.Rectangle(L.plotLeft - 1, L.plotTop - 1, L.plotRight + 1, L.plotBottom + 1);
 }
 
 // A swatch and its caption; returns the next line's y.
-int LegendEntry(DrawingSurface& s, int y, Colour c, const std::string& caption) {
-  FilledBox(s, kBarLeft, y, kBarLeft + 18, y + 14, c);
+int LegendEntry(DrawingSurface& s, const SweepMapLayout& L, int y, Colour c,
+                const std::string& caption) {
+  FilledBox(s, L.barLeft, y, L.barLeft + 18, y + 14, c);
   s.SetBrushStyle(BrushStyle::Clear);
   s.SetPenColour(kFrame);
-  s.Rectangle(kBarLeft, y, kBarLeft + 18, y + 14);
-  Text(s, kBarLeft + 26, y - 1, caption);
+  s.Rectangle(L.barLeft, y, L.barLeft + 18, y + 14);
+  Text(s, L.barLeft + 26, y - 1, caption);
   return y + 22;
 }
 
 // The colour bar of a logarithmic scale from lo to hi; `band`, when given, marked beside it.
-void DrawColourBar(DrawingSurface& s, double lo, double hi, const char* unit,
-                   const std::optional<Corridor>& band) {
+void DrawColourBar(DrawingSurface& s, const SweepMapLayout& L, double lo, double hi,
+                   const char* unit, const std::optional<Corridor>& band) {
   const double span = std::log(hi / lo);
-  for (int y = kBarTop; y < kBarBottom; ++y) {
-    const double t = 1 - (y - kBarTop + 0.5) / (kBarBottom - kBarTop);
-    FilledBox(s, kBarLeft, y, kBarRight, y + 1, ScaleColour(t));
+  for (int y = L.barTop; y < L.barBottom; ++y) {
+    const double t = 1 - (y - L.barTop + 0.5) / (L.barBottom - L.barTop);
+    FilledBox(s, L.barLeft, y, L.barRight, y + 1, ScaleColour(t));
   }
   s.SetBrushStyle(BrushStyle::Clear);
   s.SetPenColour(kFrame);
-  s.Rectangle(kBarLeft - 1, kBarTop - 1, kBarRight + 1, kBarBottom + 1);
+  s.Rectangle(L.barLeft - 1, L.barTop - 1, L.barRight + 1, L.barBottom + 1);
   s.SetFontSize(10);
   s.SetFontColour(kInk);
   s.SetPenColour(kInk);
@@ -260,34 +250,48 @@ void DrawColourBar(DrawingSurface& s, double lo, double hi, const char* unit,
       break;
   }
   for (const double v : ticks) {
-    const int y = kBarBottom -
-                  static_cast<int>(std::lround((kBarBottom - kBarTop) * std::log(v / lo) / span));
-    Line(s, kBarRight + 1, y, kBarRight + 6, y);
-    Text(s, kBarRight + 10, y - h / 2, German(v, v < 10 ? 1 : 0));
+    const int y = L.barBottom -
+                  static_cast<int>(std::lround((L.barBottom - L.barTop) * std::log(v / lo) / span));
+    Line(s, L.barRight + 1, y, L.barRight + 6, y);
+    Text(s, L.barRight + 10, y - h / 2, German(v, v < 10 ? 1 : 0));
   }
   s.SetFontBold(true);
   s.SetFontSize(11);
-  Text(s, kBarLeft, kBarTop - 28, unit);
+  Text(s, L.barLeft, L.barTop - 28, unit);
   s.SetFontBold(false);
   s.SetFontSize(10);
   if (band) {
     // The corridor as a black bracket left of the bar, cut to the scale.
     const auto at = [&](double v) {
       v = std::clamp(v, lo, hi);
-      return kBarBottom -
-             static_cast<int>(std::lround((kBarBottom - kBarTop) * std::log(v / lo) / span));
+      return L.barBottom -
+             static_cast<int>(std::lround((L.barBottom - L.barTop) * std::log(v / lo) / span));
     };
     const int top = at(static_cast<double>(band->high));
     const int bottom = std::max(at(static_cast<double>(band->low)), top + 2);
     s.SetPenColour(kInk);
     s.SetPenWidth(1);
-    FilledBox(s, kBarLeft - 8, top, kBarLeft - 4, bottom, kInk);
-    FilledBox(s, kBarLeft, top, kBarRight, top + 1, kInk);
-    FilledBox(s, kBarLeft, bottom - 1, kBarRight, bottom, kInk);
+    FilledBox(s, L.barLeft - 8, top, L.barLeft - 4, bottom, kInk);
+    FilledBox(s, L.barLeft, top, L.barRight, top + 1, kInk);
+    FilledBox(s, L.barLeft, bottom - 1, L.barRight, bottom, kInk);
   }
 }
 
 }  // namespace
+
+SweepMapLayout SweepMapLayoutFor(int width, int height) {
+  SweepMapLayout l;
+  const SweepMapLayout cli;
+  l.width = width;
+  l.height = height;
+  l.plotBottom = height - (cli.height - cli.plotBottom);
+  l.barLeft = width - (cli.width - cli.barLeft);
+  l.barRight = l.barLeft + (cli.barRight - cli.barLeft);
+  l.plotRight = l.barLeft - (cli.barLeft - cli.plotRight);
+  // Room below the bar for the legend of the continuous maps.
+  l.barBottom = std::min(cli.barBottom, height - 230);
+  return l;
+}
 
 SweepMapKind SweepMapKindFromName(std::string_view name) {
   if (name == "moon")
@@ -303,13 +307,15 @@ SweepMapKind SweepMapKindFromName(std::string_view name) {
   throw std::invalid_argument("unknown map '" + std::string(name) + "'");
 }
 
-DrawingSurface DrawSweepMap(const SweepTable& table, SweepMapKind kind) {
+DrawingSurface DrawSweepMap(const SweepTable& table, SweepMapKind kind,
+                            const SweepMapStyle& style) {
+  const SweepMapLayout& L = style.layout;
   const SweepGrid& grid = table.header.grid;
   if (static_cast<std::int64_t>(table.rows.size()) != grid.size())
     throw std::invalid_argument("a map needs every row of the sweep");
-  DrawingSurface s(kWidth, kHeight);
-  const AxisMap x = MapOf(grid.speed, kPlotLeft, kPlotRight);
-  const AxisMap y = MapOf(grid.angle, kPlotBottom, kPlotTop);  // angle upwards
+  DrawingSurface s(L.width, L.height);
+  const AxisMap x = MapOf(grid.speed, L.plotLeft, L.plotRight);
+  const AxisMap y = MapOf(grid.angle, L.plotBottom, L.plotTop);  // angle upwards
 
   // Runs into the Earth, and on the perigee map any whose perigee lies inside it.
   const auto intoEarth = [&](const TableRow& r) {
@@ -349,6 +355,10 @@ DrawingSurface DrawSweepMap(const SweepTable& table, SweepMapKind kind) {
   std::int64_t earthImpacts = 0;
   for (const TableRow& r : table.rows) {
     ++counts[static_cast<std::size_t>(r.outcome)];
+  }
+  if (style.counts)
+    counts = *style.counts;
+  for (const TableRow& r : table.rows) {
     Colour c = kOutcomeColours[static_cast<std::size_t>(r.outcome)];
     if (kind != SweepMapKind::Outcome && r.outcome != OutcomeClass::MoonImpact &&
         r.outcome != OutcomeClass::Fault) {
@@ -393,12 +403,13 @@ DrawingSurface DrawSweepMap(const SweepTable& table, SweepMapKind kind) {
     }
   }
 
-  DrawAxes(s, x, y);
+  DrawAxes(s, L, x, y);
 
   // The default start values: a ring with a cross, and its caption.
   const double mx = x.Pixel(kDefaultSpeed);
   const double my = y.Pixel(kDefaultAngle);
-  const bool inside = mx >= kPlotLeft && mx <= kPlotRight && my >= kPlotTop && my <= kPlotBottom;
+  const bool inside =
+      mx >= L.plotLeft && mx <= L.plotRight && my >= L.plotTop && my <= L.plotBottom;
   if (inside) {
     const Pixel c{static_cast<std::int32_t>(std::lround(mx)),
                   static_cast<std::int32_t>(std::lround(my))};
@@ -421,62 +432,81 @@ DrawingSurface DrawSweepMap(const SweepTable& table, SweepMapKind kind) {
   Text(s, 12, 10, TextOf(kind).title);
   s.SetFontBold(false);
   s.SetFontSize(10);
-  std::string subtitle = FormatInteger(grid.size()) + " Flüge, " + FormatInteger(grid.speed.count) +
-                         " × " + FormatInteger(grid.angle.count) + "; ";
-  // The window's model goes without saying; another one is named.
-  std::string fixed = table.header.fixedOptions;
-  const std::string windows = " model=" + std::string(ModelName(Model::Designed));
-  if (fixed.ends_with(windows))
-    fixed.resize(fixed.size() - windows.size());
-  for (char ch : fixed)
-    subtitle += ch == ' ' ? std::string("  ") : std::string(1, ch);
-  Text(s, 12, 34, subtitle);
+  std::string subtitle;
+  if (style.subtitle) {
+    subtitle = *style.subtitle;
+  } else {
+    subtitle = FormatInteger(grid.size()) + " Flüge, " + FormatInteger(grid.speed.count) + " × " +
+               FormatInteger(grid.angle.count) + "; ";
+    // The window's model goes without saying; another one is named.
+    std::string fixed = table.header.fixedOptions;
+    const std::string windows = " model=" + std::string(ModelName(Model::Designed));
+    if (fixed.ends_with(windows))
+      fixed.resize(fixed.size() - windows.size());
+    for (char ch : fixed)
+      subtitle += ch == ' ' ? std::string("  ") : std::string(1, ch);
+  }
+  // A line each, 18 pixels apart.
+  for (std::size_t at = 0, line = 0; at <= subtitle.size(); ++line) {
+    const std::size_t end = std::min(subtitle.find('\n', at), subtitle.size());
+    Text(s, 12, 34 + 18 * static_cast<int>(line), subtitle.substr(at, end - at));
+    at = end + 1;
+  }
+  const auto listed = [&](std::size_t c) { return !style.omitEmptyClasses || counts[c] > 0; };
 
   // Colour bar or class legend, then the colours every map shares.
-  int legendY = kBarTop;
+  int legendY = L.barTop;
   if (kind == SweepMapKind::Outcome) {
     s.SetFontSize(11);
     s.SetFontBold(true);
-    Text(s, kBarLeft, kBarTop - 28, "Ergebnis");
+    Text(s, L.barLeft, L.barTop - 28, "Ergebnis");
     s.SetFontBold(false);
     s.SetFontSize(10);
     for (std::size_t c = 0; c < kOutcomeClasses; ++c) {
+      if (!listed(c))
+        continue;
       legendY =
-          LegendEntry(s, legendY, kOutcomeColours[c],
+          LegendEntry(s, L, legendY, kOutcomeColours[c],
                       std::string(kOutcomeCaptions[c]) + " (" + FormatInteger(counts[c]) + ")");
     }
     legendY += 10;
   } else {
     if (anyFigure)
-      DrawColourBar(s, lo, hi, TextOf(kind).unit,
+      DrawColourBar(s, L, lo, hi, TextOf(kind).unit,
                     kind == SweepMapKind::Perigee ? std::optional(table.corridor) : std::nullopt);
-    legendY = kBarBottom + 24;
+    legendY = L.barBottom + 24;
     const auto k = [](OutcomeClass c) { return static_cast<std::size_t>(c); };
-    legendY =
-        LegendEntry(s, legendY, kMoonImpact,
-                    "Mondeinschlag (" + FormatInteger(counts[k(OutcomeClass::MoonImpact)]) + ")");
-    legendY =
-        LegendEntry(s, legendY, kEarthImpact, "Erdeinschlag (" + FormatInteger(earthImpacts) + ")");
-    legendY =
-        LegendEntry(s, legendY, kFault,
-                    "Gleitkommafehler (" + FormatInteger(counts[k(OutcomeClass::Fault)]) + ")");
+    if (listed(k(OutcomeClass::MoonImpact))) {
+      legendY =
+          LegendEntry(s, L, legendY, kMoonImpact,
+                      "Mondeinschlag (" + FormatInteger(counts[k(OutcomeClass::MoonImpact)]) + ")");
+    }
+    if (!style.omitEmptyClasses || earthImpacts > 0) {
+      legendY = LegendEntry(s, L, legendY, kEarthImpact,
+                            "Erdeinschlag (" + FormatInteger(earthImpacts) + ")");
+    }
+    if (listed(k(OutcomeClass::Fault))) {
+      legendY =
+          LegendEntry(s, L, legendY, kFault,
+                      "Gleitkommafehler (" + FormatInteger(counts[k(OutcomeClass::Fault)]) + ")");
+    }
     if (kind == SweepMapKind::Perigee) {
       const auto km = [](long double v) {
         return German(static_cast<double>(v), v == std::round(v) ? 0 : 1);
       };
-      FilledBox(s, kBarLeft + 7, legendY, kBarLeft + 11, legendY + 14, kInk);
-      Text(s, kBarLeft + 26, legendY - 1,
+      FilledBox(s, L.barLeft + 7, legendY, L.barLeft + 11, legendY + 14, kInk);
+      Text(s, L.barLeft + 26, legendY - 1,
            "Korridor " + km(table.corridor.low) + " bis " + km(table.corridor.high) + " km");
       legendY += 22;
     }
     if (anyWithoutFigure)
-      legendY = LegendEntry(s, legendY, kNoFigure, "kein Wert");
+      legendY = LegendEntry(s, L, legendY, kNoFigure, "kein Wert");
     s.SetPenColour(palette::kWhite);
-    FilledBox(s, kBarLeft, legendY, kBarLeft + 18, legendY + 14, 0x404040);
+    FilledBox(s, L.barLeft, legendY, L.barLeft + 18, legendY + 14, 0x404040);
     s.SetPenColour(palette::kWhite);
-    Line(s, kBarLeft + 3, legendY + 3, kBarLeft + 14, legendY + 3);
-    Line(s, kBarLeft + 3, legendY + 3, kBarLeft + 3, legendY + 10);
-    Text(s, kBarLeft + 26, legendY - 1,
+    Line(s, L.barLeft + 3, legendY + 3, L.barLeft + 14, legendY + 3);
+    Line(s, L.barLeft + 3, legendY + 3, L.barLeft + 3, legendY + 10);
+    Text(s, L.barLeft + 26, legendY - 1,
          "Rand der freien Rückkehr (" +
              FormatInteger(counts[static_cast<std::size_t>(OutcomeClass::FreeReturn)]) + ")");
     legendY += 32;
@@ -484,29 +514,30 @@ DrawingSurface DrawSweepMap(const SweepTable& table, SweepMapKind kind) {
   s.SetBrushStyle(BrushStyle::Clear);
   s.SetPenWidth(2);
   s.SetPenColour(palette::kBlack);
-  Circle(s, {kBarLeft + 9, legendY + 7}, 7);
+  Circle(s, {L.barLeft + 9, legendY + 7}, 7);
   s.SetPenWidth(1);
-  Text(s, kBarLeft + 26, legendY - 1, inside ? "Standardwerte" : "Standardwerte (außerhalb)");
-  Text(s, kBarLeft + 26, legendY + 15, "3,088 km/s, 226,0°");
+  Text(s, L.barLeft + 26, legendY - 1, inside ? "Standardwerte" : "Standardwerte (außerhalb)");
+  Text(s, L.barLeft + 26, legendY + 15, "3,088 km/s, 226,0°");
   return s;
 }
 
-SweepMapCellBox SweepMapCell(const SweepGrid& grid, std::int64_t index) {
-  const AxisMap x = MapOf(grid.speed, kPlotLeft, kPlotRight);
-  const AxisMap y = MapOf(grid.angle, kPlotBottom, kPlotTop);
+SweepMapCellBox SweepMapCell(const SweepGrid& grid, std::int64_t index, const SweepMapLayout& L) {
+  const AxisMap x = MapOf(grid.speed, L.plotLeft, L.plotRight);
+  const AxisMap y = MapOf(grid.angle, L.plotBottom, L.plotTop);
   const std::int64_t i = index / grid.angle.count;
   const std::int64_t j = index % grid.angle.count;
   return {x.Edge(i), y.Edge(j + 1), x.Edge(i + 1), y.Edge(j)};
 }
 
-Pixel SweepMapCellCentre(const SweepGrid& grid, std::int64_t index) {
-  const SweepMapCellBox box = SweepMapCell(grid, index);
+Pixel SweepMapCellCentre(const SweepGrid& grid, std::int64_t index, const SweepMapLayout& L) {
+  const SweepMapCellBox box = SweepMapCell(grid, index, L);
   return {(box.left + box.right) / 2, (box.bottom + box.top) / 2};
 }
 
-std::optional<std::int64_t> SweepMapCellAt(const SweepGrid& grid, int px, int py) {
-  const AxisMap x = MapOf(grid.speed, kPlotLeft, kPlotRight);
-  const AxisMap y = MapOf(grid.angle, kPlotBottom, kPlotTop);
+std::optional<std::int64_t> SweepMapCellAt(const SweepGrid& grid, int px, int py,
+                                           const SweepMapLayout& L) {
+  const AxisMap x = MapOf(grid.speed, L.plotLeft, L.plotRight);
+  const AxisMap y = MapOf(grid.angle, L.plotBottom, L.plotTop);
   // The cell whose edges enclose the pixel: a first guess by proportion, then the neighbours.
   const auto find = [](const AxisMap& a, int p) -> std::optional<std::int64_t> {
     const int lo = std::min(a.from, a.to);

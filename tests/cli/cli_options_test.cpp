@@ -164,6 +164,8 @@ TEST(ParseOptions, SweepsRefusedBeforeTheyRun) {
        "--png: a part of a sweep has no map; draw it with sweep-merge"},
       {{"--shard", "4/3", "--csv", "-"}, "--shard: '4' is not a count from 1 to 3"},
       {{"--shard", "0/3", "--csv", "-"}, "--shard: '0' is not a count from 1 to 3"},
+      {{"--refine", "1", "--resume", "p.csv", "--csv", "-"},
+       "--resume: not with --refine; finish the sweep, then run it with --refine"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args = point;
