@@ -44,7 +44,7 @@ UsageError NotAnOptionOf(std::string_view name, const CommandRow& command) {
 
 // Limits as "2.7–3.3".
 std::string RangeText(const FieldLimits& l) {
-  return ShortestText(l.low) + "\u2013" + ShortestText(l.high);
+  return ShortestDecimal(l.low) + "\u2013" + ShortestDecimal(l.high);
 }
 
 struct ClampedField {
@@ -154,6 +154,8 @@ void CheckCommand(ParseState& s) {
   }
   if (o.refine > 0 && o.shard)
     throw UsageError("--refine: a part of a sweep is not refined; refine the whole sweep");
+  if (o.refine > 0 && !o.resumePath.empty())
+    throw UsageError("--resume: not with --refine; finish the sweep, then run it with --refine");
   if (o.command == "sweep-merge" && o.parts.empty())
     throw UsageError("sweep-merge needs the part files");
   if (sweep) {

@@ -112,6 +112,10 @@ void SetShard(ParseState& s, std::string_view, const std::string& value) {
   s.o.shard = Shard{k, n};
 }
 
+void SetResume(ParseState& s, std::string_view, const std::string& value) {
+  s.o.resumePath = value;
+}
+
 // LOW:HIGH in km, LOW below HIGH, each from −6371 (the Earth's centre) to 100000.
 void SetCorridor(ParseState& s, std::string_view name, const std::string& value) {
   const auto colon = value.find(':');
@@ -131,7 +135,7 @@ long double TargetAltitude(std::string_view name, const std::string& value) {
   const long double km = RealOption(name, value);
   if (km < 0 || km > kMaxTargetAltitude) {
     throw UsageError(std::string(name) + ": " + QuotedText(value) + " is outside 0 to " +
-                     ShortestText(kMaxTargetAltitude) + " km");
+                     ShortestDecimal(kMaxTargetAltitude) + " km");
   }
   return km;
 }
@@ -269,6 +273,10 @@ constexpr std::array kSweepOptions{
               "cells",
               SetRefine},
     OptionRow{"--quiet", "", "no progress bar on a terminal", SetQuiet},
+    OptionRow{"--resume", "PARTIAL",
+              "finish the interrupted sweep whose partial table is PARTIAL (the same\n"
+              "options): only its missing rows are run",
+              SetResume},
 };
 constexpr std::array kMergeOptions{
     kTableCsv,

@@ -1,6 +1,8 @@
 #include "sweep/sweep_sidecar.hpp"
 
 #include <array>
+#include <cctype>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -109,6 +111,71 @@ const JsonValue& Need(const JsonValue& object, std::string_view key, JsonValue::
   return *v;
 }
 
+// Whether the fixed options `fixedOptions` (all present in `sweep`, all texts) are in the one
+// form FixedOptionsText gives for the values they stand for.
+bool CanonicalFixedOptions(const JsonValue& sweep, const Corridor& corridor,
+                           const std::string& fixedOptions) {
+  const auto text = [&](std::string_view key) { return sweep.Member(key)->text; };
+  SweepSettings settings;
+  settings.texts = DefaultParameterTexts(".");
+  settings.texts[Index(Field::Flugdauer)] = text("days");
+  settings.texts[Index(Field::Brems)] = text("brake");
+  settings.texts[Index(Field::BremsLOI)] = text("brake_hours");
+  settings.texts[Index(Field::Step)] = text("step");
+  settings.corridor = corridor;
+  if (const std::optional<Model> model = ModelFromName(text("model")))
+    settings.model = *model;
+  try {
+    return FixedOptionsText(settings) == fixedOptions;
+  } catch (const std::runtime_error&) {  // not a number, or a braking time out of range
+    return false;
+  }
+}
+
+// The CSV's file name as the relative URL the description names it by: every byte but the
+// unreserved ones percent-encoded, so that any name (spaces, bytes that are not UTF-8) is a JSON
+// string and a URL.
+std::string UrlOfFileName(std::string_view name) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string url;
+  for (const char c : name) {
+    const auto b = static_cast<unsigned char>(c);
+    if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '-' ||
+        b == '.' || b == '_' || b == '~') {
+      url += c;
+    } else {
+      url += '%';
+      url += kHex[b >> 4];
+      url += kHex[b & 15];
+    }
+  }
+  return url;
+}
+
+// The file name of such a URL; nothing when it is not one UrlOfFileName writes.
+std::optional<std::string> FileNameOfUrl(std::string_view url) {
+  std::string name;
+  for (std::size_t i = 0; i < url.size(); ++i) {
+    if (url[i] != '%') {
+      name += url[i];
+      continue;
+    }
+    if (i + 2 >= url.size())
+      return std::nullopt;
+    const auto digit = [](char h) { return h >= 'A' ? h - 'A' + 10 : h - '0'; };
+    const char hi = url[i + 1];
+    const char lo = url[i + 2];
+    if (!std::isxdigit(static_cast<unsigned char>(hi)) ||
+        !std::isxdigit(static_cast<unsigned char>(lo)))
+      return std::nullopt;
+    name += static_cast<char>(digit(hi) * 16 + digit(lo));
+    i += 2;
+  }
+  if (UrlOfFileName(name) != url)
+    return std::nullopt;
+  return name;
+}
+
 // What a refined table's rows after the grid's are; nothing for a table of the grid alone.
 std::string RefineMember(const SweepTable& table) {
   if (table.refine == 0)
@@ -141,7 +208,7 @@ std::string SweepSidecarText(const SweepTable& table, std::string_view csvName,
   return "{\n"
          "  \"@context\": [\"http://www.w3.org/ns/csvw\", {\"orvask\": \"urn:orvask:\"}],\n"
          "  \"url\": " +
-         JsonString(csvName) +
+         JsonString(UrlOfFileName(csvName)) +
          ",\n"
          "  \"dc:title\": \"sweep of start speed and angle, one run per row\",\n"
          "  \"dc:creator\": " +
@@ -222,11 +289,15 @@ SweepTable ReadSweepTable(std::string_view csv, std::string_view sidecar,
   }
   if (next != keys.size())
     throw std::invalid_argument(Fail(sidecarName, "not all of the sweep's options are given"));
+  Corridor corridor;
   try {
-    CorridorOf(table.header);
+    corridor = CorridorOf(table.header);
   } catch (const std::invalid_argument& e) {
     throw std::invalid_argument(Fail(sidecarName, e.what()));
   }
+  if (!CanonicalFixedOptions(sweep, corridor, table.header.fixedOptions))
+    throw std::invalid_argument(
+        Fail(sidecarName, "the sweep's options are not values sweep writes"));
   if (Need(sweep, "runs", JsonValue::Kind::Number, sidecarName).text != FormatInteger(grid.size()))
     throw std::invalid_argument(Fail(sidecarName, "runs is not the grid's size"));
   table.program = Need(sweep, "program", JsonValue::Kind::String, sidecarName).text;
@@ -267,8 +338,9 @@ SweepTable ReadSweepTable(std::string_view csv, std::string_view sidecar,
         Fail(csvName, "not the table its description " + sidecarName +
                           " was written for (its checksum differs: changed afterwards?)"));
   }
-  const std::string url = Need(doc, "url", JsonValue::Kind::String, sidecarName).text;
-  if (SweepSidecarText(table, url, csv) != sidecar)
+  const std::optional<std::string> url =
+      FileNameOfUrl(Need(doc, "url", JsonValue::Kind::String, sidecarName).text);
+  if (!url || SweepSidecarText(table, *url, csv) != sidecar)
     throw std::invalid_argument(Fail(sidecarName, "not the description sweep writes (edited?)"));
   return table;
 }

@@ -140,21 +140,6 @@ TableRow ReadRow(std::string_view line, const SweepHeader& header, bool refined,
 
 }  // namespace
 
-std::string ShortestDecimal(long double value, int minDecimals) {
-  for (int decimals = minDecimals; decimals <= 21; ++decimals) {
-    const std::string text = FormatFixed(value, decimals, ".");
-    if (ParseReal(text, ".") == value)
-      return text;
-  }
-  std::array<char, 64> buffer{};
-  for (int digits = 1; digits <= 21; ++digits) {
-    std::snprintf(buffer.data(), buffer.size(), "%.*Le", digits - 1, value);
-    if (ParseReal(buffer.data(), ".") == value)
-      break;
-  }
-  return buffer.data();
-}
-
 std::string ThreeDigitExponent(double value) {
   std::array<char, 32> buffer{};
   std::snprintf(buffer.data(), buffer.size(), "%.2e", value);
@@ -273,11 +258,18 @@ void ReadSweepRows(std::string_view csv, SweepTable& table, const std::string& n
     table.rows.push_back(std::move(row));
     from = end + 1;
   }
-  if (table.partial)
-    return;
   const IndexRange r = table.shard
                            ? ShardRange(table.header.grid.size(), table.shard->k, table.shard->n)
                            : IndexRange{0, table.header.grid.size()};
+  if (table.partial) {
+    for (const TableRow& row : table.rows) {
+      if (row.index < r.begin || row.index >= r.end)
+        throw std::invalid_argument(
+            name + ": row " + FormatInteger(row.index) + " is not one of " +
+            (table.shard ? "part " + ShardText(*table.shard) : "the sweep"));
+    }
+    return;
+  }
   const auto gridRows = static_cast<std::int64_t>(
       std::count_if(table.rows.begin(), table.rows.end(),
                     [&](const TableRow& row) { return row.index < table.header.grid.size(); }));
