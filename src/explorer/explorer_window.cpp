@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -576,7 +577,7 @@ QString ExplorerWindow::SaveTableCsv(const QString& path) {
   // The table names the program that computed it; its description names the file by its name.
   saved->table.program = "orvask-explorer " ORVASK_VERSION;
   const std::string csv = SweepCsvText(saved->table);
-  const std::string name = QFileInfo(path).fileName().toStdString();
+  const std::string name = QFile::encodeName(QFileInfo(path).fileName()).toStdString();
   return SaveTogether({{path, QByteArray::fromStdString(csv)},
                        {path + QStringLiteral(".json"),
                         QByteArray::fromStdString(SweepSidecarText(saved->table, name, csv))}});
