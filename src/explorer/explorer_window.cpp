@@ -3,7 +3,9 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -16,7 +18,6 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScreen>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -28,9 +29,11 @@
 #include "explorer/cell_texts.hpp"
 #include "explorer/flight_views.hpp"
 #include "explorer/map_view.hpp"
+#include "explorer/saved_files.hpp"
 #include "run/number_text.hpp"
 #include "run/simulation.hpp"
 #include "run/start_parameters.hpp"
+#include "sweep/sweep_sidecar.hpp"
 #include "ui/dialogs.hpp"
 #include "ui/error_box.hpp"
 
@@ -92,13 +95,6 @@ QPushButton* Button(const char* caption, const char* tip) {
   auto* button = new QPushButton(QString::fromUtf8(caption));
   button->setToolTip(QString::fromUtf8(tip));
   return button;
-}
-
-QString WriteAtomically(const QString& path, const QByteArray& bytes) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-    return QStringLiteral("%1 konnte nicht geschrieben werden: %2").arg(path, file.errorString());
-  return {};
 }
 
 bool StartDetached(const QString& program, const QStringList& arguments) {
@@ -571,14 +567,20 @@ QString ExplorerWindow::SaveMapPng(const QString& path) {
            .image()
            .save(&buffer, "png"))
     return QStringLiteral("Die Karte konnte nicht als PNG geschrieben werden");
-  return WriteAtomically(path, bytes);
+  return SaveTogether({{path, bytes}});
 }
 
 QString ExplorerWindow::SaveTableCsv(const QString& path) {
-  const std::optional<MapExplorer::SavedSweep> saved = explorer_->Saved();
+  std::optional<MapExplorer::SavedSweep> saved = explorer_->Saved();
   if (!saved)
     return QStringLiteral("Die Karte ist noch nicht fertig berechnet");
-  return WriteAtomically(path, QByteArray::fromStdString(SweepCsvText(saved->table)));
+  // The table names the program that computed it; its description names the file by its name.
+  saved->table.program = "orvask-explorer " ORVASK_VERSION;
+  const std::string csv = SweepCsvText(saved->table);
+  const std::string name = QFile::encodeName(QFileInfo(path).fileName()).toStdString();
+  return SaveTogether({{path, QByteArray::fromStdString(csv)},
+                       {path + QStringLiteral(".json"),
+                        QByteArray::fromStdString(SweepSidecarText(saved->table, name, csv))}});
 }
 
 void ExplorerWindow::SaveWithDialog(bool map) {

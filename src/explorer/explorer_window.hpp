@@ -86,8 +86,9 @@ class ExplorerWindow : public QWidget {
   void OpenInMainWindow();
   // The text "Werte kopieren" puts on the clipboard.
   QString ValuesText() const;
-  // The whole map as PNG (the kind shown) and its table as CSV, with the bytes of
-  // `orvask-cli sweep --png/--csv` of the grid; an empty text when written, else why not.
+  // The whole map as PNG (the kind shown) and its table as CSV with its description beside it
+  // (FILE.csv.json, naming this program), with the bytes of `orvask-cli sweep --png/--csv` of
+  // the grid; both files of the table or neither. An empty text when written, else why not.
   QString SaveMapPng(const QString& path);
   QString SaveTableCsv(const QString& path);
   // The context menu of a cell of the picture: show, open in the main window, copy values.

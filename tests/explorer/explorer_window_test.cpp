@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +15,7 @@
 #include <QTest>
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <mutex>
 #include <numeric>
 #include <thread>
@@ -24,6 +26,7 @@
 #include "explorer/flight_options.hpp"
 #include "explorer/flight_views.hpp"
 #include "explorer/map_view.hpp"
+#include "run/number_text.hpp"
 #include "test_program.hpp"
 
 // Messages show the texts, not their bytes.
@@ -409,12 +412,32 @@ QByteArray FileBytes(const QString& path) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// The grid alone, and refined until no cell splits: `sweep` and `sweep --refine`.
+// Runs orvask-cli with `args`; its standard output, empty when it failed.
+QByteArray RunCli(const QStringList& args) {
+  QProcess cli;
+  cli.start(QStringLiteral(ORVASK_CLI_PATH), args);
+  if (!cli.waitForFinished(60000) || cli.exitStatus() != QProcess::NormalExit ||
+      cli.exitCode() != 0) {
+    ADD_FAILURE() << args.join(' ').toStdString() << ": "
+                  << cli.readAllStandardError().toStdString();
+    return {};
+  }
+  return cli.readAllStandardOutput();
+}
+
+// The designed model's grid alone and refined until no cell splits (`sweep`, `sweep --refine`),
+// and the converged model's grid chosen in the window (`sweep --model converged`): the saved
+// map, table and description are those the command line writes under the same names, the
+// description naming the explorer as the program; and the command line reads the table back.
 TEST_F(ExplorerWindowTest, SavedMapAndTableHaveTheBytesOfTheCommandLinesSweep) {
-  for (const bool refine : {false, true}) {
+  struct Row {
+    bool converged;
+    bool refine;
+  };
+  for (const Row r : {Row{false, false}, Row{false, true}, Row{true, false}}) {
     ExplorerWindowSetup setup;
     setup.sweep.jobs = 4;
-    setup.sweep.refine = refine;
+    setup.sweep.refine = r.refine;
     setup.sweep.memo = memo_;  // real runs
     setup.grid = SweepGrid{ParseGridAxis("speed", "3.080:3.090:0.005", 2.7L, 3.3L),
                            ParseGridAxis("angle", "225.0:227.0:1.0", 0, 360)};
@@ -422,28 +445,39 @@ TEST_F(ExplorerWindowTest, SavedMapAndTableHaveTheBytesOfTheCommandLinesSweep) {
     w.show();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    EXPECT_FALSE(w.SaveTableCsv(dir.filePath(QStringLiteral("early.csv"))).isEmpty());
-    ASSERT_TRUE(WaitFor(w, [&] {
+    const auto finished = [&] {
       return w.explorer().picture() && w.explorer().picture()->complete &&
              !w.explorer().computing();
-    }));
+    };
+    if (r.converged) {  // its own grid
+      ASSERT_TRUE(WaitFor(w, finished));
+      w.modelBox()->setCurrentIndex(1);
+    }
+    EXPECT_FALSE(w.SaveTableCsv(dir.filePath(QStringLiteral("early.csv"))).isEmpty());
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("early.csv"))));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("early.csv.json"))));
+    ASSERT_TRUE(WaitFor(w, finished));
     EXPECT_TRUE(w.saveMapButton()->isEnabled());
-    EXPECT_EQ(w.explorer().refinedLevels() > 0, refine);
+    EXPECT_EQ(w.explorer().refinedLevels() > 0, r.refine);
+    const SweepGrid& grid = w.explorer().grid();
     struct Case {
       int kindIndex;
       const char* map;
     };
     for (const Case c : {Case{0, "outcome"}, Case{1, "moon"}}) {
+      const std::string what =
+          std::string(c.map) + (r.refine ? " refined" : "") + (r.converged ? " converged" : "");
       w.mapKindBox()->setCurrentIndex(c.kindIndex);
-      const QString csv = dir.filePath(QStringLiteral("explorer.csv"));
-      const QString png = dir.filePath(QStringLiteral("explorer.png"));
+      const QString csv = dir.filePath(QStringLiteral("table.csv"));
+      const QString png = dir.filePath(QStringLiteral("map.png"));
       EXPECT_EQ(w.SaveTableCsv(csv), QString());
       EXPECT_EQ(w.SaveMapPng(png), QString());
+      ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("cli")));
       QStringList args{"sweep",
                        "--speed",
-                       "3.080:3.090:0.005",
+                       QString::fromStdString(grid.speed.Spec()),
                        "--angle",
-                       "225.0:227.0:1.0",
+                       QString::fromStdString(grid.angle.Spec()),
                        "--days",
                        "10",
                        "--brake",
@@ -454,21 +488,105 @@ TEST_F(ExplorerWindowTest, SavedMapAndTableHaveTheBytesOfTheCommandLinesSweep) {
                        "--map",
                        c.map,
                        "--csv",
-                       dir.filePath("cli.csv"),
+                       dir.filePath("cli/table.csv"),
                        "--png",
-                       dir.filePath("cli.png")};
-      if (refine)
-        args << "--refine"
-             << "30";
-      QProcess cli;
-      cli.start(QStringLiteral(ORVASK_CLI_PATH), args);
-      ASSERT_TRUE(cli.waitForFinished(60000));
-      ASSERT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
-      EXPECT_FALSE(FileBytes(csv).isEmpty());
-      EXPECT_EQ(FileBytes(csv), FileBytes(dir.filePath("cli.csv"))) << c.map << refine;
-      EXPECT_TRUE(FileBytes(png) == FileBytes(dir.filePath("cli.png"))) << c.map << refine;
+                       dir.filePath("cli/map.png")};
+      if (r.refine)  // the levels it ran
+        args << "--refine" << QString::number(w.explorer().refinedLevels());
+      if (r.converged)
+        args << "--model"
+             << "converged";
+      RunCli(args);
+      EXPECT_FALSE(FileBytes(csv).isEmpty()) << what;
+      EXPECT_EQ(FileBytes(csv), FileBytes(dir.filePath("cli/table.csv"))) << what;
+      QByteArray described = FileBytes(dir.filePath("cli/table.csv.json"));
+      ASSERT_TRUE(described.contains("\"orvask-cli ")) << what;
+      described.replace("\"orvask-cli ", "\"orvask-explorer ");
+      EXPECT_EQ(FileBytes(csv + ".json"), described) << what;
+      EXPECT_TRUE(FileBytes(png) == FileBytes(dir.filePath("cli/map.png"))) << what;
+    }
+    // Read back: merged alone, the table is itself; a refined table is whole already.
+    QProcess merge;
+    merge.start(QStringLiteral(ORVASK_CLI_PATH),
+                {"sweep-merge", dir.filePath("table.csv"), "--csv", dir.filePath("merged.csv")});
+    ASSERT_TRUE(merge.waitForFinished(60000));
+    const std::string said = merge.readAllStandardError().toStdString();
+    if (r.refine) {
+      EXPECT_EQ(merge.exitCode(), 2);
+      EXPECT_NE(said.find("is a refined sweep, whole already"), std::string::npos) << said;
+    } else {
+      EXPECT_EQ(merge.exitCode(), 0) << said;
+      EXPECT_EQ(FileBytes(dir.filePath("merged.csv")), FileBytes(dir.filePath("table.csv")));
     }
   }
+}
+
+// A key=value output of orvask-cli as a map.
+std::map<std::string, std::string> KeyValues(const QByteArray& output) {
+  std::map<std::string, std::string> values;
+  for (const QByteArray& line : output.split('\n')) {
+    const qsizetype eq = line.indexOf('=');
+    if (eq > 0)
+      values[line.left(eq).toStdString()] = line.mid(eq + 1).toStdString();
+  }
+  return values;
+}
+
+// Chosen in its box, the converged model computes its own range, and a cell shows that model's
+// figures of the flight: those of `orvask-cli summary --model converged`.
+TEST_F(ExplorerWindowTest, TheConvergedModelsCellsShowItsFigures) {
+  ExplorerWindowSetup setup;
+  setup.sweep.jobs = 4;
+  setup.sweep.refine = false;
+  setup.sweep.memo = memo_;  // real runs
+  setup.grid = SweepGrid{ParseGridAxis("speed", "3.080:3.090:0.005", 2.7L, 3.3L),
+                         ParseGridAxis("angle", "225.0:227.0:1.0", 0, 360)};
+  ExplorerWindow w(dialogs_, setup);
+  w.show();
+  ASSERT_TRUE(WaitForMap(w));
+  w.modelBox()->setFocus();
+  QTest::keyClick(w.modelBox(), Qt::Key_Down);
+  ASSERT_EQ(w.modelBox()->currentIndex(), 1);
+  ASSERT_TRUE(WaitForMap(w));
+  EXPECT_EQ(PictureGrid(w).speed.Spec(), "3.105:3.300:0.005");
+  EXPECT_EQ(PictureGrid(w).angle.Spec(), "216.0:235.5:0.5");
+
+  // 3.160 km/s, 231.5°: into the Earth behind the Moon in this model, no return in the designed.
+  const std::int64_t cell = 11 * 40 + 31;
+  const GridPoint p = w.explorer().grid().Point(cell);
+  ASSERT_EQ(p.speed, "3.160");
+  ASSERT_EQ(p.angle, "231.5");
+  const QStringList args{"summary",
+                         "--speed",
+                         QString::fromStdString(p.speed),
+                         "--angle",
+                         QString::fromStdString(p.angle),
+                         "--days",
+                         "10",
+                         "--brake",
+                         "1.0",
+                         "--brake-hours",
+                         "66.0"};
+  auto figures = KeyValues(RunCli(args + QStringList{"--model", "converged"}));
+  ASSERT_EQ(figures["outcome"], "steep-return");
+  EXPECT_EQ(KeyValues(RunCli(args))["outcome"], "no-return");
+  const auto local = [&](const char* key, int decimals) {
+    return FormatFixed(ParseReal(figures[key], "."), decimals, ",");
+  };
+
+  QTest::mouseMove(w.mapView(), w.mapView()->CellCentre(cell));
+  EXPECT_EQ(w.hoverText().toStdString(),
+            "3,160 km/s, 231,5°: Mond engster Abstand " + local("moon_closest_km", 0) +
+                " km, Rückkehr " + local("earth_return_km", 0) + " km, hinter dem Mond, " +
+                std::string(OutcomeCaption(OutcomeClass::SteepReturn)));
+  QTest::mouseClick(w.mapView(), Qt::LeftButton, {}, w.mapView()->CellCentre(cell));
+  const std::string summary = w.summaryText().toStdString();
+  for (const std::string& line : {"Periselen ( Höhe über dem Mond ) = " +
+                                      local("perilune_alt_km", 1) + " km, hinter dem Mond",
+                                  "Perigäum der Rückkehr ( Höhe ) = " + local("perigee_alt_km", 1) +
+                                      " km nach " + local("perigee_h", 1) + " h"})
+    EXPECT_NE(summary.find(line), std::string::npos) << line << "\nin\n" << summary;
+  EXPECT_TRUE(dialogs_.errors.empty());
 }
 
 TEST_F(ExplorerWindowTest, FitsASmallScreenAndKeepsItsLayoutWhenTextsChange) {
