@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "run/start_parameters.hpp"
@@ -13,15 +14,16 @@
 namespace orvask::cli {
 
 // A command line that cannot be used; what() says why, naming the option concerned, without
-// the program's name. showUsage: whether the option list helps (not for a bad value).
+// the program's name. command(): the command it was for, if one was given, for the hint to
+// that command's --help.
 class UsageError : public std::runtime_error {
  public:
-  explicit UsageError(const std::string& message, bool showUsage = true)
-      : std::runtime_error(message), showUsage_(showUsage) {}
-  bool showUsage() const { return showUsage_; }
+  explicit UsageError(const std::string& message, std::string command = {})
+      : std::runtime_error(message), command_(std::move(command)) {}
+  const std::string& command() const { return command_; }
 
  private:
-  bool showUsage_;
+  std::string command_;
 };
 
 // The most runs --repeat takes.
@@ -48,22 +50,24 @@ struct Options {
   long double returnEarthRadii = 2;
   long double moonKm = 2000;       // find-free-return: wanted closest Moon approach
   std::vector<std::string> parts;  // sweep-merge: the part files
-  bool help = false;
-  bool version = false;  // print kVersion and stop, like help
+  bool help = false;               // print the usage (of `command` when given) and stop
+  bool version = false;            // print kVersion and stop, like help
+  std::vector<std::string> notes;  // values the window's rules clamped, one line each
 };
 
-// Parses the arguments after the program name. The parameter options take '.' or ',' as
-// decimal separator and default to the window's default texts. Every mistake throws
-// UsageError: a parameter text that is not a valid number with the window field's message,
-// quoting the text as typed (escaped), a braking time that cannot be rounded to seconds with
-// the window's floating-point message, both after the option's name.
+// Parses the arguments after the program name: one command and the options of its table
+// (command_table.hpp), each at most once; after "--" only operands. The parameter options take
+// '.' or ',' as decimal separator and default to the window's default texts. Every mistake
+// throws UsageError: an option of another command naming the command, a parameter text that is
+// not a valid number with the window field's message, quoting the text as typed (escaped), a
+// braking time that cannot be rounded to seconds with the window's floating-point message,
+// both after the option's name.
 Options ParseOptions(const std::vector<std::string>& args);
 
 // `text` in single quotes, whole: backslash, quote and control characters (NUL included) as
 // C escapes, so that a message shows exactly what was typed.
 std::string QuotedText(std::string_view text);
 
-extern const char* const kUsage;
 // "orvask-cli VERSION" and a newline; the version is the project's.
 extern const char* const kVersion;
 

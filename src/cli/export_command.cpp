@@ -6,6 +6,7 @@
 
 #include "analysis/state_table.hpp"
 #include "cli/atomic_output.hpp"
+#include "cli/standard_output.hpp"
 #include "run/run_flight.hpp"
 
 namespace orvask::cli {
@@ -22,9 +23,7 @@ std::string StateTableText(const Options& o) {
 void ExportStates(const Options& o) {
   const std::string text = StateTableText(o);
   if (o.csvPath == "-") {
-    std::cout << text << std::flush;
-    if (!std::cout)
-      throw std::runtime_error("cannot write standard output");
+    WriteStandardOutput(text);
     return;
   }
   const std::filesystem::path path(o.csvPath);

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "cli/atomic_output.hpp"
+#include "cli/standard_output.hpp"
 
 namespace orvask::cli {
 
@@ -28,9 +29,7 @@ void WriteOutputs(const std::vector<PathOutput>& outputs) {
   for (const auto& [folder, files] : byFolder)
     WriteAllOrNothing(folder, files);
   if (anyStdout) {
-    std::cout << toStdout << std::flush;
-    if (!std::cout)
-      throw std::runtime_error("cannot write standard output");
+    WriteStandardOutput(toStdout);
   }
 }
 

@@ -8,12 +8,15 @@
 #include <vector>
 
 #include "cli/cli_options.hpp"
+#include "cli/command_table.hpp"
 #include "cli/export_command.hpp"
 #include "cli/find_command.hpp"
 #include "cli/flight_summary.hpp"
 #include "cli/gui_session.hpp"
 #include "cli/render_views.hpp"
+#include "cli/standard_output.hpp"
 #include "cli/sweep_command.hpp"
+#include "cli/usage_text.hpp"
 #include "flight/fp_fault.hpp"
 #include "run/number_text.hpp"
 #include "run/observer_list.hpp"
@@ -123,13 +126,19 @@ Outcome Execute(const Options& o, int& argc, char** argv) {
 
 int main(int argc, char** argv) {
   using namespace orvask::cli;
+  HoldStandardDescriptors();
   const std::vector<std::string> args(argv + 1, argv + argc);
   try {
     const Options o = ParseOptions(args);
     if (o.help || o.version) {
-      std::cout << (o.help ? kUsage : kVersion);
+      if (o.version)
+        WriteStandardOutput(kVersion);
+      else
+        WriteStandardOutput(o.command.empty() ? UsageText() : CommandHelp(*FindCommand(o.command)));
       return kExitOk;
     }
+    for (const std::string& note : o.notes)
+      std::cerr << "orvask-cli: " << note << '\n';
     if (o.command == "sweep" || o.command == "sweep-merge") {
       if (o.command == "sweep")
         SweepCommand(o, argc, argv);
@@ -139,7 +148,7 @@ int main(int argc, char** argv) {
     }
     if (o.command == "find-free-return") {
       const FindResult found = FindFreeReturnCommand(o);
-      std::cout << found.out << std::flush;
+      WriteStandardOutput(found.out);
       if (!found.found) {
         std::cerr << "orvask-cli: find-free-return: " << found.message << '\n';
         return kExitNotFound;
@@ -147,7 +156,7 @@ int main(int argc, char** argv) {
       return kExitOk;
     }
     const Outcome r = Execute(o, argc, argv);
-    std::cout << r.out << std::flush;
+    WriteStandardOutput(r.out);
     if (r.fault) {
       std::cerr << "orvask-cli: " << r.fault->what();
       if (o.command != "render" && o.command != "export")
@@ -157,9 +166,9 @@ int main(int argc, char** argv) {
     }
     return kExitOk;
   } catch (const UsageError& e) {
-    std::cerr << "orvask-cli: " << e.what() << '\n';
-    if (e.showUsage())
-      std::cerr << kUsage;
+    std::cerr << "orvask-cli: " << e.what() << '\n'
+              << "Try 'orvask-cli " << (e.command().empty() ? "" : e.command() + " ")
+              << "--help'\n";
   } catch (const std::exception& e) {
     std::cerr << "orvask-cli: " << e.what() << '\n';
   }

@@ -8,11 +8,7 @@ namespace orvask {
 
 namespace {
 
-// A field's accepted range and what replaces a value beyond either end.
-struct Limits {
-  long double low, high;
-  long double belowLow, aboveHigh;
-};
+using Limits = FieldLimits;
 
 constexpr Limits kSpeedLimits{2.7L, 3.3L, 3.0L, 3.0L};  // km/s
 constexpr Limits kAngleLimits{0, 360, 220, 220};        // degrees
@@ -29,6 +25,24 @@ long double Clamped(long double v, const Limits& l) {
 }
 
 }  // namespace
+
+std::optional<FieldLimits> ClampingOf(Field f) {
+  switch (f) {
+    case Field::StartGeschw:
+      return kSpeedLimits;
+    case Field::StartWinkel:
+      return kAngleLimits;
+    case Field::Flugdauer:
+      return kDaysLimits;
+    case Field::Brems:
+      return kBrakeLimits;
+    case Field::Step:
+      return kStepLimits;
+    case Field::BremsLOI:
+      break;
+  }
+  return std::nullopt;
+}
 
 void ReadStartParameters(ParameterTexts& texts, std::string_view separator, StartParameters& p) {
   // Parsed, clamped and written back with the field's decimals.

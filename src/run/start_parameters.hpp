@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,15 @@ struct StartParameters {
   std::int32_t dt = 0;    // s, step, 6 to 120 as typed; 16 again after a logged step
   long double h = 0;      // s, half step dt div 2 (integer division)
 };
+
+// A field's accepted range and what replaces a value beyond either end.
+struct FieldLimits {
+  long double low, high;
+  long double belowLow, aboveHigh;
+};
+
+// The clamping of a field; none for the braking time, which is not clamped.
+std::optional<FieldLimits> ClampingOf(Field f);
 
 // Parses and clamps the six texts in order, writing each cleaned value back into its text and
 // into `p` as soon as it is processed; a ConversionError leaves the earlier fields done and the

@@ -98,6 +98,78 @@ TEST(ParseOptions, MessagesNameTheOption) {
   }
 }
 
+// Each command takes the options of its own table, each once; elsewhere they are refused with
+// the command named, not ignored.
+TEST(ParseOptions, OptionsBelongToTheirCommand) {
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"summary", "--csv", "x.csv"},
+       "--csv is not an option of summary (it is one of export, sweep and sweep-merge)"},
+      {{"summary", "--out", "d"}, "--out is an option of render only"},
+      {{"summary", "--png", "p.png"},
+       "--png is not an option of summary (it is one of sweep and sweep-merge)"},
+      {{"summary", "--shard", "1/2"}, "--shard is an option of sweep only"},
+      {{"summary", "--jobs", "2"},
+       "--jobs is not an option of summary (it is one of sweep and find-free-return)"},
+      {{"log", "--every", "2"}, "--every is an option of export only"},
+      {{"export", "--csv", "x", "--out", "d"}, "--out is an option of render only"},
+      {{"find-free-return", "--csv", "x"},
+       "--csv is not an option of find-free-return (it is one of export, sweep and sweep-merge)"},
+      {{"render", "--out", "d", "--repeat", "2"}, "--repeat is an option of summary only"},
+      {{"sweep", "--speed", "3", "--angle", "1", "--csv", "-", "--out", "d"},
+       "--out is an option of render only"},
+      {{"sweep-merge", "a.csv", "--csv", "-", "--speed", "3"},
+       "--speed is not an option of sweep-merge (it is one of summary, log, track, render, "
+       "export, sweep and find-free-return)"},
+      {{"summary", "--days", "1", "--days", "2"}, "--days: given more than once"},
+      {{"summary", "--draw", "--draw"}, "--draw: given more than once"},
+      {{"render", "--out", "a", "--out=b"}, "--out: given more than once"},
+      {{"--version=1"}, "--version: takes no value, got '1'"},
+      {{"--help=all"}, "--help: takes no value, got 'all'"},
+      {{"summary", "extra"}, "summary takes no word 'extra'"},
+      {{"summary", "--", "--days"}, "summary takes no word '--days'"},
+  };
+  for (const auto& c : cases) {
+    try {
+      ParseOptions(c.args);
+      ADD_FAILURE() << "accepted: " << c.message;
+    } catch (const UsageError& e) {
+      EXPECT_EQ(e.what(), c.message);
+      EXPECT_EQ(e.command(), c.args[0].starts_with("-") ? "" : c.args[0]) << c.message;
+    }
+  }
+  // After "--" every word is an operand, also one that looks like an option.
+  const Options merge = ParseOptions({"sweep-merge", "--csv", "m.csv", "--", "-odd.csv", "--b"});
+  EXPECT_EQ(merge.parts, (std::vector<std::string>{"-odd.csv", "--b"}));
+  EXPECT_EQ(merge.csvPath, "m.csv");
+  // --help after a command is that command's help, whatever else is wrong.
+  const Options help = ParseOptions({"sweep", "--help", "--repeat", "0"});
+  EXPECT_TRUE(help.help);
+  EXPECT_EQ(help.command, "sweep");
+}
+
+// A value the window clamps is said, as the window's rule uses it; the run gets the text.
+TEST(ParseOptions, ClampedValuesAreSaid) {
+  const struct {
+    std::vector<std::string> args;
+    std::vector<std::string> notes;
+  } cases[] = {
+      {{"summary", "--speed", "3,5"},
+       {"--speed 3,5 is outside 2.7\u20133.3; the window's rule uses 3.000"}},
+      {{"log", "--angle", "400", "--days", "-1", "--brake", "5"},
+       {"--angle 400 is outside 0\u2013360; the window's rule uses 220.0",
+        "--days -1 is outside 0\u201315; the window's rule uses 1.00",
+        "--brake 5 is outside 0\u20131; the window's rule uses 1.0"}},
+      {{"sweep", "--speed", "3", "--angle", "1", "--csv", "-", "--brake", "-0.5"},
+       {"--brake -0.5 is outside 0\u20131; the window's rule uses 0.0"}},
+      {{"summary", "--speed", "3.3", "--angle", "0", "--days", "15", "--brake", "0"}, {}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ParseOptions(c.args).notes, c.notes) << c.args[1];
+}
+
 TEST(ParseOptions, EdgesThatAreAccepted) {
   EXPECT_EQ(ParseOptions({"summary", "--repeat", "10000"}).repeat, 10000);
   EXPECT_EQ(ParseOptions({"summary", "--speed", "-5"}).texts[Index(Field::StartGeschw)], "-5");

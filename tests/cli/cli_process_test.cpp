@@ -241,3 +241,66 @@ TEST(Cli, RenderWritesAllOrNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A usage error is its line and the hint to the command's help, not the whole usage; a
+// command's help lists its own options only.
+TEST(Cli, UsageErrorsPointToTheCommandsHelp) {
+  const struct {
+    const char* args;
+    const char* err;
+  } cases[] = {
+      {"summary --csv x.csv",
+       "orvask-cli: --csv is not an option of summary (it is one of export, sweep and "
+       "sweep-merge)\nTry 'orvask-cli summary --help'\n"},
+      {"--warp", "orvask-cli: unknown option '--warp'\nTry 'orvask-cli --help'\n"},
+      {"log --days 1 --days 2",
+       "orvask-cli: --days: given more than once\nTry 'orvask-cli log --help'\n"},
+      {"--version=1", "orvask-cli: --version: takes no value, got '1'\nTry 'orvask-cli --help'\n"},
+  };
+  for (const auto& c : cases) {
+    const Result r = RunCli(c.args);
+    EXPECT_EQ(r.status, 2) << c.args;
+    EXPECT_EQ(r.out, "") << c.args;
+    EXPECT_EQ(r.err, c.err) << c.args;
+  }
+  const Result help = RunCli("summary --help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_TRUE(help.out.starts_with("usage: orvask-cli summary [options]\n")) << help.out;
+  EXPECT_NE(help.out.find("\n  --repeat N "), std::string::npos);
+  EXPECT_EQ(help.out.find("--csv"), std::string::npos);
+  EXPECT_TRUE(RunCli("sweep-merge --help")
+                  .out.starts_with("usage: orvask-cli sweep-merge PART.csv ... [options]\n"));
+}
+
+// A value the window would clamp is said on stderr; the run goes on as the window's would.
+TEST(Cli, ClampingIsSaid) {
+  const Result r = RunCli("summary --speed 3.5 --days 0");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("speed=3.000\n"), std::string::npos);
+  EXPECT_EQ(r.err,
+            "orvask-cli: --speed 3.5 is outside 2.7\u20133.3; the window's rule uses 3.000\n");
+}
+
+// A standard output that cannot take the result is a failure, whatever the command.
+TEST(Cli, FailedStandardOutputIsExitTwo) {
+  const std::string sweep = "sweep --speed 3.0 --angle 0:2:1 --days 0.1 --csv -";
+  for (const std::string& args :
+       {std::string("summary --days 0.1"), std::string("log --days 0.1"),
+        std::string("track --days 0.1"), std::string("--help"), std::string("--version"),
+        std::string("summary --help"), std::string("export --days 0.1 --csv -"), sweep}) {
+    const struct {
+      const char* redirect;
+      const char* reason;
+    } outputs[] = {{" >/dev/full", "No space left on device"}, {" >&-", "Bad file descriptor"}};
+    for (const auto& o : outputs) {
+      const Result r = RunCli(args + o.redirect);
+      EXPECT_EQ(r.status, 2) << args << o.redirect;
+      EXPECT_EQ(r.err, std::string("orvask-cli: cannot write standard output: ") + o.reason + "\n")
+          << args << o.redirect;
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,274 @@
+#include "cli/command_table.hpp"
+
+#include <algorithm>
+#include <limits>
+
+#include "cli/option_values.hpp"
+#include "flight/constants.hpp"
+
+namespace orvask::cli {
+namespace {
+
+constexpr std::array<std::string_view, 4> kMaps{"moon", "return", "final", "outcome"};
+
+// The most worker threads --jobs takes and the most parts --shard splits a sweep into.
+constexpr int kMaxJobs = 1024;
+constexpr int kMaxShards = 100000;
+
+// A parameter option: the text with '.' for the run, as typed for messages.
+template <Field F>
+void SetParameter(ParseState& s, std::string_view, const std::string& value) {
+  std::string normal = value;
+  std::replace(normal.begin(), normal.end(), ',', '.');
+  s.o.texts[Index(F)] = normal;
+  s.typed[Index(F)] = value;
+}
+
+void SetRepeat(ParseState& s, std::string_view name, const std::string& value) {
+  s.o.repeat = CountOption(name, value, 1, kMaxRepeat);
+}
+
+void SetDraw(ParseState& s, std::string_view, const std::string&) {
+  s.o.draw = true;
+}
+
+void SetOut(ParseState& s, std::string_view, const std::string& value) {
+  s.o.outDir = value;
+}
+
+void SetFormat(ParseState& s, std::string_view, const std::string& value) {
+  if (value != "png" && value != "ppm" && value != "bmp")
+    throw UsageError("--format: unknown format " + QuotedText(value) + " (png, ppm or bmp)");
+  s.o.format = value;
+}
+
+void SetReplay(ParseState& s, std::string_view, const std::string&) {
+  s.o.replay = true;
+}
+
+void SetFrame(ParseState& s, std::string_view, const std::string& value) {
+  if (value != "rotating")
+    throw UsageError("--frame: unknown frame " + QuotedText(value) + " (rotating)");
+  s.o.frame = value;
+}
+
+void SetCsv(ParseState& s, std::string_view, const std::string& value) {
+  s.o.csvPath = value;
+}
+
+void SetEvery(ParseState& s, std::string_view name, const std::string& value) {
+  s.o.every = CountOption(name, value, 1, std::numeric_limits<int>::max());
+}
+
+void SetPng(ParseState& s, std::string_view, const std::string& value) {
+  s.o.pngPath = value;
+}
+
+void SetMap(ParseState& s, std::string_view, const std::string& value) {
+  if (std::find(kMaps.begin(), kMaps.end(), value) == kMaps.end())
+    throw UsageError("--map: unknown map " + QuotedText(value) +
+                     " (moon, return, final or outcome)");
+  s.o.map = value;
+}
+
+void SetQuiet(ParseState& s, std::string_view, const std::string&) {
+  s.o.quiet = true;
+}
+
+void SetJobs(ParseState& s, std::string_view name, const std::string& value) {
+  s.o.jobs = CountOption(name, value, 1, kMaxJobs);
+}
+
+void SetShard(ParseState& s, std::string_view, const std::string& value) {
+  const auto slash = value.find('/');
+  if (slash == std::string::npos)
+    throw UsageError("--shard: " + QuotedText(value) + " is not K/N");
+  const int n = CountOption("--shard", value.substr(slash + 1), 1, kMaxShards);
+  const int k = CountOption("--shard", value.substr(0, slash), 1, n);
+  s.o.shard = Shard{k, n};
+}
+
+void SetReturnRe(ParseState& s, std::string_view name, const std::string& value) {
+  s.o.returnEarthRadii = RealOption(name, value);
+  if (s.o.returnEarthRadii < 1 || s.o.returnEarthRadii > 100)
+    throw UsageError("--return-re: " + QuotedText(value) + " is outside 1 to 100 Earth radii");
+  s.o.returnRe = ShortestText(s.o.returnEarthRadii);
+}
+
+void SetMoonKm(ParseState& s, std::string_view name, const std::string& value) {
+  s.o.moonKm = RealOption(name, value);
+  if (s.o.moonKm < kMoonRadius || s.o.moonKm > 1e6L) {
+    throw UsageError("--moon-km: " + QuotedText(value) +
+                     " is outside 1737.4 (the Moon's surface) to 1000000 km");
+  }
+}
+
+// The flight of one run.
+constexpr OptionRow kSpeed{"--speed", "KM_S", "start speed increase (default 3.088)",
+                           SetParameter<Field::StartGeschw>};
+constexpr OptionRow kAngle{"--angle", "DEGREES", "start angle (default 226.0)",
+                           SetParameter<Field::StartWinkel>};
+constexpr OptionRow kDays{"--days", "DAYS", "flight duration (default 5.57)",
+                          SetParameter<Field::Flugdauer>};
+constexpr OptionRow kBrake{"--brake", "FACTOR", "braking factor 0..1 (default 1.0)",
+                           SetParameter<Field::Brems>};
+constexpr OptionRow kBrakeHours{"--brake-hours", "H",
+                                "braking time in hours after injection (default 66.0)",
+                                SetParameter<Field::BremsLOI>};
+
+// A sweep's grid and what all its runs share.
+constexpr OptionRow kSweepSpeed{"--speed", "FROM:TO:STEP",
+                                "start speeds, both ends included (2.7 to 3.3 km/s)",
+                                SetParameter<Field::StartGeschw>};
+constexpr OptionRow kSweepAngle{"--angle", "FROM:TO:STEP",
+                                "start angles, both ends included (0 to 360 degrees)",
+                                SetParameter<Field::StartWinkel>};
+constexpr OptionRow kSweepDays{"--days", "DAYS", "flight duration (default 5.57, 0 to 15)",
+                               SetParameter<Field::Flugdauer>};
+constexpr OptionRow kReturnRe{"--return-re", "RE",
+                              "a return counts within RE Earth radii of the centre (default 2)",
+                              SetReturnRe};
+constexpr OptionRow kJobs{"--jobs", "N", "worker threads (default: the cores this process may use)",
+                          SetJobs};
+constexpr OptionRow kTableCsv{"--csv", "FILE",
+                              "one row per run in grid order ('-' for standard output), its\n"
+                              "description in FILE.json",
+                              SetCsv};
+constexpr OptionRow kPng{"--png", "FILE", "a map of the sweep, drawn as --map says", SetPng};
+constexpr OptionRow kMap{"--map", "MAP",
+                         "moon (closest approach), return (Earth distance of the return),\n"
+                         "final (Earth distance at the end) or outcome (default)",
+                         SetMap};
+
+constexpr std::array kSummaryOptions{
+    kSpeed,
+    kAngle,
+    kDays,
+    kBrake,
+    kBrakeHours,
+    OptionRow{"--repeat", "N", "run N times in one process, add compute_ms_min", SetRepeat},
+    OptionRow{"--draw", "",
+              "run as the window's GO does, all drawing included, and time it as the\n"
+              "window's Rechenzeit does",
+              SetDraw},
+};
+constexpr std::array kFlightOptions{kSpeed, kAngle, kDays, kBrake, kBrakeHours};
+constexpr std::array kRenderOptions{
+    kSpeed,
+    kAngle,
+    kDays,
+    kBrake,
+    kBrakeHours,
+    OptionRow{"--out", "DIR", "folder for transfer, moon and earth pictures (made when missing)",
+              SetOut},
+    OptionRow{"--format", "FMT", "png (default), ppm or bmp", SetFormat},
+    OptionRow{"--replay", "", "apply the whole animation replay first", SetReplay},
+    OptionRow{"--frame", "rotating",
+              "also rotating.FMT, the flight in the frame turning with the Moon", SetFrame},
+};
+constexpr std::array kExportOptions{
+    kSpeed,
+    kAngle,
+    kDays,
+    kBrake,
+    kBrakeHours,
+    OptionRow{"--csv", "FILE", "the states as CSV into FILE ('-' for standard output)", SetCsv},
+    OptionRow{"--every", "N", "every N-th step (default 1), and always the final state", SetEvery},
+};
+constexpr std::array kSweepOptions{
+    kSweepSpeed,
+    kSweepAngle,
+    kSweepDays,
+    kBrake,
+    kBrakeHours,
+    kReturnRe,
+    kTableCsv,
+    kPng,
+    kMap,
+    kJobs,
+    OptionRow{"--shard", "K/N", "only the K-th of N parts of the grid, for sweep-merge", SetShard},
+    OptionRow{"--quiet", "", "no progress bar on a terminal", SetQuiet},
+};
+constexpr std::array kMergeOptions{kTableCsv, kPng, kMap};
+constexpr std::array kFindOptions{
+    OptionRow{"--speed", "KM_S", "the search's centre speed (default 3.088)",
+              SetParameter<Field::StartGeschw>},
+    OptionRow{"--angle", "DEGREES", "the search's centre angle (default 226.0)",
+              SetParameter<Field::StartWinkel>},
+    OptionRow{"--days", "DAYS", "flight duration (default 10: a return takes longer than 5.57)",
+              SetParameter<Field::Flugdauer>},
+    kBrake,
+    kBrakeHours,
+    OptionRow{"--moon-km", "KM",
+              "wanted closest approach to the Moon's centre (default 2000, at least\n"
+              "the radius 1737.4)",
+              SetMoonKm},
+    kReturnRe,
+    kJobs,
+};
+
+constexpr std::string_view kSummaryNotes =
+    "Besides the step-start figures (moon_min_km, moon_min_h) it gives encounters located\n"
+    "inside the steps:\n"
+    "  moon_closest_km, moon_closest_h   closest approach to the Moon's centre\n"
+    "  earth_return_km, earth_return_h   first Earth minimum after it, or none\n"
+    "  earth_return_at_end=yes|no        yes: no minimum, still approaching at the end\n"
+    "  impact=none|earth|moon, impact_h  first fall below a body's radius (6371, 1737.4 km)\n";
+constexpr std::string_view kExportNotes =
+    "export columns: step,t_s,x_km,y_km,vx_km_s,vy_km_s,speed_km_s,x_moon_km,y_moon_km,\n"
+    "  x_earth_km,y_earth_km,earth_distance_km,moon_distance_km; the state at each step's\n"
+    "  start, barycentric, 21 significant digits (reads back the exact extended value).\n";
+constexpr std::string_view kSweepNotes =
+    "sweep columns: index,speed_km_s,angle_deg,outcome,moon_closest_km,moon_closest_h,\n"
+    "  earth_return_km,earth_return_h,earth_return_at_end,impact,impact_h,earth_end_re,steps,\n"
+    "  fault; outcome free-return, moon-impact, earth-impact, no-return or fault.\n";
+
+constexpr std::array kCommands{
+    CommandRow{"summary", "", "prints the run's figures as key=value lines", kSummaryOptions,
+               kSummaryNotes},
+    CommandRow{"log", "", "prints the window's step-control log", kFlightOptions},
+    CommandRow{"track", "", "prints the recorded track: index, pixels, speed", kFlightOptions},
+    CommandRow{"render", "", "writes the window's three views as pictures", kRenderOptions},
+    CommandRow{"export", "", "writes the state at every step's start as CSV", kExportOptions,
+               kExportNotes},
+    CommandRow{"sweep", "",
+               "runs every start speed and angle of a grid on all cores (else exit 2 for\n"
+               "values outside the fields' ranges)",
+               kSweepOptions, kSweepNotes},
+    CommandRow{"sweep-merge", "PART.csv ...",
+               "the parts of one sweep, each row exactly once, as the whole sweep would\n"
+               "have written them",
+               kMergeOptions, kSweepNotes},
+    CommandRow{"find-free-return", "",
+               "searches speed and angle round --speed and --angle for a free return;\n"
+               "prints found_speed, found_angle, then the summary of that flight",
+               kFindOptions},
+};
+
+}  // namespace
+
+std::span<const CommandRow> Commands() {
+  return kCommands;
+}
+
+const CommandRow* FindCommand(std::string_view name) {
+  const auto* c = std::find_if(kCommands.begin(), kCommands.end(),
+                               [&](const CommandRow& row) { return row.name == name; });
+  return c == kCommands.end() ? nullptr : c;
+}
+
+const OptionRow* FindOption(const CommandRow& command, std::string_view name) {
+  const auto o = std::find_if(command.options.begin(), command.options.end(),
+                              [&](const OptionRow& row) { return row.name == name; });
+  return o == command.options.end() ? nullptr : &*o;
+}
+
+const OptionRow* AnyOption(std::string_view name) {
+  for (const CommandRow& c : kCommands) {
+    if (const OptionRow* o = FindOption(c, name))
+      return o;
+  }
+  return nullptr;
+}
+
+}  // namespace orvask::cli

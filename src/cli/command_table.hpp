@@ -1,0 +1,46 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "cli/cli_options.hpp"
+
+// The commands of orvask-cli and, per command, the table of its options: the parser, the usage
+// text and each command's --help are made from these tables.
+
+namespace orvask::cli {
+
+// What the parser fills: the options, and the parameter texts as typed (for messages).
+struct ParseState {
+  Options& o;
+  std::array<std::optional<std::string>, kFieldCount> typed;
+};
+
+// Stores the option's value (empty for a flag); throws UsageError for a value it refuses.
+using OptionSetter = void (*)(ParseState& state, std::string_view name, const std::string& value);
+
+struct OptionRow {
+  std::string_view name;   // "--speed"
+  std::string_view value;  // what the value is, for the usage ("KM_S"); empty for a flag
+  std::string_view help;   // lines after the first indented by the usage
+  OptionSetter set;
+};
+
+struct CommandRow {
+  std::string_view name;
+  std::string_view operands;  // words besides the options, for the usage ("PART.csv ...")
+  std::string_view about;     // what the command does
+  std::span<const OptionRow> options;
+  std::string_view notes = {};  // after the options: what the output holds
+};
+
+std::span<const CommandRow> Commands();
+const CommandRow* FindCommand(std::string_view name);
+const OptionRow* FindOption(const CommandRow& command, std::string_view name);
+// The first row of that name in any command, or null for a name no command knows.
+const OptionRow* AnyOption(std::string_view name);
+
+}  // namespace orvask::cli

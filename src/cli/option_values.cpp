@@ -1,0 +1,66 @@
+#include "cli/option_values.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
+namespace orvask::cli {
+
+UsageError BadNumber(std::string_view option, ConversionError::Kind kind, std::string_view text) {
+  const std::string inner = QuotedText(text);  // the message adds the quotes again
+  return UsageError(std::string(option) + ": " +
+                    ConversionError(kind, inner.substr(1, inner.size() - 2)).what());
+}
+
+int CountOption(std::string_view option, const std::string& text, int low, int high) {
+  int n = 0;
+  try {
+    n = ParseInteger(text);
+  } catch (const ConversionError&) {
+    throw BadNumber(option, ConversionError::Kind::Integer, text);
+  }
+  if (n < low || n > high) {
+    throw UsageError(std::string(option) + ": " + QuotedText(text) + " is not a count from " +
+                     std::to_string(low) + " to " + std::to_string(high));
+  }
+  return n;
+}
+
+long double RealOption(std::string_view option, const std::string& text) {
+  std::string normal = text;
+  std::replace(normal.begin(), normal.end(), ',', '.');
+  try {
+    return ParseReal(normal, ".");
+  } catch (const ConversionError&) {
+    throw BadNumber(option, ConversionError::Kind::Real, text);
+  }
+}
+
+void CheckFieldRange(std::string_view option, const std::string& text, long double low,
+                     long double high, std::string_view unit) {
+  const long double v = ParseReal(text, ".");
+  if (v < low || v > high) {
+    throw UsageError(std::string(option) + ": " + QuotedText(text) + " is outside " +
+                     FormatFixed(low, 1, ".") + " to " + FormatFixed(high, 1, ".") + " " +
+                     std::string(unit) + ", the field's range");
+  }
+}
+
+std::string ShortestText(long double value, int minDecimals) {
+  // Fixed decimals while they stay short, else significant digits with an exponent; 21
+  // significant digits always read back as the same extended value.
+  for (int decimals = minDecimals; decimals <= 21; ++decimals) {
+    const std::string text = FormatFixed(value, decimals, ".");
+    if (ParseReal(text, ".") == value)
+      return text;
+  }
+  std::array<char, 64> buffer{};
+  for (int digits = 1; digits <= 21; ++digits) {
+    std::snprintf(buffer.data(), buffer.size(), "%.*Le", digits - 1, value);
+    if (ParseReal(buffer.data(), ".") == value)
+      break;
+  }
+  return buffer.data();
+}
+
+}  // namespace orvask::cli

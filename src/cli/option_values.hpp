@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "cli/cli_options.hpp"
+#include "run/number_text.hpp"
+
+// The value checks of the command line's options: counts, real numbers with '.' or ',',
+// field ranges. Every check throws UsageError naming the option.
+
+namespace orvask::cli {
+
+// The window's message for a text that is not a number, after the option's name.
+UsageError BadNumber(std::string_view option, ConversionError::Kind kind, std::string_view text);
+
+// A count from `low` to `high`.
+int CountOption(std::string_view option, const std::string& text, int low, int high);
+
+// A real number with '.' or ','.
+long double RealOption(std::string_view option, const std::string& text);
+
+// A run option of a sweep or search outside the range its field accepts, which the window's
+// clamping would silently turn into another flight.
+void CheckFieldRange(std::string_view option, const std::string& text, long double low,
+                     long double high, std::string_view unit);
+
+// The shortest decimal text (at least `minDecimals` digits after the point) that reads back as
+// exactly `value`: one text for one value, whatever way it was typed.
+std::string ShortestText(long double value, int minDecimals = 0);
+
+}  // namespace orvask::cli
