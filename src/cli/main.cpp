@@ -13,6 +13,7 @@
 #include "cli/find_command.hpp"
 #include "cli/flight_summary.hpp"
 #include "cli/gui_session.hpp"
+#include "cli/interruption.hpp"
 #include "cli/render_views.hpp"
 #include "cli/standard_output.hpp"
 #include "cli/sweep_command.hpp"
@@ -124,9 +125,10 @@ Outcome Execute(const Options& o, int& argc, char** argv) {
 }  // namespace
 }  // namespace orvask::cli
 
-int main(int argc, char** argv) {
+namespace {
+
+int Main(int argc, char** argv) {
   using namespace orvask::cli;
-  HoldStandardDescriptors();
   const std::vector<std::string> args(argv + 1, argv + argc);
   try {
     const Options o = ParseOptions(args);
@@ -165,6 +167,8 @@ int main(int argc, char** argv) {
       return kExitFault;
     }
     return kExitOk;
+  } catch (const Interrupted& e) {
+    EndAsSignalled(e.signal());
   } catch (const UsageError& e) {
     std::cerr << "orvask-cli: " << e.what() << '\n'
               << "Try 'orvask-cli " << (e.command().empty() ? "" : e.command() + " ")
@@ -173,4 +177,15 @@ int main(int argc, char** argv) {
     std::cerr << "orvask-cli: " << e.what() << '\n';
   }
   return kExitBadInput;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  orvask::cli::HoldStandardDescriptors();
+  const int status = Main(argc, argv);
+  // A signal that came while outputs were being put in place ends the program once they are.
+  if (const int signal = orvask::cli::CaughtSignal())
+    orvask::cli::EndAsSignalled(signal);
+  return status;
 }

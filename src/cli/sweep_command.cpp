@@ -1,49 +1,97 @@
 #include "cli/sweep_command.hpp"
 
-#include <fstream>
-#include <sstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <stdexcept>
 #include <vector>
 
 #include "cli/file_outputs.hpp"
 #include "cli/gui_session.hpp"
+#include "cli/output_target.hpp"
 #include "cli/sweep_progress.hpp"
 #include "run/start_parameters.hpp"
 #include "sweep/sweep_runner.hpp"
+#include "sweep/sweep_sidecar.hpp"
 #include "views/sweep_map.hpp"
 
 namespace orvask::cli {
 namespace {
 
-// The table's file and the map's picture, as the options ask for them.
+// The most bytes a table's file and its description may have: a million rows of at most
+// about 200 characters, and a description of a few kilobytes.
+constexpr off_t kMaxTableBytes = off_t{256} << 20;
+constexpr off_t kMaxDescriptionBytes = off_t{1} << 20;
+
+// "orvask-cli VERSION", the program named in a table's description.
+std::string ProgramName() {
+  std::string program = kVersion;
+  program.pop_back();
+  return program;
+}
+
+// The table's file with its description, and the map's picture, as the options ask for them.
 void WriteTable(const Options& o, const SweepTable& table, int argc, char** argv) {
   std::vector<PathOutput> outputs;
-  if (!o.csvPath.empty())
-    outputs.push_back({o.csvPath, SweepCsvText(table)});
+  if (!o.csvPath.empty()) {
+    const std::string csv = SweepCsvText(table);
+    // A description only beside a file, not beside standard output, a pipe or a device.
+    if (ResolveOutput(o.csvPath, false).kind != OutputTarget::Kind::Stream) {
+      const std::string name = std::filesystem::path(o.csvPath).filename().string();
+      outputs.push_back({o.csvPath + ".json", SweepSidecarText(table, name, csv), "--csv"});
+    }
+    outputs.insert(outputs.begin(), {o.csvPath, csv, "--csv"});
+  }
   if (!o.pngPath.empty()) {
     const GuiSession gui(argc, argv);
     const DrawingSurface map = DrawSweepMap(table, SweepMapKindFromName(o.map));
-    outputs.push_back({o.pngPath, Encoded(map.image(), "png", o.pngPath)});
+    outputs.push_back({o.pngPath, Encoded(map.image(), "png", o.pngPath), "--png"});
   }
   WriteOutputs(outputs);
 }
 
-std::string ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in)
-    throw std::runtime_error("cannot read " + path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (!in && !in.eof())
-    throw std::runtime_error("cannot read " + path);
-  return text.str();
+// A file of a table as it is: a regular file of at most `limit` bytes, read without waiting.
+std::string ReadTableFile(const std::string& path, off_t limit) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0)
+    throw std::invalid_argument("cannot read " + path + ": " + std::strerror(errno));
+  struct stat st {};
+  std::string text;
+  std::string error;
+  if (::fstat(fd, &st) != 0)
+    error = std::strerror(errno);
+  else if (!S_ISREG(st.st_mode))
+    error = "not a regular file";
+  else if (st.st_size > limit)
+    error = "larger than a table of " + std::to_string(kMaxSweepRuns) + " runs can be";
+  if (error.empty()) {
+    text.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t have = 0;
+    while (have < text.size()) {
+      const ssize_t n = ::read(fd, text.data() + have, text.size() - have);
+      if (n < 0 && errno == EINTR)
+        continue;
+      if (n <= 0) {
+        error = n < 0 ? std::strerror(errno) : "it became shorter while read";
+        break;
+      }
+      have += static_cast<std::size_t>(n);
+    }
+  }
+  ::close(fd);
+  if (!error.empty())
+    throw std::invalid_argument("cannot read " + path + ": " + error);
+  return text;
 }
 
 }  // namespace
 
 void SweepCommand(const Options& o, int argc, char** argv) {
   SweepJob job;
-  job.settings.texts = o.texts;
   job.settings.returnEarthRadii = o.returnEarthRadii;
   job.jobs = o.jobs > 0 ? o.jobs : AvailableCores();
   // The fixed options as the run writes them back, so that equal flights name equal sweeps.
@@ -51,7 +99,7 @@ void SweepCommand(const Options& o, int argc, char** argv) {
   StartParameters parameters;
   ReadStartParameters(cleaned, ".", parameters);
   job.settings.texts = cleaned;
-  const SweepHeader header{o.grid, FixedOptionsText(job.settings, o.returnRe)};
+  const SweepHeader header{o.grid, FixedOptionsText(job.settings)};
 
   const IndexRange range =
       o.shard ? ShardRange(o.grid.size(), o.shard->k, o.shard->n) : IndexRange{0, o.grid.size()};
@@ -61,13 +109,25 @@ void SweepCommand(const Options& o, int argc, char** argv) {
   SweepProgress progress(static_cast<std::int64_t>(job.points.size()), ProgressWanted(o.quiet));
   const std::vector<SweepRow> rows = RunSweep(job, [&](const SweepRow&) { progress.RunDone(); });
   progress.Finish();
-  WriteTable(o, MakeSweepTable(header, o.shard, rows), argc, argv);
+  SweepTable table = MakeSweepTable(header, o.shard, rows);
+  table.program = ProgramName();
+  WriteTable(o, table, argc, argv);
 }
 
 void SweepMergeCommand(const Options& o, int argc, char** argv) {
   std::vector<SweepTable> parts;
-  for (const std::string& path : o.parts)
-    parts.push_back(ParseSweepCsv(ReadWholeFile(path), path));
+  for (const std::string& path : o.parts) {
+    const std::string sidecar = path + ".json";
+    std::string description;
+    try {
+      description = ReadTableFile(sidecar, kMaxDescriptionBytes);
+    } catch (const std::invalid_argument& e) {
+      throw std::invalid_argument(path + ": no description " + sidecar + " to read beside it (" +
+                                  e.what() + "); sweep writes one with each table");
+    }
+    parts.push_back(
+        ReadSweepTable(ReadTableFile(path, kMaxTableBytes), description, path, sidecar));
+  }
   WriteTable(o, MergeSweepParts(parts, o.parts), argc, argv);
 }
 

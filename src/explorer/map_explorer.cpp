@@ -95,8 +95,7 @@ bool MapExplorer::Poll() {
 }
 
 void MapExplorer::Redraw() {
-  const std::string fixed =
-      FixedOptionsText(settings_, FormatFixed(settings_.returnEarthRadii, 0, "."));
+  const std::string fixed = FixedOptionsText(settings_);
   picture_ = PictureOf(Top().grid, Top().rows, fixed);
 }
 

@@ -1,5 +1,7 @@
 #include "sweep/sweep_grid.hpp"
 
+#include <algorithm>
+#include <array>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -10,6 +12,9 @@ namespace orvask {
 namespace {
 
 constexpr int kMaxDecimals = 9;
+// The most units an axis value may have: with nine decimals, up to a million, and sums and
+// differences of such values stay far inside 64 bits.
+constexpr std::int64_t kMaxUnits = 1'000'000'000'000'000;
 
 // A plain decimal: optional sign, digits, optionally '.' or ',' and more digits.
 struct Decimal {
@@ -37,7 +42,7 @@ std::optional<Decimal> ReadDecimal(std::string_view text) {
       return std::nullopt;
     if (point && ++d.decimals > kMaxDecimals)
       return std::nullopt;
-    if (d.units > (std::int64_t{1} << 52))
+    if (d.units > kMaxUnits / 10)
       return std::nullopt;
     d.units = d.units * 10 + (c - '0');
     digits = true;
@@ -49,10 +54,14 @@ std::optional<Decimal> ReadDecimal(std::string_view text) {
   return d;
 }
 
-std::int64_t Scaled(const Decimal& d, int decimals) {
+// The value in units of 10^-decimals, or none beyond kMaxUnits.
+std::optional<std::int64_t> Scaled(const Decimal& d, int decimals) {
   std::int64_t u = d.units;
-  for (int k = d.decimals; k < decimals; ++k)
+  for (int k = d.decimals; k < decimals; ++k) {
+    if (u > kMaxUnits / 10 || u < -kMaxUnits / 10)
+      return std::nullopt;
     u *= 10;
+  }
   return u;
 }
 
@@ -119,9 +128,20 @@ GridAxis ParseGridAxis(std::string_view option, std::string_view text, long doub
   GridAxis axis;
   for (const Decimal& d : numbers)
     axis.decimals = std::max(axis.decimals, d.decimals);
-  axis.first = Scaled(numbers[0], axis.decimals);
-  const std::int64_t last = Scaled(numbers[1], axis.decimals);
-  axis.step = Scaled(numbers[2], axis.decimals);
+  std::array<std::int64_t, 3> units{};
+  for (std::size_t k = 0; k < units.size(); ++k) {
+    const std::optional<std::int64_t> u = Scaled(numbers[k], axis.decimals);
+    if (!u) {
+      throw std::invalid_argument(std::string(option) + ": '" +
+                                  std::string(parts[std::min(k, parts.size() - 1)]) + "' in " +
+                                  quoted + " has too many digits with " +
+                                  std::to_string(axis.decimals) + " decimals");
+    }
+    units[k] = *u;
+  }
+  axis.first = units[0];
+  const std::int64_t last = units[1];
+  axis.step = units[2];
   if (axis.step <= 0)
     throw std::invalid_argument(std::string(option) + ": the step in " + quoted +
                                 " must be greater than 0");

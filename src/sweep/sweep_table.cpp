@@ -2,32 +2,21 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <stdexcept>
 
 #include "flight/constants.hpp"
 #include "run/number_text.hpp"
 #include "run/start_parameters.hpp"
+#include "sweep/sweep_row_check.hpp"
 
 namespace orvask {
 namespace {
 
-constexpr std::string_view kIdentityStart = "# sweep ";
-constexpr std::string_view kShardStart = "# part ";
 constexpr std::string_view kColumns =
     "index,speed_km_s,angle_deg,outcome,moon_closest_km,moon_closest_h,earth_return_km,"
     "earth_return_h,earth_return_at_end,impact,impact_h,earth_end_re,steps,fault\n";
 constexpr std::size_t kColumnCount = 14;
-
-std::string WithoutBlanks(std::string text) {
-  std::erase_if(text, [](char c) { return c == ' ' || c == '\t'; });
-  return text;
-}
-
-std::string IdentityLine(const SweepHeader& h) {
-  return std::string(kIdentityStart) + "speed=" + h.grid.speed.Spec() +
-         " angle=" + h.grid.angle.Spec() + ' ' + h.fixedOptions +
-         " runs=" + FormatInteger(h.grid.size()) + '\n';
-}
 
 std::vector<std::string_view> Split(std::string_view text, char separator) {
   std::vector<std::string_view> parts;
@@ -50,52 +39,113 @@ std::string Where(const std::string& name, std::size_t line) {
   return name + " line " + FormatInteger(static_cast<std::int64_t>(line)) + ": ";
 }
 
-TableRow ReadRow(std::string_view line, const SweepGrid& grid, const std::string& where) {
+// A field as RFC 4180 wants it: in quotes, its quotes doubled, when it holds a comma, a quote
+// or a line end.
+std::string CsvField(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos)
+    return text;
+  std::string quoted = "\"";
+  for (const char c : text)
+    quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return quoted + '"';
+}
+
+// The braking time in seconds as the runs take it from `hours`.
+std::int32_t BrakingSeconds(const ParameterTexts& texts, std::string_view hours) {
+  ParameterTexts t = texts;
+  t[Index(Field::BremsLOI)] = hours;
+  StartParameters p;
+  ReadStartParameters(t, ".", p);
+  return p.tLOI;
+}
+
+// The shortest hours (at least one decimal) whose braking time is `seconds`.
+std::string BrakingHoursText(const ParameterTexts& texts, std::int32_t seconds) {
+  const long double hours = static_cast<long double>(seconds) / 3600;
+  for (int decimals = 1; decimals <= 6; ++decimals) {
+    const long double unit = ParseReal("1e-" + std::to_string(decimals), ".");
+    for (const long double candidate : {hours, hours - unit, hours + unit}) {
+      const std::string text = FormatFixed(candidate, decimals, ".");
+      if (BrakingSeconds(texts, text) == seconds)
+        return text;
+    }
+  }
+  return texts[Index(Field::BremsLOI)];  // not reached: 0.0001 h is less than a second
+}
+
+// A row's fields and the figures the maps show, without checks beyond the syntax of numbers.
+TableRow RowOf(std::string_view line, const std::vector<std::string_view>& f) {
+  TableRow row;
+  row.index = ParseInteger(f[0]);
+  row.moonKm = Figure(f[4]);
+  row.returnKm = Figure(f[6]);
+  row.endRadii = Figure(f[11]);
+  row.outcome = OutcomeFromName(f[3]).value_or(OutcomeClass::NoReturn);
+  row.text = std::string(line) + '\n';
+  return row;
+}
+
+// The return radius of the fixed options, for the outcome check.
+long double ReturnRadiiOf(const SweepHeader& h) {
+  for (const std::string_view word : Split(h.fixedOptions, ' ')) {
+    if (word.starts_with("return_re="))
+      return ParseReal(word.substr(10), ".");
+  }
+  return kDefaultReturnEarthRadii;
+}
+
+TableRow ReadRow(std::string_view line, const SweepHeader& header, long double returnRadii,
+                 const std::string& where) {
   const std::vector<std::string_view> f = Split(line, ',');
   if (f.size() != kColumnCount)
     throw std::invalid_argument(where + "not a row of " + FormatInteger(kColumnCount) + " columns");
-  TableRow row;
-  try {
-    row.index = ParseInteger(f[0]);
-    row.moonKm = Figure(f[4]);
-    row.returnKm = Figure(f[6]);
-    row.endRadii = Figure(f[11]);
-  } catch (const ConversionError& e) {
-    throw std::invalid_argument(where + e.what());
-  }
-  if (row.index < 0 || row.index >= grid.size())
-    throw std::invalid_argument(where + "row index outside the sweep's grid");
-  const GridPoint p = grid.Point(row.index);
+  const bool index =
+      f[0].size() <= 7 && !f[0].empty() && (f[0].size() == 1 || f[0][0] != '0') &&
+      std::all_of(f[0].begin(), f[0].end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (!index || ParseInteger(f[0]) >= header.grid.size())
+    throw std::invalid_argument(where + "'" + std::string(f[0]) +
+                                "' is not a row index of the sweep's grid");
+  const GridPoint p = header.grid.Point(ParseInteger(f[0]));
   if (f[1] != p.speed || f[2] != p.angle)
     throw std::invalid_argument(where + "speed and angle are not those of the row's index");
-  const std::optional<OutcomeClass> outcome = OutcomeFromName(f[3]);
-  if (!outcome)
-    throw std::invalid_argument(where + "unknown outcome '" + std::string(f[3]) + "'");
-  row.outcome = *outcome;
-  row.text = std::string(line) + '\n';
-  return row;
+  if (const std::string fault = RowFault(f, returnRadii); !fault.empty())
+    throw std::invalid_argument(where + fault);
+  return RowOf(line, f);
+}
+
+}  // namespace
+
+std::string ShortestDecimal(long double value, int minDecimals) {
+  for (int decimals = minDecimals; decimals <= 21; ++decimals) {
+    const std::string text = FormatFixed(value, decimals, ".");
+    if (ParseReal(text, ".") == value)
+      return text;
+  }
+  std::array<char, 64> buffer{};
+  for (int digits = 1; digits <= 21; ++digits) {
+    std::snprintf(buffer.data(), buffer.size(), "%.*Le", digits - 1, value);
+    if (ParseReal(buffer.data(), ".") == value)
+      break;
+  }
+  return buffer.data();
+}
+
+std::string FixedOptionsText(const SweepSettings& settings) {
+  ParameterTexts texts = settings.texts;
+  StartParameters p;
+  ReadStartParameters(texts, ".", p);
+  return "days=" + texts[Index(Field::Flugdauer)] + " brake=" + ShortestDecimal(p.k, 1) +
+         " brake_hours=" + BrakingHoursText(settings.texts, p.tLOI) +
+         " step=" + texts[Index(Field::Step)] +
+         " return_re=" + ShortestDecimal(settings.returnEarthRadii);
 }
 
 std::string ShardText(const Shard& s) {
   return FormatInteger(s.k) + "/" + FormatInteger(s.n);
 }
 
-}  // namespace
-
-std::string FixedOptionsText(const SweepSettings& settings, std::string_view returnEarthRadii) {
-  const ParameterTexts& t = settings.texts;
-  return "days=" + WithoutBlanks(t[Index(Field::Flugdauer)]) +
-         " brake=" + WithoutBlanks(t[Index(Field::Brems)]) +
-         " brake_hours=" + WithoutBlanks(t[Index(Field::BremsLOI)]) +
-         " step=" + WithoutBlanks(t[Index(Field::Step)]) +
-         " return_re=" + WithoutBlanks(std::string(returnEarthRadii));
-}
-
-std::string SweepCsvHead(const SweepHeader& header, const std::optional<Shard>& shard) {
-  std::string text = IdentityLine(header);
-  if (shard)
-    text += std::string(kShardStart) + ShardText(*shard) + '\n';
-  return text + std::string(kColumns);
+std::string SweepCsvHeader() {
+  return std::string(kColumns);
 }
 
 std::string SweepCsvRow(const SweepRow& row) {
@@ -124,90 +174,56 @@ std::string SweepCsvRow(const SweepRow& row) {
          hours(r.moonClosest) + ',' + km(r.earthReturn) + ',' + hours(r.earthReturn) + ',' + atEnd +
          ',' + impact + ',' + impactHours + ',' +
          (fault ? std::string() : FormatFixed(row.earthEndRadii, 3, ".")) + ',' +
-         FormatInteger(row.steps) + ',' + row.fault + '\n';
+         FormatInteger(row.steps) + ',' + CsvField(row.fault) + '\n';
+}
+
+std::string IdentityText(const SweepTable& t) {
+  return "speed=" + t.header.grid.speed.Spec() + " angle=" + t.header.grid.angle.Spec() + ' ' +
+         t.header.fixedOptions + " runs=" + FormatInteger(t.header.grid.size()) +
+         (t.program.empty() ? "" : " program=" + t.program);
 }
 
 SweepTable MakeSweepTable(const SweepHeader& header, const std::optional<Shard>& shard,
                           const std::vector<SweepRow>& rows) {
-  std::string text = SweepCsvHead(header, shard);
-  for (const SweepRow& row : rows)
-    text += SweepCsvRow(row);
-  return ParseSweepCsv(text, "the sweep");
-}
-
-SweepTable ParseSweepCsv(std::string_view text, const std::string& name) {
-  if (!text.ends_with('\n'))
-    throw std::invalid_argument(name + ": incomplete, the last line has no end");
-  std::vector<std::string_view> lines = Split(text.substr(0, text.size() - 1), '\n');
-  std::size_t at = 0;
-  SweepTable table;
-  const auto line = [&](std::size_t i) -> std::string_view {
-    if (i >= lines.size())
-      throw std::invalid_argument(name + ": not a sweep table (it ends before its rows)");
-    return lines[i];
-  };
-  if (!line(0).starts_with(kIdentityStart))
-    throw std::invalid_argument(name + ": not a sweep table (no '# sweep' line first)");
-  table.identity = std::string(line(0)) + '\n';
-  std::string speed;
-  std::string angle;
-  std::string runs;
-  std::string fixed;
-  for (const std::string_view word : Split(line(0).substr(kIdentityStart.size()), ' ')) {
-    if (word.starts_with("speed="))
-      speed = word.substr(6);
-    else if (word.starts_with("angle="))
-      angle = word.substr(6);
-    else if (word.starts_with("runs="))
-      runs = word.substr(5);
-    else
-      fixed += (fixed.empty() ? "" : " ") + std::string(word);
-  }
-  try {
-    table.header.grid.speed = ParseGridAxis("speed", speed, 2.7L, 3.3L);
-    table.header.grid.angle = ParseGridAxis("angle", angle, 0, 360);
-  } catch (const std::invalid_argument& e) {
-    throw std::invalid_argument(Where(name, 1) + e.what());
-  }
-  table.header.fixedOptions = fixed;
-  if (runs != FormatInteger(table.header.grid.size()))
-    throw std::invalid_argument(Where(name, 1) + "runs= is not the grid's size");
-  ++at;
-  if (line(at).starts_with(kShardStart)) {
-    const std::vector<std::string_view> kn = Split(line(at).substr(kShardStart.size()), '/');
-    Shard s;
-    try {
-      if (kn.size() != 2)
-        throw ConversionError(ConversionError::Kind::Integer, std::string(line(at)));
-      s.k = ParseInteger(kn[0]);
-      s.n = ParseInteger(kn[1]);
-    } catch (const ConversionError&) {
-      throw std::invalid_argument(Where(name, at + 1) + "not a part K/N");
-    }
-    if (s.n < 1 || s.k < 1 || s.k > s.n)
-      throw std::invalid_argument(Where(name, at + 1) + "not a part K/N");
-    table.shard = s;
-    ++at;
-  }
-  if (std::string(line(at)) + '\n' != kColumns)
-    throw std::invalid_argument(Where(name, at + 1) + "not the sweep's column header");
-  ++at;
-  for (; at < lines.size(); ++at)
-    table.rows.push_back(ReadRow(lines[at], table.header.grid, Where(name, at + 1)));
-  for (std::size_t i = 1; i < table.rows.size(); ++i) {
-    if (table.rows[i].index <= table.rows[i - 1].index)
-      throw std::invalid_argument(name + ": rows not in grid order");
-  }
-  if (table.shard) {
-    const IndexRange r = ShardRange(table.header.grid.size(), table.shard->k, table.shard->n);
-    if (static_cast<std::int64_t>(table.rows.size()) != r.end - r.begin ||
-        (!table.rows.empty() && table.rows.front().index != r.begin)) {
-      throw std::invalid_argument(name + ": part " + ShardText(*table.shard) +
-                                  " does not hold its rows " + FormatInteger(r.begin) + " to " +
-                                  FormatInteger(r.end - 1) + " completely");
-    }
+  SweepTable table{header, {}, shard, false, {}};
+  for (const SweepRow& row : rows) {
+    std::string line = SweepCsvRow(row);
+    line.pop_back();
+    table.rows.push_back(RowOf(line, Split(line, ',')));
   }
   return table;
+}
+
+void ReadSweepRows(std::string_view csv, SweepTable& table, const std::string& name) {
+  if (!csv.starts_with(kColumns))
+    throw std::invalid_argument(Where(name, 1) + "not the sweep's column header");
+  if (!csv.ends_with('\n'))
+    throw std::invalid_argument(name + ": incomplete, the last line has no end");
+  const long double returnRadii = ReturnRadiiOf(table.header);
+  table.rows.clear();
+  csv.remove_prefix(kColumns.size());
+  std::size_t lineNumber = 2;
+  for (std::size_t from = 0; from < csv.size(); ++lineNumber) {
+    const std::size_t end = csv.find('\n', from);
+    const std::string where = Where(name, lineNumber);
+    TableRow row = ReadRow(csv.substr(from, end - from), table.header, returnRadii, where);
+    if (!table.rows.empty() && row.index <= table.rows.back().index)
+      throw std::invalid_argument(where + "rows not in grid order");
+    table.rows.push_back(std::move(row));
+    from = end + 1;
+  }
+  if (table.partial)
+    return;
+  const IndexRange r = table.shard
+                           ? ShardRange(table.header.grid.size(), table.shard->k, table.shard->n)
+                           : IndexRange{0, table.header.grid.size()};
+  if (static_cast<std::int64_t>(table.rows.size()) != r.end - r.begin ||
+      (!table.rows.empty() && table.rows.front().index != r.begin)) {
+    throw std::invalid_argument(
+        name + ": " + (table.shard ? "part " + ShardText(*table.shard) : std::string("sweep")) +
+        " does not hold its rows " + FormatInteger(r.begin) + " to " + FormatInteger(r.end - 1) +
+        " completely");
+  }
 }
 
 SweepTable MergeSweepParts(const std::vector<SweepTable>& parts,
@@ -216,21 +232,28 @@ SweepTable MergeSweepParts(const std::vector<SweepTable>& parts,
     throw std::invalid_argument("sweep-merge: no parts given");
   SweepTable whole;
   whole.header = parts[0].header;
-  whole.identity = parts[0].identity;
+  whole.program = parts[0].program;
+  const std::string identity = IdentityText(parts[0]);
   const std::int64_t total = whole.header.grid.size();
+  if (total > kMaxSweepRuns)
+    throw std::invalid_argument(names[0] + ": more than " + FormatInteger(kMaxSweepRuns) + " runs");
   std::vector<int> owner(static_cast<std::size_t>(total), -1);
   for (std::size_t p = 0; p < parts.size(); ++p) {
-    if (parts[p].identity != whole.identity) {
+    if (parts[p].partial) {
+      throw std::invalid_argument(names[p] +
+                                  " is a partial table of an interrupted sweep; finish it with "
+                                  "sweep --resume");
+    }
+    if (IdentityText(parts[p]) != identity) {
       throw std::invalid_argument(names[p] + " is not a part of the same sweep as " + names[0] +
-                                  " (their '# sweep' lines differ)");
+                                  " (" + IdentityText(parts[p]) + " against " + identity + ")");
     }
     for (const TableRow& row : parts[p].rows) {
       int& o = owner[static_cast<std::size_t>(row.index)];
       if (o >= 0) {
         const auto& a = parts[static_cast<std::size_t>(o)];
         std::string what = "row " + FormatInteger(row.index);
-        if (a.shard && parts[p].shard && a.shard->k == parts[p].shard->k &&
-            a.shard->n == parts[p].shard->n)
+        if (a.shard && parts[p].shard && *a.shard == *parts[p].shard)
           what = "part " + ShardText(*a.shard);
         throw std::invalid_argument(what + " given twice: in " +
                                     names[static_cast<std::size_t>(o)] + " and " + names[p]);
@@ -262,10 +285,7 @@ SweepTable MergeSweepParts(const std::vector<SweepTable>& parts,
 }
 
 std::string SweepCsvText(const SweepTable& table) {
-  std::string text = table.identity;
-  if (table.shard)
-    text += std::string(kShardStart) + ShardText(*table.shard) + '\n';
-  text += kColumns;
+  std::string text(kColumns);
   for (const TableRow& row : table.rows)
     text += row.text;
   return text;

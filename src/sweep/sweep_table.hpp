@@ -9,9 +9,10 @@
 #include "sweep/sweep_grid.hpp"
 #include "sweep/sweep_outcome.hpp"
 
-// A sweep's table as CSV text: a line that identifies the sweep, for a part the line naming the
-// part, the column header, one row per run in grid order. Parts written on several machines are
-// read back, checked and merged into the text of the whole sweep.
+// A sweep's table as plain CSV text: the column header, one row per run in grid order. What
+// the table is (the sweep's grid and options, the part, the program) goes into its description
+// beside it (sweep_sidecar.hpp). Parts written on several machines are read back, checked and
+// merged into the table of the whole sweep.
 
 namespace orvask {
 
@@ -22,16 +23,25 @@ struct SweepHeader {
   std::string fixedOptions;
 };
 
-// The fixed options of a sweep's settings, blanks removed from the texts.
-std::string FixedOptionsText(const SweepSettings& settings, std::string_view returnEarthRadii);
+// The fixed options of a sweep's settings, each in one canonical form of the value the runs
+// use: the duration as the runs read it, the braking factor after clamping, the braking time
+// as the shortest hours giving the runs' seconds, the return radius as the shortest decimal
+// of its value. Equal texts for equal flights, different ones for different flights.
+std::string FixedOptionsText(const SweepSettings& settings);
+
+// The shortest decimal text with at least `minDecimals` digits after the point that reads back
+// as exactly `value` (with an exponent where fixed digits would not end).
+std::string ShortestDecimal(long double value, int minDecimals = 0);
 
 struct Shard {
   int k = 1;  // 1-based
   int n = 1;
+  friend bool operator==(const Shard&, const Shard&) = default;
 };
+std::string ShardText(const Shard& s);  // "K/N"
 
-// Identity line, the part's line when `shard` is given, and the column header.
-std::string SweepCsvHead(const SweepHeader& header, const std::optional<Shard>& shard);
+// The column header line.
+std::string SweepCsvHeader();
 // One row: index, speed, angle, outcome, the encounters, Earth distance at the end, steps, fault
 // message; '.' decimals, an empty field where a figure does not exist.
 std::string SweepCsvRow(const SweepRow& row);
@@ -48,18 +58,24 @@ struct TableRow {
 
 struct SweepTable {
   SweepHeader header;
-  std::string identity;  // the identity line as written, newline included
+  std::string program;  // "orvask-cli VERSION" that ran it; empty when not known
   std::optional<Shard> shard;
+  bool partial = false;        // interrupted: only some of its rows
   std::vector<TableRow> rows;  // in grid order
 };
+
+// The grid, fixed options, run count and program: equal for tables of one sweep.
+std::string IdentityText(const SweepTable& table);
 
 // The table of rows in grid order (a whole sweep or one part).
 SweepTable MakeSweepTable(const SweepHeader& header, const std::optional<Shard>& shard,
                           const std::vector<SweepRow>& rows);
 
-// Reads a table that SweepCsvText wrote; `name` (the file) goes into the messages. Throws
-// std::invalid_argument for anything else, naming the line.
-SweepTable ParseSweepCsv(std::string_view text, const std::string& name);
+// Reads the rows of the CSV text of `table` (its header, shard and partial set) as strictly as
+// SweepCsvText writes them: the header first, every field in its canonical form and range, the
+// outcome the one the row's figures give, each row once in grid order, a part's rows complete.
+// `name` (the file) goes into the messages, with the line. Throws std::invalid_argument.
+void ReadSweepRows(std::string_view csv, SweepTable& table, const std::string& name);
 
 // The whole sweep from its parts: all of the same sweep, together holding each row exactly
 // once. Throws std::invalid_argument naming the parts concerned and the missing or doubled ones.

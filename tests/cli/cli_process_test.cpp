@@ -304,3 +304,46 @@ TEST(Cli, FailedStandardOutputIsExitTwo) {
 }
 
 }  // namespace
+
+namespace {
+
+// Outputs that are not regular files are written into; outputs of one command that name the
+// same file are refused; a failed render leaves no folder it made.
+TEST(Cli, OutputsAsTheShellGivesThem) {
+  char folder[] = "/tmp/orvask-outputs-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string dir = folder;
+  const std::string flight = " --days 0.01";
+  const std::string table = RunCli("export" + flight + " --csv -").out;
+  ASSERT_FALSE(table.empty());
+  EXPECT_EQ(RunCli("export" + flight + " --csv /dev/stdout").out, table);
+  EXPECT_EQ(RunCli("export" + flight + " --csv /dev/fd/3 3>" + dir + "/fd3.csv").status, 0);
+  EXPECT_EQ(ReadFile(dir + "/fd3.csv"), table);
+  EXPECT_EQ(RunCli("export" + flight + " --csv /dev/stdout | cat").out, table);
+
+  const std::string sweep = "sweep --speed 3.0 --angle 0:1:1 --days 0.1";
+  const struct {
+    std::string args;
+    std::string err;
+  } refused[] = {
+      {sweep + " --csv " + dir + "/same --png " + dir + "/same",
+       "orvask-cli: --csv and --png name the same file (" + dir +
+           "/same); each output needs its own\n"},
+      {sweep + " --csv - --png -",
+       "orvask-cli: --csv and --png name the same file (standard output); each output needs its "
+       "own\n"},
+  };
+  for (const auto& c : refused) {
+    const Result r = RunCli(c.args);
+    EXPECT_EQ(r.status, 2) << c.args;
+    EXPECT_EQ(r.out, "") << c.args;
+    EXPECT_EQ(r.err, c.err) << c.args;
+  }
+  const Result full =
+      RunCli("render" + flight + " --out " + dir + "/new/sub", "trap '' XFSZ; ulimit -f 1;");
+  EXPECT_EQ(full.status, 2);
+  EXPECT_FALSE(std::filesystem::exists(dir + "/new"));
+  std::system(("rm -rf " + dir).c_str());
+}
+
+}  // namespace

@@ -58,13 +58,13 @@ TEST(Sweep, RowsEqualSummaries) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
   const std::vector<std::string> lines = Split(r.out, '\n');
-  ASSERT_EQ(lines.size(), 2u + 25u + 1u);  // identity, header, rows, the end
-  const std::vector<std::string> columns = Split(lines[1], ',');
+  ASSERT_EQ(lines.size(), 1u + 25u + 1u);  // header, rows, the end
+  const std::vector<std::string> columns = Split(lines[0], ',');
   std::map<std::string, int> classes;
-  for (std::size_t i = 2; i < lines.size() - 1; ++i) {
+  for (std::size_t i = 1; i < lines.size() - 1; ++i) {
     const std::vector<std::string> f = Split(lines[i], ',');
     ASSERT_EQ(f.size(), columns.size()) << lines[i];
-    EXPECT_EQ(f[0], std::to_string(i - 2));
+    EXPECT_EQ(f[0], std::to_string(i - 1));
     const auto s = Keys(RunCli("summary --days 10 --speed " + f[1] + " --angle " + f[2]).out);
     const auto field = [&](const std::string& key) {
       const std::string v = s.at(key);
@@ -102,7 +102,8 @@ TEST(Sweep, SameBytesForAnyJobsAndMergedParts) {
   for (const char* k : {"1", "2", "3"}) {
     const std::string part = dir / ("part" + std::string(k) + ".csv");
     ASSERT_EQ(RunCli("sweep " + kGrid + " --shard " + k + "/3 --csv " + part).status, 0);
-    EXPECT_NE(ReadFile(part).find("\n# part " + std::string(k) + "/3\n"), std::string::npos);
+    EXPECT_NE(ReadFile(part + ".json").find("\n  \"orvask:part\": \"" + std::string(k) + "/3\",\n"),
+              std::string::npos);
     parts += " " + part;
   }
   const Result merged = RunCli("sweep-merge" + parts + " --csv -");
@@ -157,11 +158,11 @@ TEST(Sweep, FaultingRunsAreRows) {
       "sweep --speed 3.087:3.089:0.001 --angle 226 --brake 0 --brake-hours 5 --days 15 --csv -");
   ASSERT_EQ(r.status, 0) << r.err;
   const std::vector<std::string> lines = Split(r.out, '\n');
-  ASSERT_EQ(lines.size(), 2u + 3u + 1u);
-  EXPECT_EQ(lines[3],
+  ASSERT_EQ(lines.size(), 1u + 3u + 1u);
+  EXPECT_EQ(lines[2],
             "1,3.088,226,fault,,,,,,,,,45020,Invalid floating point operation at step 45020");
-  EXPECT_EQ(Split(lines[2], ',')[3], "earth-impact");
-  EXPECT_EQ(Split(lines[4], ',')[3], "earth-impact");
+  EXPECT_EQ(Split(lines[1], ',')[3], "earth-impact");
+  EXPECT_EQ(Split(lines[3], ',')[3], "earth-impact");
 }
 
 // The finder's values, typed into summary, give a free return near the wanted Moon distance.

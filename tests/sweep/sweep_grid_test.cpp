@@ -66,7 +66,12 @@ INSTANTIATE_TEST_SUITE_P(
                     BadAxis{"-5:10:5", "values from 0.0 to 360.0, got -5"},
                     BadAxis{"10:5:1", "TO is below FROM"}, BadAxis{"1:5:0", "greater than 0"},
                     BadAxis{"1:5", "FROM:TO:STEP"}, BadAxis{"1e2:200:1", "plain decimal"},
-                    BadAxis{"1..2:3:1", "plain decimal"}, BadAxis{"", "plain decimal"}));
+                    BadAxis{"1..2:3:1", "plain decimal"}, BadAxis{"", "plain decimal"},
+                    // Found as a crafted command line: the units overflowed 64 bits and the
+                    // axis wrapped round to 0–360.
+                    BadAxis{"0:36028797018964328:10.000000000", "plain decimal"},
+                    BadAxis{"0:100000000:0.000000001", "has too many digits with 9 decimals"},
+                    BadAxis{"-999999999999999:0:0.5", "has too many digits with 1 decimals"}));
 
 // The parts of a grid hold every index exactly once, in order, sizes within one of each other.
 TEST(ShardRange, PartsCoverTheGridOnce) {

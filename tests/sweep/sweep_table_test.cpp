@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <functional>
 #include <ostream>
-
 #include <stdexcept>
 #include <string>
+
+#include "run/number_text.hpp"
+#include "sweep/sha256.hpp"
+#include "sweep/sweep_sidecar.hpp"
 
 namespace orvask {
 namespace {
@@ -16,7 +22,7 @@ SweepHeader Header() {
           "days=5.57 brake=1.0 brake_hours=66.0 step=16 return_re=2"};
 }
 
-// Rows made up for the table: the class cycles, figures from the index.
+// Rows made up for the table: the class cycles, figures from the index that give the class.
 std::vector<SweepRow> Rows(const SweepHeader& h, IndexRange range) {
   std::vector<SweepRow> rows;
   for (std::int64_t i = range.begin; i < range.end; ++i) {
@@ -25,47 +31,105 @@ std::vector<SweepRow> Rows(const SweepHeader& h, IndexRange range) {
     r.outcome = static_cast<OutcomeClass>(i % kOutcomeClasses);
     r.steps = 100 + static_cast<std::int32_t>(i);
     if (r.outcome == OutcomeClass::Fault) {
-      r.fault = "Floating point overflow at step 7";
-    } else {
-      r.encounters.moonClosest =
-          Encounter{3600.0L * static_cast<long double>(i), 2000.0L + i, 0, 0};
-      r.earthEndRadii = 1.5L + i;
+      r.fault = "Floating point overflow at step " + std::to_string(r.steps);
+      rows.push_back(r);
+      continue;
+    }
+    const auto t = 3600.0L * static_cast<long double>(i);
+    r.encounters.moonClosest = Encounter{t, 2000.0L + i, 0, 0};
+    r.earthEndRadii = 1.5L + i;
+    if (r.outcome == OutcomeClass::FreeReturn)
+      r.encounters.earthReturn = Encounter{t + 3600, 7000.0L, 0, 0};
+    if (r.outcome == OutcomeClass::MoonImpact || r.outcome == OutcomeClass::EarthImpact) {
+      const Body body = r.outcome == OutcomeClass::MoonImpact ? Body::Moon : Body::Earth;
+      r.encounters.impact = Impact{body, Encounter{t + 7200, 1000.0L, 0, 0}};
     }
     rows.push_back(r);
   }
   return rows;
 }
 
-TEST(SweepTable, TextReadsBackAsWritten) {
+// A table as sweep writes it: the CSV and its description.
+struct Written {
+  std::string csv;
+  std::string sidecar;
+  friend bool operator==(const Written&, const Written&) = default;
+};
+
+Written Write(const SweepTable& table, const std::string& name = "t.csv") {
+  const std::string csv = SweepCsvText(table);
+  return {csv, SweepSidecarText(table, name, csv)};
+}
+
+Written Part(int k, int n) {
   const SweepHeader h = Header();
-  const std::string text = SweepCsvText(MakeSweepTable(h, std::nullopt, Rows(h, {0, 6})));
-  EXPECT_EQ(text.substr(0, text.find('\n') + 1),
-            "# sweep speed=3.00:3.10:0.05 angle=220:221:1 days=5.57 brake=1.0 brake_hours=66.0 "
-            "step=16 return_re=2 runs=6\n");
-  EXPECT_NE(text.find("\n4,3.10,220,fault,,,,,,,,,104,Floating point overflow at step 7\n"),
+  SweepTable t = MakeSweepTable(h, Shard{k, n}, Rows(h, ShardRange(h.grid.size(), k, n)));
+  t.program = "orvask-cli 9.9";
+  return Write(t, "p.csv");
+}
+
+SweepTable Read(const Written& w, const std::string& name) {
+  return ReadSweepTable(w.csv, w.sidecar, name, name + ".json");
+}
+
+TEST(SweepTable, PlainCsvAndItsDescriptionReadBack) {
+  const SweepHeader h = Header();
+  SweepTable table = MakeSweepTable(h, std::nullopt, Rows(h, {0, 6}));
+  table.program = "orvask-cli 9.9";
+  const Written w = Write(table);
+  EXPECT_EQ(w.csv.substr(0, w.csv.find('\n') + 1),
+            "index,speed_km_s,angle_deg,outcome,moon_closest_km,moon_closest_h,earth_return_km,"
+            "earth_return_h,earth_return_at_end,impact,impact_h,earth_end_re,steps,fault\n");
+  EXPECT_NE(w.csv.find("\n4,3.10,220,fault,,,,,,,,,104,Floating point overflow at step 104\n"),
             std::string::npos);
-  EXPECT_NE(text.find("\n1,3.00,221,moon-impact,2001.0,1.0000,,,,none,,2.500,101,\n"),
+  EXPECT_NE(w.csv.find("\n1,3.00,221,moon-impact,2001.0,1.0000,,,,moon,3.0000,2.500,101,\n"),
             std::string::npos);
-  const SweepTable back = ParseSweepCsv(text, "t.csv");
-  EXPECT_EQ(SweepCsvText(back), text);
+  for (const std::string& member : std::vector<std::string>{
+           "\"url\": \"t.csv\"", "\"speed\": \"3.00:3.10:0.05\"", "\"angle\": \"220:221:1\"",
+           "\"days\": \"5.57\"", "\"brake_hours\": \"66.0\"", "\"runs\": 6",
+           "\"program\": \"orvask-cli 9.9\"", "\"orvask:part\": null", "\"orvask:complete\": true",
+           "\"orvask:rows\": 6", "\"orvask:sha256\": \"" + Sha256Hex(w.csv) + "\"",
+           "{\"name\": \"moon_closest_km\", \"titles\": \"moon_closest_km\", \"datatype\": "
+           "\"decimal\", \"schema:unitText\": \"km\","}) {
+    EXPECT_NE(w.sidecar.find(member), std::string::npos) << member;
+  }
+  const SweepTable back = Read(w, "t.csv");
+  EXPECT_EQ(Write(back), w);
   ASSERT_EQ(back.rows.size(), 6u);
   EXPECT_EQ(back.rows[1].moonKm, 2001.0);
   EXPECT_EQ(back.rows[4].outcome, OutcomeClass::Fault);
+  EXPECT_EQ(IdentityText(back), IdentityText(table));
 }
 
-std::string Part(int k, int n) {
+// Every field but the fault's message is a number or a word; the message is quoted as RFC 4180
+// wants where it would break the row.
+TEST(SweepTable, NoFieldBreaksTheCsv) {
   const SweepHeader h = Header();
-  return SweepCsvText(MakeSweepTable(h, Shard{k, n}, Rows(h, ShardRange(h.grid.size(), k, n))));
+  SweepRow row = Rows(h, {4, 5})[0];
+  row.fault = "Odd, \"quoted\"\r\nfault at step 104";
+  EXPECT_EQ(SweepCsvRow(row),
+            "4,3.10,220,fault,,,,,,,,,104,\"Odd, \"\"quoted\"\"\r\nfault at step 104\"\n");
+  for (const SweepRow& r : Rows(h, {0, 6})) {
+    const std::string text = SweepCsvRow(r);
+    EXPECT_EQ(text.find_first_of("\"\r"), std::string::npos) << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), ','), 13) << text;
+  }
+}
+
+TEST(SweepTable, Sha256IsTheStandardOne) {
+  EXPECT_EQ(Sha256Hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+  EXPECT_EQ(Sha256Hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+  EXPECT_EQ(Sha256Hex(std::string(1000000, 'a')),
+            "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
 }
 
 TEST(SweepTable, PartsMergeIntoTheWhole) {
   const SweepHeader h = Header();
   const std::string whole = SweepCsvText(MakeSweepTable(h, std::nullopt, Rows(h, {0, 6})));
-  EXPECT_EQ(
-      SweepCsvText(MergeSweepParts({ParseSweepCsv(Part(3, 4), "c"), ParseSweepCsv(Part(1, 4), "a"),
-                                    ParseSweepCsv(Part(2, 4), "b"), ParseSweepCsv(Part(4, 4), "d")},
-                                   {"c", "a", "b", "d"})),
-      whole);
+  EXPECT_EQ(SweepCsvText(MergeSweepParts({Read(Part(3, 4), "c"), Read(Part(1, 4), "a"),
+                                          Read(Part(2, 4), "b"), Read(Part(4, 4), "d")},
+                                         {"c", "a", "b", "d"})),
+            whole);
 }
 
 struct MergeCase {
@@ -81,7 +145,7 @@ TEST_P(BadMergeTest, Refused) {
   std::vector<std::string> names;
   for (const auto& [k, n] : GetParam().parts) {
     names.push_back("p" + std::to_string(k) + "of" + std::to_string(n) + ".csv");
-    tables.push_back(ParseSweepCsv(Part(k, n), names.back()));
+    tables.push_back(Read(Part(k, n), names.back()));
   }
   try {
     MergeSweepParts(tables, names);
@@ -98,17 +162,334 @@ INSTANTIATE_TEST_SUITE_P(
         MergeCase{{{1, 2}, {2, 2}, {2, 2}}, "part 2/2 given twice: in p2of2.csv and p2of2.csv"},
         MergeCase{{{1, 2}, {1, 3}, {2, 2}}, "row 0 given twice: in p1of2.csv and p1of3.csv"}));
 
-TEST(SweepTable, ForeignOrBrokenTextsAreRefused) {
-  const std::string part = Part(1, 2);
-  std::string other = part;
-  other.replace(other.find("days=5.57"), 9, "days=6.00");
-  EXPECT_THROW(MergeSweepParts({ParseSweepCsv(part, "a"), ParseSweepCsv(other, "b")}, {"a", "b"}),
-               std::invalid_argument);
-  for (const std::string& broken :
-       {part.substr(0, part.size() - 1), part.substr(0, part.rfind('\n', part.size() - 2) + 1),
-        std::string("index,speed\n"), part + "9,3.10,221,free-return,,,,,,,,,1,\n"}) {
-    EXPECT_THROW(ParseSweepCsv(broken, "x"), std::invalid_argument) << broken;
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  const std::size_t at = text.find(from);
+  return at == std::string::npos ? "(not found: " + from + ")" : text.replace(at, from.size(), to);
+}
+
+// A part with its description, damaged: each is refused with a message naming the file and,
+// where the damage is in a row, its line. Part 1/2 holds rows 0 to 2:
+//   0,3.00,220,free-return,2000.0,0.0000,7000.0,1.0000,no,none,,1.500,100,
+//   1,3.00,221,moon-impact,2001.0,1.0000,,,,moon,3.0000,2.500,101,
+//   2,3.05,220,earth-impact,2002.0,2.0000,,,,earth,4.0000,3.500,102,
+struct Damage {
+  const char* what;
+  std::function<Written(Written)> damage;
+  const char* message;  // the start of the message
+};
+
+const Damage kDamages[] = {
+    {"truncated row",
+     [](Written w) {
+       w.csv.pop_back();
+       return w;
+     },
+     "p.csv: incomplete, the last line has no end"},
+    {"row missing",
+     [](Written w) {
+       w.csv.erase(w.csv.rfind('\n', w.csv.size() - 2) + 1);
+       return w;
+     },
+     "p.csv: part 1/2 does not hold its rows 0 to 2 completely"},
+    {"empty",
+     [](Written w) {
+       w.csv.clear();
+       return w;
+     },
+     "p.csv line 1: not the sweep's column"},
+    {"no header",
+     [](Written w) {
+       w.csv.erase(0, w.csv.find('\n') + 1);
+       return w;
+     },
+     "p.csv line 1: not the sweep's column header"},
+    {"outcome edited",
+     [](Written w) {
+       w.csv = Replaced(w.csv, "moon-impact", "free-return");
+       return w;
+     },
+     "p.csv line 3: outcome free-return is not what the row's figures give (moon-impact)"},
+    {"impact edited",
+     [](Written w) {
+       w.csv = Replaced(w.csv, ",moon,3.0000", ",earth,3.0000");
+       return w;
+     },
+     "p.csv line 3: outcome moon-impact is not what the row's figures give (earth-impact)"},
+    {"impact mars",
+     [](Written w) {
+       w.csv = Replaced(w.csv, ",moon,3", ",mars,3");
+       return w;
+     },
+     "p.csv line 3: impact 'mars' is not none, earth or moon"},
+    {"steps lots",
+     [](Written w) {
+       w.csv = Replaced(w.csv, ",101,", ",lots,");
+       return w;
+     },
+     "p.csv line 3: steps 'lots' is not a step count"},
+    {"NUL in a row",
+     [](Written w) {
+       w.csv = Replaced(w.csv, ",101,\n", std::string(",101,\0\n", 7));
+       return w;
+     },
+     "p.csv line 3: a fault's message in a run that did not fault"},
+    {"index +1",
+     [](Written w) {
+       w.csv = Replaced(w.csv, "\n1,", "\n+1,");
+       return w;
+     },
+     "p.csv line 3: '+1' is not a row index"},
+    {"index blank",
+     [](Written w) {
+       w.csv = Replaced(w.csv, "\n1,", "\n 1,");
+       return w;
+     },
+     "p.csv line 3: ' 1' is not a row index"},
+    {"index 01",
+     [](Written w) {
+       w.csv = Replaced(w.csv, "\n1,", "\n01,");
+       return w;
+     },
+     "p.csv line 3: '01' is not a row index"},
+    {"index outside",
+     [](Written w) {
+       w.csv = Replaced(w.csv, "\n1,", "\n99,");
+       return w;
+     },
+     "p.csv line 3: '99' is not a row index"},
+    {"moon 1e4000",
+     [](Written w) {
+       w.csv = Replaced(w.csv, "2001.0", "1e4000");
+       return w;
+     },
+     "p.csv line 3: a distance that is not one of km"},
+    {"end 1e309",
+     [](Written w) {
+       w.csv = Replaced(w.csv, "2.500", "1e309");
+       return w;
+     },
+     "p.csv line 3: the Earth distance at the end is not one"},
+    {"return 1e4000",
+     [](Written w) {
+       w.csv = Replaced(w.csv, "7000.0", "1e4000");
+       return w;
+     },
+     "p.csv line 2: a distance that is not one of km"},
+    {"return beyond 1e22",
+     [](Written w) {
+       w.csv = Replaced(w.csv, "7000.0", "1" + std::string(23, '0') + ".0");
+       return w;
+     },
+     "p.csv line 2: a distance that is not one of km"},
+    {"two decimals",
+     [](Written w) {
+       w.csv = Replaced(w.csv, "2001.0", "2001.00");
+       return w;
+     },
+     "p.csv line 3: a distance that is not one of km"},
+    {"negative",
+     [](Written w) {
+       w.csv = Replaced(w.csv, "2001.0", "-2001.0");
+       return w;
+     },
+     "p.csv line 3: a distance that is not one of km"},
+    {"hours beyond the flight",
+     [](Written w) {
+       w.csv = Replaced(w.csv, "1.0000,,,,moon", "400.0000,,,,moon");
+       return w;
+     },
+     "p.csv line 3: a time that is not one within the flight"},
+    {"free return far out",
+     [](Written w) {
+       w.csv = Replaced(w.csv, "7000.0", "13000.0");
+       return w;
+     },
+     "p.csv line 2: outcome free-return is not what the row's figures give (no-return)"},
+    {"figure edited",
+     [](Written w) {
+       w.csv = Replaced(w.csv, "2001.0", "2001.5");
+       return w;
+     },
+     "p.csv: not the table its description p.csv.json was written for"},
+    {"CRLF",
+     [](Written w) {
+       std::string crlf;
+       for (const char c : w.csv)
+         crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+       w.csv = crlf;
+       return w;
+     },
+     "p.csv line 1: not the sweep's column header"},
+    {"row doubled",
+     [](Written w) {
+       const std::size_t row = w.csv.find("\n1,") + 1;
+       w.csv.insert(row, w.csv.substr(row, w.csv.find('\n', row) + 1 - row));
+       return w;
+     },
+     "p.csv line 4: rows not in grid order"},
+    {"extra column",
+     [](Written w) {
+       w.csv = Replaced(w.csv, ",101,\n", ",101,,\n");
+       return w;
+     },
+     "p.csv line 3: not a row of 14 columns"},
+    {"speed of another index",
+     [](Written w) {
+       w.csv = Replaced(w.csv, "\n1,3.00,", "\n1,3.05,");
+       return w;
+     },
+     "p.csv line 3: speed and angle are not those of the row's index"},
+    {"fault text without its step",
+     [](Written w) {
+       w.csv = Replaced(w.csv, "moon-impact", "fault");
+       return w;
+     },
+     "p.csv line 3: a faulted run has no figures"},
+    {"runs huge",
+     [](Written w) {
+       w.sidecar = Replaced(w.sidecar, "\"runs\": 6", "\"runs\": 2160603601");
+       return w;
+     },
+     "p.csv.json: runs is not the grid's size"},
+    {"grid huge",
+     [](Written w) {
+       w.sidecar = Replaced(w.sidecar, "\"3.00:3.10:0.05\"", "\"2.700:3.300:0.001\"");
+       w.sidecar = Replaced(w.sidecar, "\"220:221:1\"", "\"0:360:0.001\"");
+       return w;
+     },
+     "p.csv.json: more than 1000000 runs"},
+    {"grid overflow",
+     [](Written w) {
+       w.sidecar = Replaced(w.sidecar, "\"220:221:1\"", "\"0:36028797018964328:10.000000000\"");
+       return w;
+     },
+     "p.csv.json: angle: '36028797018964328'"},
+    {"extra option",
+     [](Written w) {
+       w.sidecar = Replaced(w.sidecar, "\"days\"", "\"x\": \"1\",\n    \"days\"");
+       return w;
+     },
+     "p.csv.json: 'x' is not a sweep option here"},
+    {"option missing",
+     [](Written w) {
+       w.sidecar = Replaced(w.sidecar, "\"step\": \"16\",\n    ", "");
+       return w;
+     },
+     "p.csv.json: 'return_re' is not a sweep option here"},
+    {"checksum",
+     [](Written w) {
+       w.sidecar = Replaced(w.sidecar, "\"orvask:sha256\": \"", "\"orvask:sha256\": \"0");
+       return w;
+     },
+     "p.csv: not the table its description p.csv.json was written for"},
+    {"row count",
+     [](Written w) {
+       w.sidecar = Replaced(w.sidecar, "\"orvask:rows\": 3", "\"orvask:rows\": 4");
+       return w;
+     },
+     "p.csv.json: its row count is not that of p.csv"},
+    {"not JSON",
+     [](Written w) {
+       w.sidecar = "# sweep speed=3.00\n";
+       return w;
+     },
+     "p.csv.json: not JSON at byte 0"},
+    {"deeply nested",
+     [](Written w) {
+       w.sidecar = std::string(100000, '[');
+       return w;
+     },
+     "p.csv.json: not JSON at byte 33: nested too deep"},
+    {"blanks changed",
+     [](Written w) {
+       w.sidecar = Replaced(w.sidecar, "\"url\": ", "\"url\":  ");
+       return w;
+     },
+     "p.csv.json: not the description sweep writes (edited?)"},
+    {"part 0/2",
+     [](Written w) {
+       w.sidecar = Replaced(w.sidecar, "\"1/2\"", "\"0/2\"");
+       return w;
+     },
+     "p.csv.json: not a part K/N"},
+    {"part 01/2",
+     [](Written w) {
+       w.sidecar = Replaced(w.sidecar, "\"1/2\"", "\"01/2\"");
+       return w;
+     },
+     "p.csv.json: not a part K/N"},
+    {"part of another count",
+     [](Written w) {
+       w.sidecar = Replaced(w.sidecar, "\"1/2\"", "\"1/3\"");
+       return w;
+     },
+     "p.csv: part 1/3 does not hold its rows 0 to 1 completely"},
+};
+
+class DamagedPartTest : public testing::TestWithParam<Damage> {};
+
+TEST_P(DamagedPartTest, Refused) {
+  const Written w = GetParam().damage(Part(1, 2));
+  try {
+    Read(w, "p.csv");
+    FAIL() << "accepted";
+  } catch (const std::invalid_argument& e) {
+    EXPECT_TRUE(std::string(e.what()).starts_with(GetParam().message))
+        << e.what() << " (" << GetParam().what << ")";
   }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedPartTest, testing::ValuesIn(kDamages),
+                         [](const testing::TestParamInfo<Damage>& param) {
+                           std::string name;
+                           for (const char c : std::string(param.param.what))
+                             name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                           return name;
+                         });
+
+// Tables that are whole but not parts of one sweep.
+TEST(SweepTable, ForeignAndPartialTablesAreNotMerged) {
+  const Written part = Part(1, 2);
+  const Written other = Part(2, 2);
+  const struct {
+    std::function<void(SweepTable&)> change;
+    const char* message;
+  } cases[] = {
+      {[](SweepTable& t) {
+         t.header.fixedOptions = Replaced(t.header.fixedOptions, "days=5.57", "days=6.00");
+       },
+       "b is not a part of the same sweep as a"},
+      {[](SweepTable& t) { t.program = "orvask-cli 0.1"; },
+       "b is not a part of the same sweep as a"},
+      {[](SweepTable& t) { t.partial = true; }, "b is a partial table of an interrupted sweep"},
+  };
+  for (const auto& c : cases) {
+    SweepTable b = Read(other, "b");
+    c.change(b);
+    try {
+      MergeSweepParts({Read(part, "a"), b}, {"a", "b"});
+      ADD_FAILURE() << c.message;
+    } catch (const std::invalid_argument& e) {
+      EXPECT_TRUE(std::string(e.what()).starts_with(c.message)) << e.what();
+    }
+  }
+}
+
+// The fixed options in one form for one flight, and different ones for different flights.
+TEST(SweepTable, FixedOptionsAreCanonical) {
+  const auto text = [](const char* brake, const char* hours, long double re) {
+    SweepSettings s;
+    s.texts = {"3.088", "226.0", "5.57", brake, hours, "16"};
+    s.returnEarthRadii = re;
+    return FixedOptionsText(s);
+  };
+  EXPECT_EQ(text("1.0", "66.0", 2), "days=5.57 brake=1.0 brake_hours=66.0 step=16 return_re=2");
+  EXPECT_EQ(text("5", "+66", 2), text("1", "66.00", 2));  // clamped as the run clamps it
+  EXPECT_EQ(text("0.20", "70.25", 2), "days=5.57 brake=0.2 brake_hours=70.25 step=16 return_re=2");
+  EXPECT_EQ(text("1", "66.001", 2), text("1", "66", 2));  // the same second
+  EXPECT_NE(text("1", "66.01", 2), text("1", "66", 2));   // 36 s later
+  EXPECT_EQ(text("1", "66", ParseReal("2.0004", ".")),
+            "days=5.57 brake=1.0 brake_hours=66.0 step=16 return_re=2.0004");
 }
 
 }  // namespace

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// A small JSON reader and the string quoting of the writer, for the sweep tables' sidecars.
+
+namespace orvask {
+
+struct JsonValue {
+  enum class Kind { Null, Boolean, Number, String, Array, Object };
+  Kind kind = Kind::Null;
+  std::string text;              // a string's value, a number's text, "true" or "false"
+  std::vector<JsonValue> items;  // Array
+  std::vector<std::pair<std::string, JsonValue>> members;  // Object, in the written order
+
+  // The member `name` of an object, or null.
+  const JsonValue* Member(std::string_view name) const;
+};
+
+// Reads one JSON value filling all of `text` (blanks around it allowed), nested at most 32
+// deep. Throws std::invalid_argument saying where it fails.
+JsonValue ParseJson(std::string_view text);
+
+// `text` as a JSON string: quotes, backslash and control characters escaped.
+std::string JsonString(std::string_view text);
+
+}  // namespace orvask

@@ -1,0 +1,202 @@
+#include "sweep/sweep_sidecar.hpp"
+
+#include <array>
+#include <stdexcept>
+#include <vector>
+
+#include "run/number_text.hpp"
+#include "run/start_parameters.hpp"
+#include "sweep/json_text.hpp"
+#include "sweep/sha256.hpp"
+
+namespace orvask {
+namespace {
+
+struct Column {
+  std::string_view name;
+  std::string_view datatype;
+  std::string_view unit;  // empty for none
+  std::string_view meaning;
+};
+
+constexpr std::array<Column, 14> kColumns{{
+    {"index", "integer", "", "the run's place in the grid: speed outer, angle inner, from 0"},
+    {"speed_km_s", "decimal", "km/s", "start speed increase"},
+    {"angle_deg", "decimal", "degree", "start angle from the Earth-Moon line"},
+    {"outcome", "string", "", "free-return, moon-impact, earth-impact, no-return or fault"},
+    {"moon_closest_km", "decimal", "km", "closest approach to the Moon's centre"},
+    {"moon_closest_h", "decimal", "h", "time of the closest Moon approach"},
+    {"earth_return_km", "decimal", "km", "first Earth minimum after the Moon approach"},
+    {"earth_return_h", "decimal", "h", "time of the Earth return"},
+    {"earth_return_at_end", "string", "", "yes: no minimum, still approaching at the end"},
+    {"impact", "string", "", "none, earth or moon: first fall below a body's radius"},
+    {"impact_h", "decimal", "h", "time of the impact"},
+    {"earth_end_re", "decimal", "Earth radii", "distance from the Earth's centre at the end"},
+    {"steps", "integer", "", "integration steps run"},
+    {"fault", "string", "", "the floating-point fault that ended the run, and its step"},
+}};
+
+constexpr std::string_view kSweep = "orvask:sweep";
+
+// The keys of the fixed options in the order FixedOptionsText writes them.
+std::vector<std::string> FixedOptionKeys() {
+  SweepSettings settings;
+  settings.texts = DefaultParameterTexts(".");
+  std::vector<std::string> keys;
+  const std::string text = FixedOptionsText(settings);
+  for (std::size_t from = 0; from < text.size();) {
+    const std::size_t eq = text.find('=', from);
+    keys.push_back(text.substr(from, eq - from));
+    const std::size_t blank = text.find(' ', eq);
+    from = blank == std::string::npos ? text.size() : blank + 1;
+  }
+  return keys;
+}
+
+std::string Fail(const std::string& name, const std::string& what) {
+  return name + ": " + what;
+}
+
+// The words "key=value" of the fixed options as JSON members.
+std::string FixedMembers(const std::string& fixedOptions) {
+  std::string text;
+  std::size_t from = 0;
+  while (from < fixedOptions.size()) {
+    std::size_t end = fixedOptions.find(' ', from);
+    if (end == std::string::npos)
+      end = fixedOptions.size();
+    const std::string word = fixedOptions.substr(from, end - from);
+    const std::size_t eq = word.find('=');
+    text += ",\n    " + JsonString(word.substr(0, eq)) + ": " +
+            JsonString(eq == std::string::npos ? "" : word.substr(eq + 1));
+    from = end + 1;
+  }
+  return text;
+}
+
+const JsonValue& Need(const JsonValue& object, std::string_view key, JsonValue::Kind kind,
+                      const std::string& name) {
+  const JsonValue* v = object.Member(key);
+  if (v == nullptr || v->kind != kind)
+    throw std::invalid_argument(Fail(name, "no " + std::string(key) + " of the right kind"));
+  return *v;
+}
+
+}  // namespace
+
+std::string SweepSidecarText(const SweepTable& table, std::string_view csvName,
+                             std::string_view csv) {
+  std::string columns;
+  for (const Column& c : kColumns) {
+    columns += std::string(columns.empty() ? "" : ",\n") +
+               "      {\"name\": " + JsonString(c.name) + ", \"titles\": " + JsonString(c.name) +
+               ", \"datatype\": " + JsonString(c.datatype);
+    if (!c.unit.empty())
+      columns += ", \"schema:unitText\": " + JsonString(c.unit);
+    columns += ", \"dc:description\": " + JsonString(c.meaning) + "}";
+  }
+  const SweepGrid& grid = table.header.grid;
+  return "{\n"
+         "  \"@context\": [\"http://www.w3.org/ns/csvw\", {\"orvask\": \"urn:orvask:\"}],\n"
+         "  \"url\": " +
+         JsonString(csvName) +
+         ",\n"
+         "  \"dc:title\": \"sweep of start speed and angle, one run per row\",\n"
+         "  \"dc:creator\": " +
+         JsonString(table.program) +
+         ",\n"
+         "  \"tableSchema\": {\n"
+         "    \"columns\": [\n" +
+         columns +
+         "\n    ],\n"
+         "    \"primaryKey\": \"index\"\n"
+         "  },\n"
+         "  \"" +
+         std::string(kSweep) + "\": {\n    \"speed\": " + JsonString(grid.speed.Spec()) +
+         ",\n    \"angle\": " + JsonString(grid.angle.Spec()) +
+         FixedMembers(table.header.fixedOptions) +
+         ",\n    \"runs\": " + FormatInteger(grid.size()) +
+         ",\n    \"program\": " + JsonString(table.program) +
+         "\n  },\n"
+         "  \"orvask:part\": " +
+         (table.shard ? JsonString(ShardText(*table.shard)) : std::string("null")) +
+         ",\n  \"orvask:complete\": " + (table.partial ? "false" : "true") +
+         ",\n  \"orvask:rows\": " + FormatInteger(static_cast<std::int64_t>(table.rows.size())) +
+         ",\n  \"orvask:sha256\": " + JsonString(Sha256Hex(csv)) + "\n}\n";
+}
+
+SweepTable ReadSweepTable(std::string_view csv, std::string_view sidecar,
+                          const std::string& csvName, const std::string& sidecarName) {
+  JsonValue doc;
+  try {
+    doc = ParseJson(sidecar);
+  } catch (const std::invalid_argument& e) {
+    throw std::invalid_argument(Fail(sidecarName, e.what()));
+  }
+  if (doc.kind != JsonValue::Kind::Object)
+    throw std::invalid_argument(Fail(sidecarName, "not a sweep table's description"));
+  const JsonValue& sweep = Need(doc, kSweep, JsonValue::Kind::Object, sidecarName);
+  SweepTable table;
+  try {
+    table.header.grid.speed = ParseGridAxis(
+        "speed", Need(sweep, "speed", JsonValue::Kind::String, sidecarName).text, 2.7L, 3.3L);
+    table.header.grid.angle = ParseGridAxis(
+        "angle", Need(sweep, "angle", JsonValue::Kind::String, sidecarName).text, 0, 360);
+  } catch (const std::invalid_argument& e) {
+    throw std::invalid_argument(Fail(sidecarName, e.what()));
+  }
+  const SweepGrid& grid = table.header.grid;
+  if (grid.speed.count > kMaxSweepRuns / grid.angle.count)
+    throw std::invalid_argument(
+        Fail(sidecarName, "more than " + FormatInteger(kMaxSweepRuns) + " runs"));
+  const std::vector<std::string> keys = FixedOptionKeys();
+  std::size_t next = 0;
+  for (const auto& [key, value] : sweep.members) {
+    if (key == "speed" || key == "angle" || key == "runs" || key == "program")
+      continue;
+    if (next >= keys.size() || key != keys[next++])
+      throw std::invalid_argument(Fail(sidecarName, "'" + key + "' is not a sweep option here"));
+    if (value.kind != JsonValue::Kind::String)
+      throw std::invalid_argument(Fail(sidecarName, key + " is not a text"));
+    table.header.fixedOptions +=
+        (table.header.fixedOptions.empty() ? "" : " ") + key + "=" + value.text;
+  }
+  if (next != keys.size())
+    throw std::invalid_argument(Fail(sidecarName, "not all of the sweep's options are given"));
+  if (Need(sweep, "runs", JsonValue::Kind::Number, sidecarName).text != FormatInteger(grid.size()))
+    throw std::invalid_argument(Fail(sidecarName, "runs is not the grid's size"));
+  table.program = Need(sweep, "program", JsonValue::Kind::String, sidecarName).text;
+  const JsonValue* part = doc.Member("orvask:part");
+  if (part != nullptr && part->kind == JsonValue::Kind::String) {
+    const std::size_t slash = part->text.find('/');
+    try {
+      if (slash == std::string::npos)
+        throw ConversionError(ConversionError::Kind::Integer, part->text);
+      table.shard = Shard{ParseInteger(part->text.substr(0, slash)),
+                          ParseInteger(part->text.substr(slash + 1))};
+    } catch (const ConversionError&) {
+      throw std::invalid_argument(Fail(sidecarName, "not a part K/N"));
+    }
+    if (table.shard->n < 1 || table.shard->k < 1 || table.shard->k > table.shard->n ||
+        ShardText(*table.shard) != part->text)
+      throw std::invalid_argument(Fail(sidecarName, "not a part K/N"));
+  }
+  table.partial =
+      Need(doc, "orvask:complete", JsonValue::Kind::Boolean, sidecarName).text == "false";
+
+  ReadSweepRows(csv, table, csvName);
+  if (Need(doc, "orvask:rows", JsonValue::Kind::Number, sidecarName).text !=
+      FormatInteger(static_cast<std::int64_t>(table.rows.size())))
+    throw std::invalid_argument(Fail(sidecarName, "its row count is not that of " + csvName));
+  if (Need(doc, "orvask:sha256", JsonValue::Kind::String, sidecarName).text != Sha256Hex(csv)) {
+    throw std::invalid_argument(
+        Fail(csvName, "not the table its description " + sidecarName +
+                          " was written for (its checksum differs: changed afterwards?)"));
+  }
+  const std::string url = Need(doc, "url", JsonValue::Kind::String, sidecarName).text;
+  if (SweepSidecarText(table, url, csv) != sidecar)
+    throw std::invalid_argument(Fail(sidecarName, "not the description sweep writes (edited?)"));
+  return table;
+}
+
+}  // namespace orvask

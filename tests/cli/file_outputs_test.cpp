@@ -1,0 +1,247 @@
+// WriteOutputs: what a path leads to, all or nothing through the file-operations seam, signals.
+
+#include "cli/file_outputs.hpp"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cli/interruption.hpp"
+
+namespace orvask::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Contents(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Every entry below `folder` (symlinks as "-> target") with the contents of the files.
+std::map<std::string, std::string> Snapshot(const fs::path& folder) {
+  std::map<std::string, std::string> entries;
+  for (const auto& e : fs::recursive_directory_iterator(folder)) {
+    const std::string name = e.path().lexically_relative(folder).string();
+    if (e.is_symlink())
+      entries[name] = "-> " + fs::read_symlink(e.path()).string();
+    else if (e.is_directory())
+      entries[name] = "(folder)";
+    else if (!e.is_regular_file())
+      entries[name] = "(special)";
+    else
+      entries[name] = Contents(e.path());
+  }
+  return entries;
+}
+
+class FileOutputs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string name = (fs::temp_directory_path() / "orvask-outputs-XXXXXX").string();
+    ASSERT_NE(mkdtemp(name.data()), nullptr);
+    dir_ = name;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string Put(const std::string& name, const std::string& bytes) {
+    std::ofstream(dir_ / name, std::ios::binary) << bytes;
+    return (dir_ / name).string();
+  }
+  std::string At(const std::string& name) const { return (dir_ / name).string(); }
+  fs::path dir_;
+};
+
+// Symlinks are followed to the file they name, which keeps its mode; the temporary lies beside
+// that file, not beside the link.
+TEST_F(FileOutputs, SymlinksAreFollowedAndModesKept) {
+  fs::create_directory(dir_ / "real");
+  fs::create_directory(dir_ / "links");
+  Put("real/old.csv", "old");
+  ::chmod(At("real/old.csv").c_str(), 0600);
+  fs::create_symlink("../real/old.csv", dir_ / "links/old.csv");
+  fs::create_symlink(dir_ / "real/new.csv", dir_ / "links/new.csv");  // to a missing file
+
+  struct Watching : FileOperations {
+    std::vector<std::string> folders;  // of the files written
+    int Write(int fd, std::string_view bytes, std::size_t& written) const override {
+      const_cast<Watching*>(this)->folders.push_back(
+          fs::read_symlink("/proc/self/fd/" + std::to_string(fd)).parent_path().string());
+      return FileOperations::Write(fd, bytes, written);
+    }
+  } ops;
+  WriteOutputs({{At("links/old.csv"), "new old"}, {At("links/new.csv"), "new new"}}, ops);
+  EXPECT_EQ(ops.folders, (std::vector<std::string>{At("real"), At("real")}));
+  EXPECT_EQ(Snapshot(dir_),
+            (std::map<std::string, std::string>{{"links", "(folder)"},
+                                                {"links/new.csv", "-> " + At("real/new.csv")},
+                                                {"links/old.csv", "-> ../real/old.csv"},
+                                                {"real", "(folder)"},
+                                                {"real/new.csv", "new new"},
+                                                {"real/old.csv", "new old"}}));
+  EXPECT_EQ(fs::status(dir_ / "real/old.csv").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// A FIFO and a device are written into, never replaced.
+TEST_F(FileOutputs, StreamsAreWrittenInto) {
+  const std::string fifo = At("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::string read;
+  std::thread reader([&] { read = Contents(fifo); });
+  WriteOutputs({{fifo, std::string(300000, 'x') + "end"}, {At("file.csv"), "file"}});
+  reader.join();
+  EXPECT_EQ(read, std::string(300000, 'x') + "end");
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  EXPECT_EQ(Contents(At("file.csv")), "file");
+
+  const auto before = Snapshot(dir_);
+  try {
+    WriteOutputs({{At("file.csv"), "changed"}, {"/dev/full", "x"}});
+    ADD_FAILURE() << "wrote /dev/full";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()), "cannot write /dev/full: No space left on device");
+  }
+  EXPECT_TRUE(fs::is_character_file("/dev/full"));
+  EXPECT_EQ(Snapshot(dir_), before);
+}
+
+// A seam whose n-th call of one kind fails (or raises a signal).
+struct Failing : FileOperations {
+  std::string kind;  // "write", "link" or "rename"
+  int at = 0;        // 1-based
+  int error = EIO;   // 0: raise SIGINT instead, and succeed
+  mutable int calls = 0;
+  int Hit(std::string_view k) const {
+    if (k != kind || ++calls != at)
+      return -1;
+    if (error == 0)
+      std::raise(SIGINT);
+    return error;
+  }
+  int Write(int fd, std::string_view bytes, std::size_t& written) const override {
+    const int e = Hit("write");
+    return e > 0 ? e : FileOperations::Write(fd, bytes, written);
+  }
+  int Link(const std::string& from, const std::string& to) const override {
+    const int e = Hit("link");
+    return e > 0 ? e : FileOperations::Link(from, to);
+  }
+  int Rename(const std::string& from, const std::string& to) const override {
+    const int e = Hit("rename");
+    return e > 0 ? e : FileOperations::Rename(from, to);
+  }
+};
+
+// Whatever call fails, in whatever folder: every file as before, no temporary, no folder made.
+TEST_F(FileOutputs, AFailureAnywhereChangesNothing) {
+  const struct {
+    const char* kind;
+    int at;
+    const char* message;  // after the folder's path
+  } cases[] = {
+      {"rename", 1, "/a/1.csv: Input/output error"},
+      {"rename", 3, "/b/3.csv: Input/output error"},
+      {"rename", 4, "/new/sub/4.csv: Input/output error"},
+      {"link", 3, "/b/3.csv: Input/output error"},
+      {"write", 2, "/a/2.csv: Input/output error"},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "a");
+    fs::create_directories(dir_ / "b");
+    Put("a/1.csv", "old 1");
+    Put("a/2.csv", "old 2");
+    Put("b/3.csv", "old 3");
+    const auto before = Snapshot(dir_);
+    Failing ops;
+    ops.kind = c.kind;
+    ops.at = c.at;
+    try {
+      WriteOutputs({{At("a/1.csv"), "1"},
+                    {At("a/2.csv"), "2"},
+                    {At("b/3.csv"), "3"},
+                    {At("new/sub/4.csv"), "4", "", true}},
+                   ops);
+      ADD_FAILURE() << c.kind << ' ' << c.at;
+    } catch (const std::runtime_error& e) {
+      EXPECT_TRUE(std::string(e.what()).ends_with(dir_.string() + c.message)) << e.what();
+    }
+    EXPECT_EQ(Snapshot(dir_), before) << c.kind << ' ' << c.at;
+  }
+}
+
+// SIGINT while the files are written undoes them; during the renames it lets them finish.
+TEST_F(FileOutputs, SignalsUndoOrFinish) {
+  const struct {
+    const char* kind;
+    int at;
+    bool written;
+  } cases[] = {{"write", 1, false}, {"write", 2, false}, {"rename", 1, true}, {"rename", 2, true}};
+  for (const auto& c : cases) {
+    fs::remove_all(dir_);
+    fs::create_directory(dir_);
+    Put("1.csv", "old 1");
+    const auto before = Snapshot(dir_);
+    Failing ops;
+    ops.kind = c.kind;
+    ops.at = c.at;
+    ops.error = 0;
+    bool interrupted = false;
+    try {
+      WriteOutputs({{At("1.csv"), "1"}, {At("new/2.csv"), "2", "", true}}, ops);
+    } catch (const Interrupted& e) {
+      interrupted = true;
+      EXPECT_EQ(e.signal(), SIGINT);
+    }
+    EXPECT_EQ(interrupted, !c.written) << c.kind << ' ' << c.at;
+    const std::map<std::string, std::string> after{
+        {"1.csv", "1"}, {"new", "(folder)"}, {"new/2.csv", "2"}};
+    EXPECT_EQ(Snapshot(dir_), c.written ? after : before) << c.kind << ' ' << c.at;
+  }
+  EXPECT_EQ(CaughtSignal(), SIGINT);  // for the program to end by once the outputs are done
+}
+
+// Two outputs of one command that name the same file are refused before anything is written.
+TEST_F(FileOutputs, TheSameFileTwiceIsRefused) {
+  Put("a.csv", "old");
+  fs::create_symlink("a.csv", dir_ / "link.csv");
+  const auto before = Snapshot(dir_);
+  const struct {
+    std::vector<PathOutput> outputs;
+    std::string message;
+  } cases[] = {
+      {{{At("a.csv"), "1", "--csv"}, {At("a.csv"), "2", "--png"}},
+       "--csv and --png name the same file (" + At("a.csv") + "); each output needs its own"},
+      {{{At("link.csv"), "1"}, {At("a.csv"), "2"}},
+       At("link.csv") + " is given twice as an output"},
+      {{{At("new.csv"), "1"}, {dir_.string() + "/./new.csv", "2"}},
+       At("new.csv") + " is given twice as an output"},
+      {{{"-", "1", "--csv"}, {"-", "2", "--png"}},
+       "--csv and --png name the same file (standard output); each output needs its own"},
+      {{{"-", "1"}, {"/dev/stdout", "2"}}, "standard output is given twice as an output"},
+  };
+  for (const auto& c : cases) {
+    try {
+      WriteOutputs(c.outputs);
+      ADD_FAILURE() << c.message;
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(e.what(), c.message);
+    }
+    EXPECT_EQ(Snapshot(dir_), before) << c.message;
+  }
+}
+
+}  // namespace
+}  // namespace orvask::cli
