@@ -13,8 +13,8 @@ namespace {
 void BM_Sweep40x40(benchmark::State& state) {
   const int jobs = state.range(0) == 0 ? AvailableCores() : static_cast<int>(state.range(0));
   const std::int64_t stride = jobs == 1 ? 4 : 1;
-  const SweepGrid grid{ParseGridAxis("--speed", "3.060:3.099:0.001", 2.7L, 3.3L),
-                       ParseGridAxis("--angle", "220.0:223.9:0.1", 0, 360)};
+  const SweepGrid grid{ParseGridAxis("--speed", "3.060:3.099:0.001", Field::StartGeschw),
+                       ParseGridAxis("--angle", "220.0:223.9:0.1", Field::StartWinkel)};
   SweepJob job;
   job.settings.texts = DefaultParameterTexts(".");
   job.jobs = jobs;

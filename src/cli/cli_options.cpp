@@ -10,13 +10,10 @@
 #include "cli/option_values.hpp"
 #include "flight/fp_fault.hpp"
 #include "run/number_text.hpp"
+#include "sweep/free_return_search.hpp"
 
 namespace orvask::cli {
 namespace {
-
-// The flight duration of find-free-return without --days: the window's 5.57 days end before
-// any free return is back at the Earth.
-constexpr long double kFinderDays = 10;
 
 // A word that is an option rather than a value; "-5" is a value.
 bool IsOptionWord(std::string_view word) {
@@ -50,14 +47,13 @@ std::string RangeText(const FieldLimits& l) {
 struct ClampedField {
   Field field;
   std::string_view option;
-  int decimals;  // of the value the note shows
 };
 
 constexpr std::array<ClampedField, 4> kClampedFields{{
-    {Field::StartGeschw, "--speed", 3},
-    {Field::StartWinkel, "--angle", 1},
-    {Field::Flugdauer, "--days", 2},
-    {Field::Brems, "--brake", 1},
+    {Field::StartGeschw, "--speed"},
+    {Field::StartWinkel, "--angle"},
+    {Field::Flugdauer, "--days"},
+    {Field::Brems, "--brake"},
 }};
 
 // A note for each typed value that the window's rule replaces; `fields` says which fields the
@@ -73,7 +69,8 @@ void NoteClamping(ParseState& s, std::span<const ClampedField> fields) {
       continue;
     const long double used = v > l->high ? l->aboveHigh : l->belowLow;
     s.o.notes.push_back(std::string(c.option) + " " + *typed + " is outside " + RangeText(*l) +
-                        "; the window's rule uses " + FormatFixed(used, c.decimals, "."));
+                        "; the window's rule uses " +
+                        FormatFixed(used, RuleOf(c.field).decimals, "."));
   }
 }
 
@@ -160,8 +157,8 @@ void CheckCommand(ParseState& s) {
     if (!speed || !angle)
       throw UsageError("sweep needs --speed FROM:TO:STEP and --angle FROM:TO:STEP");
     try {
-      o.grid = {ParseGridAxis("--speed", *speed, 2.7L, 3.3L),
-                ParseGridAxis("--angle", *angle, 0, 360)};
+      o.grid = {ParseGridAxis("--speed", *speed, Field::StartGeschw),
+                ParseGridAxis("--angle", *angle, Field::StartWinkel)};
     } catch (const std::invalid_argument& e) {
       throw UsageError(e.what());
     }
@@ -190,14 +187,15 @@ void CheckCommand(ParseState& s) {
   if (typed[Index(Field::BremsLOI)])
     RealOption("--brake-hours", *typed[Index(Field::BremsLOI)]);
   if (o.command == "find-free-return" && !typed[Index(Field::Flugdauer)])
-    o.texts[Index(Field::Flugdauer)] = FormatFixed(kFinderDays, 2, ".");
+    o.texts[Index(Field::Flugdauer)] =
+        FormatFixed(kFreeReturnDays, RuleOf(Field::Flugdauer).decimals, ".");
   const std::span<const ClampedField> all = kClampedFields;
   if (sweep || o.command == "find-free-return") {
     if (!sweep) {
-      CheckFieldRange("--speed", o.texts[Index(Field::StartGeschw)], 2.7L, 3.3L, "km/s");
-      CheckFieldRange("--angle", o.texts[Index(Field::StartWinkel)], 0, 360, "degrees");
+      CheckFieldRange("--speed", o.texts[Index(Field::StartGeschw)], Field::StartGeschw, "km/s");
+      CheckFieldRange("--angle", o.texts[Index(Field::StartWinkel)], Field::StartWinkel, "degrees");
     }
-    CheckFieldRange("--days", o.texts[Index(Field::Flugdauer)], 0, 15, "days");
+    CheckFieldRange("--days", o.texts[Index(Field::Flugdauer)], Field::Flugdauer, "days");
     NoteClamping(s, all.subspan(3));  // the braking factor
   } else {
     NoteClamping(s, all);

@@ -22,8 +22,8 @@ long double RealOption(std::string_view option, const std::string& text);
 
 // A run option of a sweep or search outside the range its field accepts, which the window's
 // clamping would silently turn into another flight.
-void CheckFieldRange(std::string_view option, const std::string& text, long double low,
-                     long double high, std::string_view unit);
+void CheckFieldRange(std::string_view option, const std::string& text, Field field,
+                     std::string_view unit);
 
 // The shortest decimal text (at least `minDecimals` digits after the point) that reads back as
 // exactly `value`: one text for one value, whatever way it was typed.

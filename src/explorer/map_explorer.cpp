@@ -31,8 +31,8 @@ std::optional<std::int64_t> CellOf(const GridAxis& axis, std::int64_t units) {
 }  // namespace
 
 SweepGrid DefaultExplorerGrid() {
-  return {ParseGridAxis("speed", "3.000:3.195:0.005", 2.7L, 3.3L),
-          ParseGridAxis("angle", "216.0:235.5:0.5", 0, 360)};
+  return {ParseGridAxis("speed", "3.000:3.195:0.005", Field::StartGeschw),
+          ParseGridAxis("angle", "216.0:235.5:0.5", Field::StartWinkel)};
 }
 
 MapExplorer::MapExplorer(SweepGrid grid, SweepSettings settings, ExplorerSetup setup)

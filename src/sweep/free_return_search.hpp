@@ -12,6 +12,10 @@
 
 namespace orvask {
 
+// The flight duration of a search unless one is given, in days: the window's initial duration
+// ends before any free return is back at the Earth.
+inline constexpr long double kFreeReturnDays = 10;
+
 struct FreeReturnGoal {
   long double moonKm = 2000;  // wanted closest approach to the Moon's centre
   long double returnEarthRadii = kDefaultReturnEarthRadii;

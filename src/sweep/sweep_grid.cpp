@@ -159,6 +159,11 @@ GridAxis ParseGridAxis(std::string_view option, std::string_view text, long doub
   return axis;
 }
 
+GridAxis ParseGridAxis(std::string_view option, std::string_view text, Field field) {
+  const FieldLimits& limits = *ClampingOf(field);
+  return ParseGridAxis(option, text, limits.low, limits.high);
+}
+
 GridPoint SweepGrid::Point(std::int64_t index) const {
   return {index, speed.Text(index / angle.count), angle.Text(index % angle.count)};
 }

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "run/start_parameters.hpp"
+
 // The grid of a sweep: start speed × start angle, each axis FROM:TO:STEP in decimal texts.
 
 namespace orvask {
@@ -28,6 +30,8 @@ struct GridAxis {
 // [low, high]. Throws std::invalid_argument naming `option` and the accepted range.
 GridAxis ParseGridAxis(std::string_view option, std::string_view text, long double low,
                        long double high);
+// The same within the limits of the field `field`.
+GridAxis ParseGridAxis(std::string_view option, std::string_view text, Field field);
 
 // The most runs a sweep takes.
 inline constexpr std::int64_t kMaxSweepRuns = 1'000'000;

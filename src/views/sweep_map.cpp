@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "run/number_text.hpp"
+#include "run/start_parameters.hpp"
 #include "views/text_runs.hpp"
 
 namespace orvask {
@@ -25,9 +26,9 @@ constexpr int kBarRight = 790;
 constexpr int kBarTop = 110;
 constexpr int kBarBottom = 410;
 
-// The window's default start values.
-constexpr double kDefaultSpeed = 3.088;
-constexpr double kDefaultAngle = 226.0;
+// The window's initial start values.
+constexpr auto kDefaultSpeed = static_cast<double>(RuleOf(Field::StartGeschw).initial);
+constexpr auto kDefaultAngle = static_cast<double>(RuleOf(Field::StartWinkel).initial);
 
 constexpr Colour kFreeReturn = 0x1A9850;
 constexpr Colour kNoReturn = 0xB8CCE4;
@@ -424,7 +425,9 @@ DrawingSurface DrawSweepMap(const SweepTable& table, SweepMapKind kind) {
   Circle(s, {kBarLeft + 9, legendY + 7}, 7);
   s.SetPenWidth(1);
   Text(s, kBarLeft + 26, legendY - 1, inside ? "Standardwerte" : "Standardwerte (außerhalb)");
-  Text(s, kBarLeft + 26, legendY + 15, "3,088 km/s, 226,0°");
+  Text(s, kBarLeft + 26, legendY + 15,
+       InitialFieldText(Field::StartGeschw, ",") + " km/s, " +
+           InitialFieldText(Field::StartWinkel, ",") + "°");
   return s;
 }
 

@@ -25,7 +25,7 @@ class GridAxisTest : public testing::TestWithParam<AxisCase> {};
 // The values are exact decimal texts whatever binary rounding would do to FROM + i·STEP.
 TEST_P(GridAxisTest, ValuesAreDecimalTexts) {
   const AxisCase& c = GetParam();
-  const GridAxis a = ParseGridAxis("--speed", c.text, 2.7L, 3.3L);
+  const GridAxis a = ParseGridAxis("--speed", c.text, Field::StartGeschw);
   EXPECT_EQ(a.count, c.count);
   EXPECT_EQ(a.Text(0), c.first);
   EXPECT_EQ(a.Text(a.count - 1), c.last);
@@ -51,7 +51,7 @@ class BadGridAxisTest : public testing::TestWithParam<BadAxis> {};
 
 TEST_P(BadGridAxisTest, NamesTheOptionAndWhy) {
   try {
-    ParseGridAxis("--angle", GetParam().text, 0, 360);
+    ParseGridAxis("--angle", GetParam().text, Field::StartWinkel);
     FAIL() << "accepted " << GetParam().text;
   } catch (const std::invalid_argument& e) {
     const std::string what = e.what();
@@ -92,8 +92,8 @@ TEST(ShardRange, PartsCoverTheGridOnce) {
 }
 
 TEST(SweepGrid, SpeedOuterAngleInner) {
-  const SweepGrid g{ParseGridAxis("--speed", "3.0:3.1:0.05", 2.7L, 3.3L),
-                    ParseGridAxis("--angle", "220:221:0.5", 0, 360)};
+  const SweepGrid g{ParseGridAxis("--speed", "3.0:3.1:0.05", Field::StartGeschw),
+                    ParseGridAxis("--angle", "220:221:0.5", Field::StartWinkel)};
   ASSERT_EQ(g.size(), 9);
   const GridPoint p = g.Point(5);
   EXPECT_EQ(p.speed, "3.05");

@@ -17,8 +17,8 @@ namespace orvask {
 namespace {
 
 SweepHeader Header() {
-  return {{ParseGridAxis("--speed", "3.0:3.1:0.05", 2.7L, 3.3L),
-           ParseGridAxis("--angle", "220:221:1", 0, 360)},
+  return {{ParseGridAxis("--speed", "3.0:3.1:0.05", Field::StartGeschw),
+           ParseGridAxis("--angle", "220:221:1", Field::StartWinkel)},
           "days=5.57 brake=1.0 brake_hours=66.0 step=16 return_re=2"};
 }
 
