@@ -13,6 +13,7 @@
 #include "cli/file_outputs.hpp"
 #include "cli/gui_session.hpp"
 #include "cli/output_target.hpp"
+#include "cli/picture_encoding.hpp"
 #include "cli/sweep_progress.hpp"
 #include "run/start_parameters.hpp"
 #include "sweep/sweep_runner.hpp"

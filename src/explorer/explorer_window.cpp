@@ -104,7 +104,7 @@ QString ExplorerWindow::summaryText() const {
   return summary_->text();
 }
 
-void ExplorerWindow::BuildLayout() {
+void ExplorerWindow::BuildMap() {
   map_ = new MapView;
   map_->setObjectName(QStringLiteral("Karte"));
   map_->afterPaint = [this] { AfterMapPaint(); };
@@ -115,7 +115,9 @@ void ExplorerWindow::BuildLayout() {
     ShowPicture();
     ShowProgress();
   });
+}
 
+QLayout* ExplorerWindow::BuildMapBar() {
   kind_ = new QComboBox;
   for (const KindEntry& k : kKinds)
     kind_->addItem(QString::fromUtf8(k.caption));
@@ -148,10 +150,10 @@ void ExplorerWindow::BuildLayout() {
   top->addWidget(back_);
   top->addWidget(progress_, 1);
   top->addWidget(cancel_);
+  return top;
+}
 
-  status_ = new QLabel(QStringLiteral(" "));
-  status_->setObjectName(QStringLiteral("Statuszeile"));
-
+QWidget* ExplorerWindow::BuildOptionFields() {
   days_ = new QLineEdit;
   brake_ = new QLineEdit;
   brakeHours_ = new QLineEdit;
@@ -165,7 +167,10 @@ void ExplorerWindow::BuildLayout() {
     edit->setMaximumWidth(90);
     connect(edit, &QLineEdit::editingFinished, this, [this] { ApplyOptions(); });
   }
+  return options;
+}
 
+QLayout* ExplorerWindow::BuildActions() {
   copy_ = new QPushButton(QStringLiteral("Werte kopieren"));
   copy_->setToolTip(
       QStringLiteral("Startgeschwindigkeit und Startwinkel der Auswahl, je eine Zeile"));
@@ -176,22 +181,10 @@ void ExplorerWindow::BuildLayout() {
   actions->addWidget(copy_);
   actions->addWidget(find_);
   actions->addStretch();
-  summary_ = new QLabel;
-  summary_->setObjectName(QStringLiteral("Zusammenfassung"));
-  summary_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  summary_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  auto* bottom = new QHBoxLayout;
-  bottom->addWidget(options);
-  bottom->addLayout(actions);
-  bottom->addSpacing(16);
-  bottom->addWidget(summary_, 1);
+  return actions;
+}
 
-  auto* left = new QVBoxLayout;
-  left->addLayout(top);
-  left->addWidget(map_, 1);
-  left->addWidget(status_);
-  left->addLayout(bottom);
-
+QWidget* ExplorerWindow::BuildViewTabs() {
   transfer_ = new ImageView;
   moon_ = new ImageView;
   auto* tabs = new QTabWidget;
@@ -200,9 +193,35 @@ void ExplorerWindow::BuildLayout() {
   tabs->setMinimumWidth(kTransferViewSize + 30);  // the overview whole, beside the map
   tabs->setMaximumWidth(kTransferViewSize + 40);
   tabs->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+  return tabs;
+}
+
+void ExplorerWindow::BuildLayout() {
+  BuildMap();
+  QLayout* top = BuildMapBar();
+  status_ = new QLabel(QStringLiteral(" "));
+  status_->setObjectName(QStringLiteral("Statuszeile"));
+  QWidget* options = BuildOptionFields();
+  QLayout* actions = BuildActions();
+  summary_ = new QLabel;
+  summary_->setObjectName(QStringLiteral("Zusammenfassung"));
+  summary_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  summary_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+  // Map bar, map, status line and below them the options, actions and summary; the views right.
+  auto* bottom = new QHBoxLayout;
+  bottom->addWidget(options);
+  bottom->addLayout(actions);
+  bottom->addSpacing(16);
+  bottom->addWidget(summary_, 1);
+  auto* left = new QVBoxLayout;
+  left->addLayout(top);
+  left->addWidget(map_, 1);
+  left->addWidget(status_);
+  left->addLayout(bottom);
   auto* all = new QHBoxLayout(this);
   all->addLayout(left, 1);
-  all->addWidget(tabs);
+  all->addWidget(BuildViewTabs());
   setTabOrder(map_, kind_);
   map_->setFocus();
 }

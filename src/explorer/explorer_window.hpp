@@ -16,6 +16,7 @@
 class QComboBox;
 class QKeyEvent;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -65,7 +66,13 @@ class ExplorerWindow : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  // The window's widgets, one group each, and their layout.
   void BuildLayout();
+  void BuildMap();
+  QLayout* BuildMapBar();
+  QWidget* BuildOptionFields();
+  QLayout* BuildActions();
+  QWidget* BuildViewTabs();
   void ShowPicture();
   void ShowProgress();
   void ShowSelection();

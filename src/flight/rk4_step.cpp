@@ -121,14 +121,6 @@ void RungeKuttaStep(const EarthMoonState& bodies, std::int32_t dt, long double h
   ThrowOnFloatingPointFault();
 }
 
-long double StepRatio(const StageValues& s) {
-  ClearFloatingPointFaults();
-  const long double q = StepRatioValue(s);
-  SettleBeforeFlagTest(q);
-  ThrowOnFloatingPointFault();
-  return q;
-}
-
 StepRatioResult StepWithRatio(const EarthMoonState& bodies, std::int32_t dt, long double h,
                               ProbeState& probe) {
   // A byte copy: copying the members one by one goes through the x87 stack.
