@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 #include <stdexcept>
+#include <utility>
 
 namespace orvask {
 namespace {
@@ -66,7 +67,7 @@ class Reader {
         Blanks();
         std::string name = String();
         Expect(':');
-        v.members.emplace_back(std::move(name), Value(depth + 1));
+        v.members.push_back({std::move(name), Value(depth + 1)});
       } while (Take(','));
       Expect('}');
     } else if (c == '[') {

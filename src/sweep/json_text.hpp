@@ -3,22 +3,28 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 // A small JSON reader and the string quoting of the writer, for the sweep tables' sidecars.
 
 namespace orvask {
 
+struct JsonMember;
+
 struct JsonValue {
   enum class Kind { Null, Boolean, Number, String, Array, Object };
   Kind kind = Kind::Null;
-  std::string text;              // a string's value, a number's text, "true" or "false"
-  std::vector<JsonValue> items;  // Array
-  std::vector<std::pair<std::string, JsonValue>> members;  // Object, in the written order
+  std::string text;                 // a string's value, a number's text, "true" or "false"
+  std::vector<JsonValue> items;     // Array
+  std::vector<JsonMember> members;  // Object, in the written order
 
   // The member `name` of an object, or null.
   const JsonValue* Member(std::string_view name) const;
+};
+
+struct JsonMember {
+  std::string key;
+  JsonValue value;
 };
 
 // Reads one JSON value filling all of `text` (blanks around it allowed), nested at most 32
