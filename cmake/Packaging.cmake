@@ -5,21 +5,25 @@
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME orvask)
 set(CPACK_PACKAGE_VENDOR "Orvask developers")
-set(CPACK_PACKAGE_CONTACT "Orvask developers")
+set(CPACK_PACKAGE_CONTACT "Orvask developers <orvask@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "compute and plot a space probe's flight from the Earth to the Moon")
+# Lines of the extended description at most 79 characters (Debian policy).
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "Orvask computes the flight of a space probe from a parking orbit round the Earth to the
-Moon and plots it in an overview and in close-ups of the Moon's and the Earth's vicinity.
-The model is planar: Earth and Moon move on circles round their common centre of mass, the
-probe under the gravity of both, integrated with the fourth-order Runge-Kutta method. The
-user interface is German.
+    "Orvask computes the flight of a space probe from a parking orbit round the
+Earth to the Moon and plots it in an overview and in close-ups of the Moon's
+and the Earth's vicinity. The model is planar: Earth and Moon move on circles
+round their common centre of mass, the probe under the gravity of both,
+integrated with the fourth-order Runge-Kutta method. The user interface is
+German.
 .
-orvask-cli runs the same computation without a window and prints its figures, its
-step-control log and its track, or writes the views as pictures.
+orvask-cli runs the same computation without a window and prints its figures,
+its step-control log and its track, or writes the views as pictures; its
+sweeps over start speed and start angle split into parts for several machines
+or a Slurm cluster.
 .
-orvask-explorer shows a map of the flights over start speed and start angle, computed on all
-cores, and the flight of any point of it.")
+orvask-explorer shows a map of the flights over start speed and start angle,
+computed on all cores, and the flight of any point of it.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -28,4 +32,19 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-dejavu-extra")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "bash-completion")
+
+# Debian's documentation files: the machine-readable copyright, the changelog (gzip -9 -n, as
+# for the manual pages) and the Slurm job array as an example.
+set(ORVASK_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/orvask)
+set(changelog ${PROJECT_SOURCE_DIR}/assets/debian/changelog)
+set(changelog_gz ${PROJECT_BINARY_DIR}/changelog.gz)
+add_custom_command(
+  OUTPUT ${changelog_gz}
+  COMMAND ${GZIP_EXECUTABLE} -9 -n -c ${changelog} > ${changelog_gz}
+  DEPENDS ${changelog}
+  VERBATIM)
+add_custom_target(orvask-changelog ALL DEPENDS ${changelog_gz})
+install(FILES assets/debian/copyright ${changelog_gz} DESTINATION ${ORVASK_DOC_DIR})
+install(PROGRAMS docs/sweep-slurm.sh DESTINATION ${ORVASK_DOC_DIR}/examples)
+
 include(CPack)

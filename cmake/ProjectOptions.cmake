@@ -28,13 +28,15 @@ set(ORVASK_FLAG_TEST_OPTIONS
 
 # Test code: GoogleTest's EXPECT_NEAR compares in double, so the extended values narrow there on
 # purpose. g++ 12 reports false -Wrestrict hits in std::string concatenation at -O3 (GCC PR
-# 105329); clang has no such flag.
+# 105329); clang has no such flag. The tests' own files go without the fortified libc calls of
+# the hardening flags below (which would have every clean-up std::system checked).
 add_library(orvask_test_options INTERFACE)
 add_library(orvask::test_options ALIAS orvask_test_options)
 target_link_libraries(orvask_test_options INTERFACE orvask::options)
 target_compile_options(orvask_test_options INTERFACE
   -Wno-float-conversion
   $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>
+  -U_FORTIFY_SOURCE
 )
 
 # A second build tree for CI: everything, tests included, with AddressSanitizer and
@@ -69,4 +71,26 @@ if(ORVASK_IPO AND NOT ORVASK_SANITIZE AND NOT ORVASK_FUZZ)
   if(orvask_ipo_supported)
     set(CMAKE_INTERPROCEDURAL_OPTIMIZATION_RELEASE ON)
   endif()
+endif()
+
+# Debian's hardening flags (dpkg-buildflags with every hardening feature) in optimised builds:
+# fortified libc calls, stack protector, format checks, read-only relocations bound at start.
+# The optimisation and debug flags of dpkg-buildflags are left to the build type. Not with the
+# sanitizers or the fuzzer, which bring their own checks; off where dpkg-buildflags is missing.
+option(ORVASK_HARDENING "Debian's hardening flags in optimised builds" ON)
+find_program(DPKG_BUILDFLAGS dpkg-buildflags)
+if(ORVASK_HARDENING AND DPKG_BUILDFLAGS AND NOT ORVASK_SANITIZE AND NOT ORVASK_FUZZ)
+  set(orvask_hardening_flags)
+  foreach(kind CPPFLAGS CXXFLAGS LDFLAGS)
+    execute_process(
+      COMMAND ${CMAKE_COMMAND} -E env DEB_BUILD_MAINT_OPTIONS=hardening=+all
+              ${DPKG_BUILDFLAGS} --get ${kind}
+      OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+    separate_arguments(flags UNIX_COMMAND "${flags}")
+    list(FILTER flags EXCLUDE REGEX "^-(O|g|ffile-prefix-map=|fdebug-prefix-map=)")
+    set(orvask_hardening_${kind} ${flags})
+  endforeach()
+  set(optimised $<NOT:$<CONFIG:Debug>>)
+  add_compile_options("$<${optimised}:${orvask_hardening_CPPFLAGS};${orvask_hardening_CXXFLAGS}>")
+  add_link_options("$<${optimised}:${orvask_hardening_LDFLAGS}>")
 endif()

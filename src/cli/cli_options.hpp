@@ -34,6 +34,7 @@ struct Options {
   ParameterTexts texts;         // with '.' as separator, as they go into the run
   int repeat = 1;               // summary: runs in one process
   bool draw = false;            // summary: each run with all the window's drawing
+  bool json = false;            // summary, find-free-return: one JSON object, not key=value
   std::string outDir;           // render
   std::string format = "png";   // render: png, ppm or bmp
   bool replay = false;          // render: apply the whole replay first

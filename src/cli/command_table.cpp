@@ -33,6 +33,10 @@ void SetDraw(ParseState& s, std::string_view, const std::string&) {
   s.o.draw = true;
 }
 
+void SetJson(ParseState& s, std::string_view, const std::string&) {
+  s.o.json = true;
+}
+
 void SetOut(ParseState& s, std::string_view, const std::string& value) {
   s.o.outDir = value;
 }
@@ -104,6 +108,9 @@ void SetMoonKm(ParseState& s, std::string_view name, const std::string& value) {
   }
 }
 
+constexpr OptionRow kJson{
+    "--json", "", "the same keys and values as one JSON object (numbers as printed)", SetJson};
+
 // A run parameter's option.
 template <Field F>
 constexpr OptionRow ParameterRow(std::string_view name, std::string_view value,
@@ -156,6 +163,7 @@ constexpr std::array kSummaryOptions{
               "run as the window's GO does, all drawing included, and time it as the\n"
               "window's Rechenzeit does",
               SetDraw},
+    kJson,
 };
 constexpr std::array kFlightOptions{kSpeed, kAngle, kDays, kBrake, kBrakeHours};
 constexpr std::array kRenderOptions{
@@ -211,6 +219,7 @@ constexpr std::array kFindOptions{
               SetMoonKm},
     kReturnRe,
     kJobs,
+    kJson,
 };
 
 constexpr std::string_view kSummaryNotes =

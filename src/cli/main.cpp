@@ -14,6 +14,7 @@
 #include "cli/flight_summary.hpp"
 #include "cli/gui_session.hpp"
 #include "cli/interruption.hpp"
+#include "cli/key_value_json.hpp"
 #include "cli/render_views.hpp"
 #include "cli/standard_output.hpp"
 #include "cli/sweep_command.hpp"
@@ -150,7 +151,7 @@ int Main(int argc, char** argv) {
     }
     if (o.command == "find-free-return") {
       const FindResult found = FindFreeReturnCommand(o);
-      WriteStandardOutput(found.out);
+      WriteStandardOutput(o.json ? KeyValueJson(found.out, kSummaryListKeys) : found.out);
       if (!found.found) {
         std::cerr << "orvask-cli: find-free-return: " << found.message << '\n';
         return kExitNotFound;
@@ -158,7 +159,7 @@ int Main(int argc, char** argv) {
       return kExitOk;
     }
     const Outcome r = Execute(o, argc, argv);
-    WriteStandardOutput(r.out);
+    WriteStandardOutput(o.json ? KeyValueJson(r.out, kSummaryListKeys) : r.out);
     if (r.fault) {
       std::cerr << "orvask-cli: " << r.fault->what();
       if (o.command != "render" && o.command != "export")

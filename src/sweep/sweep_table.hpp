@@ -26,7 +26,9 @@ struct SweepHeader {
 // The fixed options of a sweep's settings, each in one canonical form of the value the runs
 // use: the duration as the runs read it, the braking factor after clamping, the braking time
 // as the shortest hours giving the runs' seconds, the return radius as the shortest decimal
-// of its value. Equal texts for equal flights, different ones for different flights.
+// of its value. Equal texts for equal flights, different ones for different flights. Every
+// setting that changes a run's figures must be a word here: a table's description lists these
+// words (and reads back only tables with the same keys), and parts merge only when they agree.
 std::string FixedOptionsText(const SweepSettings& settings);
 
 // The shortest decimal text with at least `minDecimals` digits after the point that reads back

@@ -14,9 +14,9 @@ QString InformationMessageText() {
       QStringLiteral("Autor: das Orvask-Entwicklerteam"),
       QStringLiteral("Kontakt: orvask@example.org"),
       QString(),
-      QStringLiteral("Freies Lernprogramm: kostenlos nutzbar, Weitergabe nur unverändert."),
-      QStringLiteral("Für die Nutzung und Weitergabe darf keine Gebühr verlangt werden."),
-      QStringLiteral("Ohne Gewähr für Richtigkeit; Nutzung auf eigene Verantwortung."),
+      QStringLiteral("Freie Software unter der GNU General Public License, Version 3 oder später."),
+      QStringLiteral("Weitergabe und Änderung erlaubt nach den Bedingungen dieser Lizenz."),
+      QStringLiteral("Ohne jede Gewährleistung; Nutzung auf eigene Verantwortung."),
       QStringLiteral("Vereinfachtes Modell, nicht für die Planung echter Raumflüge."),
   };
   return lines.join(QLatin1Char('\r'));

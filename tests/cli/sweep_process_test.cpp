@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -14,6 +16,8 @@
 #include "cli_process.hpp"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 std::vector<std::string> Split(const std::string& text, char c) {
   std::vector<std::string> parts;
@@ -126,6 +130,48 @@ TEST(Sweep, SameBytesForAnyJobsAndMergedParts) {
   EXPECT_EQ(doubled.err,
             "orvask-cli: part 2/3 given twice: in " + dir / "part2.csv and " + dir / "part2.csv\n");
   EXPECT_EQ(ReadFile(dir / "m.csv"), "");  // nothing written
+}
+
+// A part is merged only with the description written with it.
+TEST(Sweep, MergeRefusesAPartWithoutItsDescription) {
+  const std::string grid = "--speed 3.088 --angle 224:227:1 --days 10 --quiet";
+  const struct {
+    const char* what;
+    std::function<void(const TempFolder&)> damage;
+    std::string message;  // after the part's path
+  } cases[] = {
+      {"missing", [](const TempFolder& d) { fs::remove(d / "p2.csv.json"); }, ": no description "},
+      {"another part's",
+       [](const TempFolder& d) {
+         fs::copy_file(d / "p1.csv.json", d / "p2.csv.json", fs::copy_options::overwrite_existing);
+       },
+       ": part 1/2 does not hold its rows 0 to 1"},
+      {"the same part's of another sweep",
+       [](const TempFolder& d) {
+         ASSERT_EQ(RunCli("sweep --speed 3.088 --angle 224:227:1 --days 9 --quiet --shard 2/2 "
+                          "--csv " +
+                          d / "other.csv")
+                       .status,
+                   0);
+         fs::copy_file(d / "other.csv.json", d / "p2.csv.json",
+                       fs::copy_options::overwrite_existing);
+       },
+       ": not the table its description "},
+  };
+  for (const auto& c : cases) {
+    const TempFolder dir;
+    for (const char* k : {"1", "2"}) {
+      ASSERT_EQ(
+          RunCli("sweep " + grid + " --shard " + k + "/2 --csv " + dir / "p" + k + ".csv").status,
+          0);
+    }
+    c.damage(dir);
+    const Result r =
+        RunCli("sweep-merge " + dir / "p1.csv " + dir / "p2.csv --csv " + dir / "m.csv");
+    EXPECT_EQ(r.status, 2) << c.what;
+    EXPECT_TRUE(r.err.starts_with("orvask-cli: " + dir / "p2.csv" + c.message)) << r.err;
+    EXPECT_FALSE(fs::exists(dir / "m.csv")) << c.what;
+  }
 }
 
 TEST(Sweep, OutOfRangeRefused) {

@@ -25,6 +25,9 @@ expected=(
   ./usr/share/man/man1/orvask-cli.1.gz
   ./usr/share/man/man1/orvask-explorer.1.gz
   ./usr/share/bash-completion/completions/orvask-cli
+  ./usr/share/doc/orvask/copyright
+  ./usr/share/doc/orvask/changelog.gz
+  ./usr/share/doc/orvask/examples/sweep-slurm.sh
 )
 for size in 16 22 24 32 48 64 128 256; do
   expected+=("./usr/share/icons/hicolor/${size}x${size}/apps/orvask.png")
@@ -33,12 +36,16 @@ for f in "${expected[@]}"; do
   grep -qx -- "$f" <<<"$contents" || { echo "missing in the package: $f"; failed=1; }
 done
 # Nothing of the build tree or the tests (headers, libraries, test programs) goes in.
-unexpected=$(grep -vE '/$|^\./usr/(bin|share/(applications|metainfo|man/man1|bash-completion/completions|icons/hicolor/[0-9]+x[0-9]+/apps))/[^/]+$' <<<"$contents" || true)
+unexpected=$(grep -vE '/$|^\./usr/(bin|share/(applications|metainfo|man/man1|bash-completion/completions|icons/hicolor/[0-9]+x[0-9]+/apps|doc/orvask|doc/orvask/examples))/[^/]+$' <<<"$contents" || true)
 [ -z "$unexpected" ] || { echo "unexpected in the package:"; echo "$unexpected"; failed=1; }
 
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = orvask ] || { echo "Package: $(field Package)"; failed=1; }
 [ "$(field Version)" = "$version" ] || { echo "Version: $(field Version)"; failed=1; }
+[ "$(field Maintainer)" = "Orvask developers <orvask@example.org>" ] || {
+  echo "Maintainer: $(field Maintainer)"
+  failed=1
+}
 depends=$(field Depends)
 names=$(tr ',' '\n' <<<"$depends" | awk '{print $1}')
 for dep in libqt6gui6 libqt6widgets6 libqt6core6 libjpeg62-turbo libc6 libstdc++6 \
@@ -56,6 +63,19 @@ appstreamcli validate --no-net "$tree/usr/share/metainfo/$id.metainfo.xml" >/dev
   appstreamcli validate --no-net "$tree/usr/share/metainfo/$id.metainfo.xml"
   failed=1
 }
+# The newest changelog entry and the metainfo's newest release are this version; the copyright
+# file is machine-readable, its licence GPL-3+ as the metainfo's project licence says.
+doc="$tree/usr/share/doc/orvask"
+newest=$(zcat "$doc/changelog.gz" | dpkg-parsechangelog -l - -S Version)
+[ "$newest" = "$version" ] || { echo "changelog.gz: newest entry $newest"; failed=1; }
+metainfo="$tree/usr/share/metainfo/$id.metainfo.xml"
+grep -q "<release version=\"$version\"" "$metainfo" || { echo "no release $version"; failed=1; }
+grep -qx '  <project_license>GPL-3.0-or-later</project_license>' "$metainfo" || failed=1
+head -n 1 "$doc/copyright" |
+  grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+  { echo "copyright: not machine-readable"; failed=1; }
+grep -qx 'License: GPL-3+' "$doc/copyright" || { echo "copyright: not GPL-3+"; failed=1; }
+[ -x "$doc/examples/sweep-slurm.sh" ] || { echo "sweep-slurm.sh not executable"; failed=1; }
 for page in orvask orvask-cli orvask-explorer; do
   warnings=$(man --warnings -l "$tree/usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null)
   [ -z "$warnings" ] || { echo "$page.1.gz: $warnings"; failed=1; }

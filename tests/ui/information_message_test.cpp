@@ -26,6 +26,20 @@ TEST(InformationMessageTest, TenLinesSeparatedBySingleCarriageReturns) {
     EXPECT_FALSE(lines[filled].isEmpty()) << filled;
 }
 
+// The terms of use are those of the package's licence, GPL-3.0-or-later: redistribution and
+// change allowed, no warranty.
+TEST(InformationMessageTest, TermsOfUseAreThoseOfTheLicence) {
+  const QStringList lines = InformationMessageText().split(QLatin1Char('\r'));
+  ASSERT_EQ(lines.size(), 10);
+  EXPECT_EQ(lines[6],
+            QStringLiteral(
+                "Freie Software unter der GNU General Public License, Version 3 oder später."));
+  EXPECT_EQ(lines[7],
+            QStringLiteral("Weitergabe und Änderung erlaubt nach den Bedingungen dieser Lizenz."));
+  EXPECT_EQ(lines[8],
+            QStringLiteral("Ohne jede Gewährleistung; Nutzung auf eigene Verantwortung."));
+}
+
 TEST(InformationMessageTest, ShownWithApplicationTitleAtItsPlace) {
   RecordingDialogs dialogs;
   ShowInformationMessage(dialogs);

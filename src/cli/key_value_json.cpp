@@ -1,0 +1,112 @@
+#include "cli/key_value_json.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdio>
+
+namespace orvask::cli {
+namespace {
+
+bool IsDigit(char c) {
+  return std::isdigit(static_cast<unsigned char>(c)) != 0;
+}
+
+// Whether `v` is a number in JSON's grammar: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
+bool IsJsonNumber(std::string_view v) {
+  std::size_t i = 0;
+  const auto digits = [&] {
+    const std::size_t from = i;
+    while (i < v.size() && IsDigit(v[i]))
+      ++i;
+    return i - from;
+  };
+  if (i < v.size() && v[i] == '-')
+    ++i;
+  if (i < v.size() && v[i] == '0')
+    ++i;
+  else if (digits() == 0)
+    return false;
+  if (i < v.size() && v[i] == '.') {
+    ++i;
+    if (digits() == 0)
+      return false;
+  }
+  if (i < v.size() && (v[i] == 'e' || v[i] == 'E')) {
+    ++i;
+    if (i < v.size() && (v[i] == '+' || v[i] == '-'))
+      ++i;
+    if (digits() == 0)
+      return false;
+  }
+  return i == v.size();
+}
+
+// `s` as a JSON string: quote, backslash and control characters escaped, other bytes as they are.
+std::string JsonString(std::string_view s) {
+  std::string out = "\"";
+  for (const char c : s) {
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20) {
+          std::array<char, 7> hex{};
+          std::snprintf(hex.data(), hex.size(), "\\u%04x", static_cast<unsigned>(c));
+          out += hex.data();
+        } else {
+          out += c;
+        }
+    }
+  }
+  return out + '"';
+}
+
+std::string JsonValue(std::string_view v) {
+  return IsJsonNumber(v) ? std::string(v) : JsonString(v);
+}
+
+std::string JsonArray(std::string_view list) {
+  if (list == "none")
+    return "[]";
+  std::string out = "[";
+  for (std::size_t comma; (comma = list.find(',')) != std::string_view::npos;) {
+    out += JsonValue(list.substr(0, comma)) + ", ";
+    list.remove_prefix(comma + 1);
+  }
+  return out + JsonValue(list) + ']';
+}
+
+}  // namespace
+
+std::string KeyValueJson(std::string_view text, std::span<const std::string_view> listKeys) {
+  if (text.empty())
+    return {};
+  std::string out = "{";
+  const char* separator = "\n  ";
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    const std::string_view line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+    const std::size_t eq = line.find('=');
+    const std::string_view key = line.substr(0, eq);
+    const std::string_view value =
+        eq == std::string_view::npos ? std::string_view{} : line.substr(eq + 1);
+    const bool list = std::find(listKeys.begin(), listKeys.end(), key) != listKeys.end();
+    out += separator + JsonString(key) + ": " + (list ? JsonArray(value) : JsonValue(value));
+    separator = ",\n  ";
+  }
+  return out + "\n}\n";
+}
+
+}  // namespace orvask::cli
