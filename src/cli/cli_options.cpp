@@ -134,16 +134,13 @@ void SplitWords(const std::vector<std::string>& args, Options& o, std::vector<Gi
   }
 }
 
-// The checks across options, after each option was read.
-void CheckCommand(ParseState& s) {
-  Options& o = s.o;
-  auto& typed = s.typed;
+// The options a command cannot do without, and those it cannot take together.
+void CheckRequired(const Options& o) {
   if (o.command == "render" && o.outDir.empty())
     throw UsageError("render needs --out DIR");
   if (o.command == "export" && o.csvPath.empty())
     throw UsageError("export needs --csv FILE");
-  const bool sweep = o.command == "sweep";
-  if (sweep || o.command == "sweep-merge") {
+  if (o.command == "sweep" || o.command == "sweep-merge") {
     if (o.csvPath.empty() && o.pngPath.empty())
       throw UsageError(o.command + " needs --csv FILE or --png FILE");
     if (o.shard && !o.pngPath.empty())
@@ -151,26 +148,37 @@ void CheckCommand(ParseState& s) {
   }
   if (o.command == "sweep-merge" && o.parts.empty())
     throw UsageError("sweep-merge needs the part files");
-  if (sweep) {
-    const auto& speed = typed[Index(Field::StartGeschw)];
-    const auto& angle = typed[Index(Field::StartWinkel)];
-    if (!speed || !angle)
-      throw UsageError("sweep needs --speed FROM:TO:STEP and --angle FROM:TO:STEP");
-    try {
-      o.grid = {ParseGridAxis("--speed", *speed, Field::StartGeschw),
-                ParseGridAxis("--angle", *angle, Field::StartWinkel)};
-    } catch (const std::invalid_argument& e) {
-      throw UsageError(e.what());
-    }
-    if (o.grid.size() > kMaxSweepRuns)
-      throw UsageError("sweep: more than " + std::to_string(kMaxSweepRuns) + " runs");
-    const ParameterTexts defaults = DefaultParameterTexts(".");
-    for (const Field f : {Field::StartGeschw, Field::StartWinkel}) {
-      o.texts[Index(f)] = defaults[Index(f)];
-      typed[Index(f)].reset();
-    }
-  }
+}
 
+// A sweep's grid from --speed and --angle; its runs' own start values are then the grid's.
+void ReadSweepGrid(ParseState& s) {
+  Options& o = s.o;
+  auto& typed = s.typed;
+  const auto& speed = typed[Index(Field::StartGeschw)];
+  const auto& angle = typed[Index(Field::StartWinkel)];
+  if (!speed || !angle)
+    throw UsageError("sweep needs --speed FROM:TO:STEP and --angle FROM:TO:STEP");
+  try {
+    o.grid = {ParseGridAxis("--speed", *speed, Field::StartGeschw),
+              ParseGridAxis("--angle", *angle, Field::StartWinkel)};
+  } catch (const std::invalid_argument& e) {
+    throw UsageError(e.what());
+  }
+  if (o.grid.size() > kMaxSweepRuns)
+    throw UsageError("sweep: more than " + std::to_string(kMaxSweepRuns) + " runs");
+  const ParameterTexts defaults = DefaultParameterTexts(".");
+  for (const Field f : {Field::StartGeschw, Field::StartWinkel}) {
+    o.texts[Index(f)] = defaults[Index(f)];
+    typed[Index(f)].reset();
+  }
+}
+
+// The numbers of the options, checked as their fields take them: texts that are no numbers,
+// values outside the fields' ranges where a command refuses them, notes on clamped ones.
+void CheckNumbers(ParseState& s) {
+  Options& o = s.o;
+  auto& typed = s.typed;
+  const bool sweep = o.command == "sweep";
   // Check the numbers up front so that a message quotes the text as typed and names its option.
   for (const OptionRow& row : FindCommand(o.command)->options) {
     for (const ClampedField& c : kClampedFields) {
@@ -209,6 +217,14 @@ void CheckCommand(ParseState& s) {
   } catch (const FloatingPointError& e) {
     throw UsageError(std::string("--brake-hours: ") + e.what() + " (braking time out of range)");
   }
+}
+
+// The checks across options, after each option was read.
+void CheckCommand(ParseState& s) {
+  CheckRequired(s.o);
+  if (s.o.command == "sweep")
+    ReadSweepGrid(s);
+  CheckNumbers(s);
 }
 
 Options Parse(const std::vector<std::string>& args, std::string& command) {

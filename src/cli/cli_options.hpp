@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "run/start_parameters.hpp"
+#include "sweep/free_return_search.hpp"
 #include "sweep/sweep_grid.hpp"
 #include "sweep/sweep_table.hpp"
 
@@ -48,9 +49,9 @@ struct Options {
   std::string map = "outcome";  // sweep, sweep-merge: moon, return, final or outcome
   bool quiet = false;           // sweep: no progress bar
   std::string returnRe = "2";   // sweep, find-free-return: Earth radii of a return, with '.'
-  long double returnEarthRadii = 2;
-  long double moonKm = 2000;       // find-free-return: wanted closest Moon approach
-  std::vector<std::string> parts;  // sweep-merge: the part files
+  long double returnEarthRadii = kDefaultReturnEarthRadii;
+  long double moonKm = FreeReturnGoal{}.moonKm;  // find-free-return: wanted closest Moon approach
+  std::vector<std::string> parts;                // sweep-merge: the part files
   bool help = false;               // print the usage (of `command` when given) and stop
   bool version = false;            // print kVersion and stop, like help
   std::vector<std::string> notes;  // values the window's rules clamped, one line each

@@ -15,6 +15,11 @@ namespace {
 constexpr int kMaxDecimals = 9;
 constexpr std::array<std::int64_t, kMaxDecimals + 1> kPowersOfTen{
     1, 10, 100, 1'000, 10'000, 100'000, 1'000'000, 10'000'000, 100'000'000, 1'000'000'000};
+
+// 10^d, 0 ≤ d ≤ kMaxDecimals.
+std::int64_t PowerOfTen(int d) {
+  return kPowersOfTen.at(static_cast<std::size_t>(d));
+}
 // The most units an axis value may have: with nine decimals, up to a million, and sums and
 // differences of such values stay far inside 64 bits.
 constexpr std::int64_t kMaxUnits = 1'000'000'000'000'000;
@@ -90,18 +95,18 @@ std::string GridValue::Text() const {
 long double GridValue::Value() const {
   // Both exact in extended precision (|units| ≤ 10^18 < 2^64, 10^9 < 2^64), so the one rounded
   // division gives the nearest value of the decimal.
-  return static_cast<long double>(units) / static_cast<long double>(kPowersOfTen[decimals]);
+  return static_cast<long double>(units) / static_cast<long double>(PowerOfTen(decimals));
 }
 
 GridValue InitialGridValue(Field f) {
   const int d = RuleOf(f).decimals;
-  return {std::llround(RuleOf(f).initial * static_cast<long double>(kPowersOfTen[d])), d};
+  return {std::llround(RuleOf(f).initial * static_cast<long double>(PowerOfTen(d))), d};
 }
 
 std::int64_t GridValue::UnitsAt(int d) const {
   if (d >= decimals)
-    return units * kPowersOfTen[d - decimals];
-  return std::llround(Value() * static_cast<long double>(kPowersOfTen[d]));
+    return units * PowerOfTen(d - decimals);
+  return std::llround(Value() * static_cast<long double>(PowerOfTen(d)));
 }
 
 std::string GridAxis::Spec() const {
