@@ -18,9 +18,7 @@ FindResult FindFreeReturnCommand(const Options& o) {
   const FreeReturnGoal goal{o.moonKm, o.returnEarthRadii};
   const int jobs = o.jobs > 0 ? o.jobs : AvailableCores();
   const std::shared_ptr<EarthMoonMemo> memo = FilledMemo();
-  const StartGuess guess{ParseReal(o.texts[Index(Field::StartGeschw)], "."),
-                         ParseReal(o.texts[Index(Field::StartWinkel)], ".")};
-  const FreeReturnSearch search = SearchFreeReturn(settings, guess, goal, jobs, memo);
+  const FreeReturnSearch search = SearchFreeReturn(settings, goal, jobs, memo);
   const double ms =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   FindResult r;
@@ -38,8 +36,8 @@ FindResult FindFreeReturnCommand(const Options& o) {
   Simulation sim;
   sim.memo = memo;
   ParameterTexts texts = o.texts;
-  texts[Index(Field::StartGeschw)] = search.best->point.speed.Text();
-  texts[Index(Field::StartWinkel)] = search.best->point.angle.Text();
+  texts[Index(Field::StartGeschw)] = search.best->point.speed;
+  texts[Index(Field::StartWinkel)] = search.best->point.angle;
   FlightStatistics stats;
   RunFlight(sim, texts, ".", stats);
   if (Classify(stats.encounters.results(), o.returnEarthRadii) != OutcomeClass::FreeReturn) {

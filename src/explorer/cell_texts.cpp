@@ -28,12 +28,12 @@ std::string ReturnText(const SweepRow& row, std::string_view separator) {
 
 }  // namespace
 
-std::string FieldSpeedText(const GridValue& speed, std::string_view separator) {
-  return FormatFixed(speed.Value(), RuleOf(Field::StartGeschw).decimals, separator);
+std::string FieldSpeedText(const std::string& speed, std::string_view separator) {
+  return FormatFixed(ParseReal(speed, "."), 3, separator);
 }
 
-std::string FieldAngleText(const GridValue& angle, std::string_view separator) {
-  return FormatFixed(angle.Value(), RuleOf(Field::StartWinkel).decimals, separator);
+std::string FieldAngleText(const std::string& angle, std::string_view separator) {
+  return FormatFixed(ParseReal(angle, "."), 1, separator);
 }
 
 std::string CellFigures(const SweepRow& row, std::string_view separator) {

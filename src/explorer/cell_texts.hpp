@@ -16,8 +16,9 @@ std::string CellFigures(const SweepRow& row, std::string_view separator);
 // The summary beside the views: a line per figure.
 std::vector<std::string> FlightSummary(const SweepRow& row, std::string_view separator);
 
-// The start speed and angle with the decimals of the main window's fields.
-std::string FieldSpeedText(const GridValue& speed, std::string_view separator);
-std::string FieldAngleText(const GridValue& angle, std::string_view separator);
+// The start speed (3 decimals) and angle (1 decimal) of a '.' text as the main window's fields
+// take them.
+std::string FieldSpeedText(const std::string& speed, std::string_view separator);
+std::string FieldAngleText(const std::string& angle, std::string_view separator);
 
 }  // namespace orvask

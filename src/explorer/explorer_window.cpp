@@ -84,7 +84,8 @@ ExplorerWindow::ExplorerWindow(Dialogs& dialogs, ExplorerWindowSetup setup)
       std::make_unique<MapExplorer>(DefaultExplorerGrid(), settings, std::move(setup.sweep));
   flight_ = ShownFlight(explorer_->memo());
 
-  explorer_->Select({InitialGridValue(Field::StartGeschw), InitialGridValue(Field::StartWinkel)});
+  const ParameterTexts defaults = DefaultParameterTexts(".");
+  explorer_->Select({defaults[Index(Field::StartGeschw)], defaults[Index(Field::StartWinkel)]});
   ShowSelectedFlight();
 
   connect(&poll_, &QTimer::timeout, this, [this] { PollNow(); });
@@ -353,9 +354,9 @@ void ExplorerWindow::FindFreeReturn() {
   if (finder_ || !explorer_->selected())
     return;
   const StartValues& from = *explorer_->selected();
-  finder_ = std::make_unique<FreeReturnTask>(explorer_->settings(),
-                                             StartGuess{from.speed.Value(), from.angle.Value()},
-                                             explorer_->jobs(), explorer_->memo());
+  finder_ =
+      std::make_unique<FreeReturnTask>(WithStart(explorer_->settings(), from.speed, from.angle),
+                                       explorer_->jobs(), explorer_->memo());
   status_->setText(QStringLiteral("Freie Rückkehr wird gesucht …"));
   ShowProgress();
 }

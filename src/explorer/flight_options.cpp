@@ -57,9 +57,10 @@ SweepSettings ReadFlightOptions(FlightOptionTexts& texts, std::string_view separ
   return settings;
 }
 
-SweepSettings WithStart(SweepSettings settings, const GridValue& speed, const GridValue& angle) {
-  settings.texts[Index(Field::StartGeschw)] = speed.Text();
-  settings.texts[Index(Field::StartWinkel)] = angle.Text();
+SweepSettings WithStart(SweepSettings settings, const std::string& speed,
+                        const std::string& angle) {
+  settings.texts[Index(Field::StartGeschw)] = speed;
+  settings.texts[Index(Field::StartWinkel)] = angle;
   return settings;
 }
 

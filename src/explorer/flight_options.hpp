@@ -24,7 +24,7 @@ FlightOptionTexts DefaultFlightOptions(std::string_view separator);
 // were. Gives the settings with '.' texts and the window's start values.
 SweepSettings ReadFlightOptions(FlightOptionTexts& texts, std::string_view separator);
 
-// The settings with another start speed and angle (as '.' texts).
-SweepSettings WithStart(SweepSettings settings, const GridValue& speed, const GridValue& angle);
+// The settings with another start speed and angle ('.' texts).
+SweepSettings WithStart(SweepSettings settings, const std::string& speed, const std::string& angle);
 
 }  // namespace orvask

@@ -5,17 +5,16 @@
 
 namespace orvask {
 
-FreeReturnTask::FreeReturnTask(SweepSettings settings, StartGuess guess, int jobs,
+FreeReturnTask::FreeReturnTask(SweepSettings settings, int jobs,
                                std::shared_ptr<EarthMoonMemo> memo) {
-  thread_ =
-      std::thread([this, settings = std::move(settings), guess, jobs, memo = std::move(memo)] {
-        try {
-          result_ = SearchFreeReturn(settings, guess, FreeReturnGoal{}, jobs, memo);
-        } catch (const std::exception& e) {
-          failure_ = e.what();
-        }
-        finished_ = true;  // after the result: a reader that sees it sees the result
-      });
+  thread_ = std::thread([this, settings = std::move(settings), jobs, memo = std::move(memo)] {
+    try {
+      result_ = SearchFreeReturn(settings, FreeReturnGoal{}, jobs, memo);
+    } catch (const std::exception& e) {
+      failure_ = e.what();
+    }
+    finished_ = true;  // after the result: a reader that sees it sees the result
+  });
 }
 
 FreeReturnTask::~FreeReturnTask() {

@@ -14,9 +14,8 @@ namespace orvask {
 
 class FreeReturnTask {
  public:
-  // Starts SearchFreeReturn round `guess`.
-  FreeReturnTask(SweepSettings settings, StartGuess guess, int jobs,
-                 std::shared_ptr<EarthMoonMemo> memo);
+  // Starts SearchFreeReturn round the start values of `settings`.
+  FreeReturnTask(SweepSettings settings, int jobs, std::shared_ptr<EarthMoonMemo> memo);
   // Waits for the search to end.
   ~FreeReturnTask();
   FreeReturnTask(const FreeReturnTask&) = delete;

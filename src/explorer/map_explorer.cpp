@@ -9,12 +9,18 @@
 namespace orvask {
 namespace {
 
+// A '.' text in units of 10^−decimals.
+std::int64_t Units(const std::string& text, int decimals) {
+  return static_cast<std::int64_t>(
+      std::llround(ParseReal(text, ".") * std::pow(10.0L, static_cast<long double>(decimals))));
+}
+
 bool SameSettings(const SweepSettings& a, const SweepSettings& b) {
   return a.texts == b.texts && a.returnEarthRadii == b.returnEarthRadii;
 }
 
 // The cells of an axis that the values lie in, when inside: nearest index, else nothing.
-std::optional<std::int64_t> IndexWithin(const GridAxis& axis, std::int64_t units) {
+std::optional<std::int64_t> CellOf(const GridAxis& axis, std::int64_t units) {
   const std::int64_t low2 = 2 * axis.first - axis.step;
   const std::int64_t high2 = 2 * (axis.first + (axis.count - 1) * axis.step) + axis.step;
   if (2 * units < low2 || 2 * units > high2)
@@ -134,10 +140,8 @@ void MapExplorer::Zoom(std::int64_t pictureCorner1, std::int64_t pictureCorner2)
     }
     return std::pair{p, q};
   };
-  const GridCell ca = g.CellOf(a);
-  const GridCell cb = g.CellOf(b);
-  const auto [i0, i1] = range(ca.i, cb.i, g.speed.count);
-  const auto [j0, j1] = range(ca.j, cb.j, g.angle.count);
+  const auto [i0, i1] = range(a / g.angle.count, b / g.angle.count, g.speed.count);
+  const auto [j0, j1] = range(a % g.angle.count, b % g.angle.count, g.angle.count);
   const SweepGrid zoomed{ZoomedAxis(g.speed, i0, i1, kZoomValues),
                          ZoomedAxis(g.angle, j0, j1, kZoomValues)};
   StopSweep();
@@ -173,12 +177,12 @@ std::optional<std::int64_t> MapExplorer::SelectedPictureCell() const {
     return std::nullopt;
   const SweepGrid& level = picture_->table.header.grid;
   const std::optional<std::int64_t> i =
-      IndexWithin(level.speed, selected_->speed.UnitsAt(level.speed.decimals));
+      CellOf(level.speed, Units(selected_->speed, level.speed.decimals));
   const std::optional<std::int64_t> j =
-      IndexWithin(level.angle, selected_->angle.UnitsAt(level.angle.decimals));
+      CellOf(level.angle, Units(selected_->angle, level.angle.decimals));
   if (!i || !j)
     return std::nullopt;
-  return level.IndexOf({*i, *j});
+  return *i * level.angle.count + *j;
 }
 
 void MapExplorer::MoveSelection(int speedCells, int angleCells) {
@@ -188,12 +192,12 @@ void MapExplorer::MoveSelection(int speedCells, int angleCells) {
   std::int64_t i = level.speed.count / 2;
   std::int64_t j = level.angle.count / 2;
   if (selected_) {
-    i = NearestIndex(level.speed, selected_->speed.UnitsAt(level.speed.decimals)) + speedCells;
-    j = NearestIndex(level.angle, selected_->angle.UnitsAt(level.angle.decimals)) + angleCells;
+    i = NearestIndex(level.speed, Units(selected_->speed, level.speed.decimals)) + speedCells;
+    j = NearestIndex(level.angle, Units(selected_->angle, level.angle.decimals)) + angleCells;
   }
   i = std::clamp<std::int64_t>(i, 0, level.speed.count - 1);
   j = std::clamp<std::int64_t>(j, 0, level.angle.count - 1);
-  const GridPoint p = level.Point(level.IndexOf({i, j}));
+  const GridPoint p = level.Point(i * level.angle.count + j);
   selected_ = StartValues{p.speed, p.angle};
 }
 
@@ -201,13 +205,13 @@ std::optional<std::int64_t> MapExplorer::SelectedGridIndex() const {
   if (!selected_)
     return std::nullopt;
   const SweepGrid& g = Top().grid;
-  const std::int64_t su = selected_->speed.UnitsAt(g.speed.decimals);
-  const std::int64_t au = selected_->angle.UnitsAt(g.angle.decimals);
+  const std::int64_t su = Units(selected_->speed, g.speed.decimals);
+  const std::int64_t au = Units(selected_->angle, g.angle.decimals);
   const std::int64_t i = NearestIndex(g.speed, su);
   const std::int64_t j = NearestIndex(g.angle, au);
-  if (g.speed.At(i).units != su || g.angle.At(j).units != au)
+  if (g.speed.first + i * g.speed.step != su || g.angle.first + j * g.angle.step != au)
     return std::nullopt;
-  return g.IndexOf({i, j});
+  return i * g.angle.count + j;
 }
 
 std::optional<SweepRow> MapExplorer::SelectedRow() const {

@@ -28,10 +28,10 @@ struct ExplorerSetup {
   std::shared_ptr<EarthMoonMemo> memo;   // FilledMemo() when null
 };
 
-// A start speed and angle.
+// A start speed and angle as '.' texts of the grid's decimals (3 and 1).
 struct StartValues {
-  GridValue speed;
-  GridValue angle;
+  std::string speed;
+  std::string angle;
 };
 
 class MapExplorer {

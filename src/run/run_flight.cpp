@@ -18,11 +18,10 @@ void ResetRun(Simulation& sim) {
   sim.bodies = sim.memo->At(0);
 }
 
-namespace {
-
-// The run after sim.parameters are set.
-void RunFromParameters(Simulation& sim, RunObserver& observer, Track track) {
-  sim.vt = StartState(sim.constants, sim.parameters.vs, sim.parameters.alpha, sim.probe);
+void RunFlight(Simulation& sim, ParameterTexts& texts, std::string_view separator,
+               RunObserver& observer, Track track) {
+  sim.memo->StartFilling(MemoHelperThreads());  // ahead of the loop, on other cores
+  ReadParametersAndStartState(sim, texts, separator);
   observer.StartStateReady(sim);
   ResetRun(sim);
   observer.RunStarting(sim);
@@ -32,22 +31,6 @@ void RunFromParameters(Simulation& sim, RunObserver& observer, Track track) {
     RunLoopWithoutTrack(sim, observer);
   sim.replayIndex = 0;
   observer.RunEnded(sim);
-}
-
-}  // namespace
-
-void RunFlight(Simulation& sim, ParameterTexts& texts, std::string_view separator,
-               RunObserver& observer, Track track) {
-  sim.memo->StartFilling(MemoHelperThreads());  // ahead of the loop, on other cores
-  ReadStartParameters(texts, separator, sim.parameters);
-  RunFromParameters(sim, observer, track);
-}
-
-void RunFlight(Simulation& sim, const StartParameters& parameters, RunObserver& observer,
-               Track track) {
-  sim.memo->StartFilling(MemoHelperThreads());
-  sim.parameters = parameters;
-  RunFromParameters(sim, observer, track);
 }
 
 }  // namespace orvask

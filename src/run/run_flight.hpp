@@ -23,8 +23,5 @@ void ResetRun(Simulation& sim);
 enum class Track { Recorded, NotRecorded };
 void RunFlight(Simulation& sim, ParameterTexts& texts, std::string_view separator,
                RunObserver& observer, Track track = Track::Recorded);
-// The same from parameters read already (clamped as ReadStartParameters does).
-void RunFlight(Simulation& sim, const StartParameters& parameters, RunObserver& observer,
-               Track track = Track::Recorded);
 
 }  // namespace orvask

@@ -20,11 +20,6 @@ long double Clamped(long double v, const Limits& l) {
 
 }  // namespace
 
-long double ClampedFieldValue(Field f, long double value) {
-  const std::optional<FieldLimits>& limits = ClampingOf(f);
-  return limits ? Clamped(value, *limits) : value;
-}
-
 void ReadStartParameters(ParameterTexts& texts, std::string_view separator, StartParameters& p) {
   // Parsed, clamped and written back with the field's decimals.
   const auto readBack = [&](Field field) {

@@ -68,9 +68,6 @@ constexpr const std::optional<FieldLimits>& ClampingOf(Field f) {
 // later ones untouched. `separator` is the decimal separator of the texts.
 void ReadStartParameters(ParameterTexts& texts, std::string_view separator, StartParameters& p);
 
-// `value` clamped by the field's rule (the braking time is not clamped).
-long double ClampedFieldValue(Field f, long double value);
-
 // A field's text when the window starts: its initial value with its decimals.
 std::string InitialFieldText(Field f, std::string_view separator);
 

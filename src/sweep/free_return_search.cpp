@@ -24,31 +24,17 @@ GridAxis AxisAround(std::int64_t centre, std::int64_t halfWidth, std::int64_t st
   return a;
 }
 
-// A value in units of the field's last decimal, the nearest.
-std::int64_t FieldUnits(Field f, long double value) {
-  long double power = 1;
-  for (int k = 0; k < RuleOf(f).decimals; ++k)
-    power *= 10;
-  const long double perUnit = 1 / power;  // 0.001 for the speed, as the literal would be
-  return static_cast<std::int64_t>(RoundHalfEven(value / perUnit));
-}
-
-// The field's values from `centre` − halfWidth to centre + halfWidth units, in steps of `step`,
-// cut to the field's limits.
-GridAxis AxisAround(Field f, std::int64_t centre, std::int64_t halfWidth, std::int64_t step) {
-  const FieldLimits& limits = *ClampingOf(f);
-  return AxisAround(centre, halfWidth, step, FieldUnits(f, limits.low), FieldUnits(f, limits.high),
-                    RuleOf(f).decimals);
+std::int64_t Units(const std::string& text, long double perUnit) {
+  return static_cast<std::int64_t>(RoundHalfEven(ParseReal(text, ".") / perUnit));
 }
 
 long double Miss(const SweepRow& row, const FreeReturnGoal& goal) {
   return std::fabs(row.encounters.moonClosest->distance - goal.moonKm);
 }
 
-// Speed and angle units of a point (of the fields' decimals, as all the search's grids have),
-// for ordering and for the refinement's centre.
-std::pair<std::int64_t, std::int64_t> UnitsOf(const GridPoint& p) {
-  return {p.speed.units, p.angle.units};
+// Speed and angle units of a row, for ordering and for the refinement's centre.
+std::pair<std::int64_t, std::int64_t> UnitsOf(const SweepRow& row) {
+  return {Units(row.point.speed, 0.001L), Units(row.point.angle, 0.1L)};
 }
 
 bool Better(const SweepRow& a, const SweepRow& b, const FreeReturnGoal& goal) {
@@ -56,7 +42,7 @@ bool Better(const SweepRow& a, const SweepRow& b, const FreeReturnGoal& goal) {
   const long double mb = Miss(b, goal);
   if (ma != mb)
     return ma < mb;
-  return UnitsOf(a.point) < UnitsOf(b.point);
+  return UnitsOf(a) < UnitsOf(b);
 }
 
 std::vector<GridPoint> Points(const SweepGrid& grid) {
@@ -76,19 +62,20 @@ std::vector<SweepRow> Ranked(std::vector<SweepRow> rows, const FreeReturnGoal& g
 
 }  // namespace
 
-FreeReturnSearch SearchFreeReturn(const SweepSettings& settings, const StartGuess& guess,
-                                  const FreeReturnGoal& goal, int jobs,
-                                  std::shared_ptr<EarthMoonMemo> memo) {
+FreeReturnSearch SearchFreeReturn(const SweepSettings& settings, const FreeReturnGoal& goal,
+                                  int jobs, std::shared_ptr<EarthMoonMemo> memo) {
   if (!memo)
     memo = FilledMemo();
   SweepSettings s = settings;
   s.returnEarthRadii = goal.returnEarthRadii;
-  const std::int64_t speed = FieldUnits(Field::StartGeschw, guess.speed);
-  const std::int64_t angle = FieldUnits(Field::StartWinkel, guess.angle);
+  const std::int64_t speed = Units(settings.texts[Index(Field::StartGeschw)], 0.001L);
+  const std::int64_t angle = Units(settings.texts[Index(Field::StartWinkel)], 0.1L);
+  constexpr std::int64_t kSpeedMin = 2700, kSpeedMax = 3300, kAngleMax = 3600;
 
   FreeReturnSearch result;
-  result.coarse = {AxisAround(Field::StartGeschw, speed, kCoarseSpeedHalfWidth, kCoarseSpeedStep),
-                   AxisAround(Field::StartWinkel, angle, kCoarseAngleHalfWidth, kCoarseAngleStep)};
+  result.coarse = {
+      AxisAround(speed, kCoarseSpeedHalfWidth, kCoarseSpeedStep, kSpeedMin, kSpeedMax, 3),
+      AxisAround(angle, kCoarseAngleHalfWidth, kCoarseAngleStep, 0, kAngleMax, 1)};
   SweepJob coarse{s, Points(result.coarse), jobs};
   const std::vector<SweepRow> found = Ranked(RunSweep(coarse, {}, nullptr, memo), goal);
   result.runs = static_cast<std::int64_t>(coarse.points.size());
@@ -99,11 +86,11 @@ FreeReturnSearch SearchFreeReturn(const SweepSettings& settings, const StartGues
   std::set<std::pair<std::int64_t, std::int64_t>> seen;
   SweepJob fine{s, {}, jobs};
   for (std::size_t c = 0; c < found.size() && c < kRefinedCandidates; ++c) {
-    const auto [cs, ca] = UnitsOf(found[c].point);
-    const SweepGrid grid{AxisAround(Field::StartGeschw, cs, kFineSpeedHalfWidth, 1),
-                         AxisAround(Field::StartWinkel, ca, kFineAngleHalfWidth, 1)};
+    const auto [cs, ca] = UnitsOf(found[c]);
+    const SweepGrid grid{AxisAround(cs, kFineSpeedHalfWidth, 1, kSpeedMin, kSpeedMax, 3),
+                         AxisAround(ca, kFineAngleHalfWidth, 1, 0, kAngleMax, 1)};
     for (GridPoint p : Points(grid)) {
-      if (seen.insert(UnitsOf(p)).second) {
+      if (seen.insert({Units(p.speed, 0.001L), Units(p.angle, 0.1L)}).second) {
         p.index = static_cast<std::int64_t>(fine.points.size());
         fine.points.push_back(std::move(p));
       }

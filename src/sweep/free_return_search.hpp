@@ -31,12 +31,6 @@ inline constexpr std::int64_t kFineSpeedHalfWidth = 5;
 inline constexpr std::int64_t kFineAngleHalfWidth = 5;
 inline constexpr int kRefinedCandidates = 3;
 
-// The centre of a search: km/s and degrees.
-struct StartGuess {
-  long double speed = 0;
-  long double angle = 0;
-};
-
 struct FreeReturnSearch {
   std::optional<SweepRow> best;  // a free return closest to the goal, if any was found
   std::int64_t runs = 0;
@@ -44,12 +38,11 @@ struct FreeReturnSearch {
 };
 
 // A coarse sweep of speed ± 0.050 km/s in 0.005 steps and angle ± 10.0° in 0.5° steps round the
-// guess (rounded to the fields' decimals, the range cut to the fields' limits), then sweeps at
-// 0.001 km/s and 0.1° round the best kRefinedCandidates coarse free returns. The best is the free
-// return whose closest Moon approach is nearest goal.moonKm; on equal distance the one of the lower
-// speed, then angle. The settings' speed and angle are not read.
-FreeReturnSearch SearchFreeReturn(const SweepSettings& settings, const StartGuess& guess,
-                                  const FreeReturnGoal& goal, int jobs,
-                                  std::shared_ptr<EarthMoonMemo> memo = nullptr);
+// guess (settings' speed and angle, rounded to the fields' decimals, the range cut to the
+// fields' limits), then sweeps at 0.001 km/s and 0.1° round the best kRefinedCandidates coarse
+// free returns. The best is the free return whose closest Moon approach is nearest
+// goal.moonKm; on equal distance the one of the lower speed, then angle.
+FreeReturnSearch SearchFreeReturn(const SweepSettings& settings, const FreeReturnGoal& goal,
+                                  int jobs, std::shared_ptr<EarthMoonMemo> memo = nullptr);
 
 }  // namespace orvask

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -13,13 +12,6 @@ namespace orvask {
 namespace {
 
 constexpr int kMaxDecimals = 9;
-constexpr std::array<std::int64_t, kMaxDecimals + 1> kPowersOfTen{
-    1, 10, 100, 1'000, 10'000, 100'000, 1'000'000, 10'000'000, 100'000'000, 1'000'000'000};
-
-// 10^d, 0 ≤ d ≤ kMaxDecimals.
-std::int64_t PowerOfTen(int d) {
-  return kPowersOfTen.at(static_cast<std::size_t>(d));
-}
 // The most units an axis value may have: with nine decimals, up to a million, and sums and
 // differences of such values stay far inside 64 bits.
 constexpr std::int64_t kMaxUnits = 1'000'000'000'000'000;
@@ -88,25 +80,12 @@ std::string UnitsText(std::int64_t units, int decimals) {
 
 }  // namespace
 
-std::string GridValue::Text() const {
-  return UnitsText(units, decimals);
+std::string GridAxis::Text(std::int64_t i) const {
+  return UnitsText(first + i * step, decimals);
 }
 
-long double GridValue::Value() const {
-  // Both exact in extended precision (|units| ≤ 10^18 < 2^64, 10^9 < 2^64), so the one rounded
-  // division gives the nearest value of the decimal.
-  return static_cast<long double>(units) / static_cast<long double>(PowerOfTen(decimals));
-}
-
-GridValue InitialGridValue(Field f) {
-  const int d = RuleOf(f).decimals;
-  return {std::llround(RuleOf(f).initial * static_cast<long double>(PowerOfTen(d))), d};
-}
-
-std::int64_t GridValue::UnitsAt(int d) const {
-  if (d >= decimals)
-    return units * PowerOfTen(d - decimals);
-  return std::llround(Value() * static_cast<long double>(PowerOfTen(d)));
+long double GridAxis::Value(std::int64_t i) const {
+  return ParseReal(Text(i), ".");
 }
 
 std::string GridAxis::Spec() const {
@@ -186,8 +165,7 @@ GridAxis ParseGridAxis(std::string_view option, std::string_view text, Field fie
 }
 
 GridPoint SweepGrid::Point(std::int64_t index) const {
-  const GridCell c = CellOf(index);
-  return {index, speed.At(c.i), angle.At(c.j)};
+  return {index, speed.Text(index / angle.count), angle.Text(index % angle.count)};
 }
 
 IndexRange ShardRange(std::int64_t total, int k, int n) {

@@ -10,23 +10,6 @@
 
 namespace orvask {
 
-// A decimal value of a grid, exact: units·10^−decimals.
-struct GridValue {
-  std::int64_t units = 0;
-  int decimals = 0;
-
-  // With '.' and `decimals` digits after it.
-  std::string Text() const;
-  // The nearest extended value, as ParseReal gives it for Text().
-  long double Value() const;
-  // In units of 10^−d: exact for d ≥ decimals, else the nearest.
-  std::int64_t UnitsAt(int d) const;
-  friend bool operator==(const GridValue&, const GridValue&) = default;
-};
-
-// A field's initial value with the field's decimals.
-GridValue InitialGridValue(Field f);
-
 // One axis, held as integers in units of its finest decimal so that the values and their texts
 // never depend on binary rounding: value i is (first + i·step)·10^−decimals.
 struct GridAxis {
@@ -35,10 +18,9 @@ struct GridAxis {
   std::int64_t count = 1;  // values, the last one not beyond TO
   int decimals = 0;
 
-  GridValue At(std::int64_t i) const { return {first + i * step, decimals}; }
   // The i-th value as a text with '.' and `decimals` digits after it.
-  std::string Text(std::int64_t i) const { return At(i).Text(); }
-  long double Value(std::int64_t i) const { return At(i).Value(); }
+  std::string Text(std::int64_t i) const;
+  long double Value(std::int64_t i) const;
   // FROM:TO:STEP of the axis as the texts show it (TO the last value).
   std::string Spec() const;
 };
@@ -56,14 +38,8 @@ inline constexpr std::int64_t kMaxSweepRuns = 1'000'000;
 
 struct GridPoint {
   std::int64_t index = 0;  // speed outer, angle inner
-  GridValue speed;         // km/s
-  GridValue angle;         // degrees
-};
-
-// A point's place on the axes: the i-th speed and the j-th angle.
-struct GridCell {
-  std::int64_t i = 0;
-  std::int64_t j = 0;
+  std::string speed;       // the axes' texts
+  std::string angle;
 };
 
 struct SweepGrid {
@@ -71,8 +47,6 @@ struct SweepGrid {
   GridAxis angle;
 
   std::int64_t size() const { return speed.count * angle.count; }
-  std::int64_t IndexOf(GridCell c) const { return c.i * angle.count + c.j; }
-  GridCell CellOf(std::int64_t index) const { return {index / angle.count, index % angle.count}; }
   GridPoint Point(std::int64_t index) const;
 };
 

@@ -41,15 +41,12 @@ OutcomeClass Classify(const EncounterResults& r, long double returnEarthRadii) {
 SweepRow RunSweepPoint(Simulation& sim, const SweepSettings& settings, const GridPoint& point) {
   SweepRow row;
   row.point = point;
+  ParameterTexts texts = settings.texts;
+  texts[Index(Field::StartGeschw)] = point.speed;
+  texts[Index(Field::StartWinkel)] = point.angle;
   EncounterObserver encounters;
   try {
-    // The shared options as the window reads them, the point's start values as they are.
-    ParameterTexts texts = settings.texts;
-    StartParameters parameters;
-    ReadStartParameters(texts, ".", parameters);
-    parameters.vs = ClampedFieldValue(Field::StartGeschw, point.speed.Value());
-    parameters.alpha = DegToRad(ClampedFieldValue(Field::StartWinkel, point.angle.Value()));
-    RunFlight(sim, parameters, encounters, Track::NotRecorded);  // no replay of a sweep's runs
+    RunFlight(sim, texts, ".", encounters, Track::NotRecorded);  // no replay of a sweep's runs
   } catch (const FloatingPointError& e) {
     row.outcome = OutcomeClass::Fault;
     row.steps = sim.counters.steps;

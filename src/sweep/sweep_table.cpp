@@ -106,7 +106,7 @@ TableRow ReadRow(std::string_view line, const SweepHeader& header, long double r
     throw std::invalid_argument(where + "'" + std::string(f[0]) +
                                 "' is not a row index of the sweep's grid");
   const GridPoint p = header.grid.Point(ParseInteger(f[0]));
-  if (f[1] != p.speed.Text() || f[2] != p.angle.Text())
+  if (f[1] != p.speed || f[2] != p.angle)
     throw std::invalid_argument(where + "speed and angle are not those of the row's index");
   if (const std::string fault = RowFault(f, returnRadii); !fault.empty())
     throw std::invalid_argument(where + fault);
@@ -169,10 +169,10 @@ std::string SweepCsvRow(const SweepRow& row) {
   std::string atEnd;
   if (r.earthReturn)
     atEnd = r.earthReturnAtEnd ? "yes" : "no";
-  return FormatInteger(row.point.index) + ',' + row.point.speed.Text() + ',' +
-         row.point.angle.Text() + ',' + std::string(OutcomeName(row.outcome)) + ',' +
-         km(r.moonClosest) + ',' + hours(r.moonClosest) + ',' + km(r.earthReturn) + ',' +
-         hours(r.earthReturn) + ',' + atEnd + ',' + impact + ',' + impactHours + ',' +
+  return FormatInteger(row.point.index) + ',' + row.point.speed + ',' + row.point.angle + ',' +
+         std::string(OutcomeName(row.outcome)) + ',' + km(r.moonClosest) + ',' +
+         hours(r.moonClosest) + ',' + km(r.earthReturn) + ',' + hours(r.earthReturn) + ',' + atEnd +
+         ',' + impact + ',' + impactHours + ',' +
          (fault ? std::string() : FormatFixed(row.earthEndRadii, 3, ".")) + ',' +
          FormatInteger(row.steps) + ',' + CsvField(row.fault) + '\n';
 }

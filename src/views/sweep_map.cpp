@@ -272,99 +272,85 @@ SweepMapKind SweepMapKindFromName(std::string_view name) {
   throw std::invalid_argument("unknown map '" + std::string(name) + "'");
 }
 
-namespace {
+DrawingSurface DrawSweepMap(const SweepTable& table, SweepMapKind kind) {
+  const SweepGrid& grid = table.header.grid;
+  if (static_cast<std::int64_t>(table.rows.size()) != grid.size())
+    throw std::invalid_argument("a map needs every row of the sweep");
+  DrawingSurface s(kWidth, kHeight);
+  const AxisMap x = MapOf(grid.speed, kPlotLeft, kPlotRight);
+  const AxisMap y = MapOf(grid.angle, kPlotBottom, kPlotTop);  // angle upwards
 
-// A figure that takes part in the colour scale: one of a run that has it, is positive and is
-// neither impact nor fault.
-std::optional<double> ScaledFigure(const TableRow& r, SweepMapKind kind) {
-  if (r.outcome == OutcomeClass::MoonImpact || r.outcome == OutcomeClass::EarthImpact ||
-      r.outcome == OutcomeClass::Fault)
+  // The scale's range: the figures of the runs that have one and are neither impact nor fault.
+  const auto scaled = [&](const TableRow& r) -> std::optional<double> {
+    if (r.outcome == OutcomeClass::MoonImpact || r.outcome == OutcomeClass::EarthImpact ||
+        r.outcome == OutcomeClass::Fault)
+      return std::nullopt;
+    const std::optional<double> v = FigureOf(r, kind);
+    if (v && *v > 0)
+      return v;
     return std::nullopt;
-  const std::optional<double> v = FigureOf(r, kind);
-  if (v && *v > 0)
-    return v;
-  return std::nullopt;
-}
-
-// The colour scale's range over the scaled figures, widened when they are (nearly) all equal.
-struct FigureRange {
+  };
   double lo = 0;
   double hi = 0;
-  bool any = false;
-};
-
-FigureRange RangeOf(const SweepTable& table, SweepMapKind kind) {
-  FigureRange range;
+  bool anyFigure = false;
   for (const TableRow& r : table.rows) {
-    if (const std::optional<double> v = ScaledFigure(r, kind)) {
-      range.lo = range.any ? std::min(range.lo, *v) : *v;
-      range.hi = range.any ? std::max(range.hi, *v) : *v;
-      range.any = true;
+    if (const std::optional<double> v = scaled(r)) {
+      lo = anyFigure ? std::min(lo, *v) : *v;
+      hi = anyFigure ? std::max(hi, *v) : *v;
+      anyFigure = true;
     }
   }
-  if (range.any && range.hi <= range.lo * 1.01) {
-    range.lo /= 1.1;
-    range.hi *= 1.1;
+  if (anyFigure && hi <= lo * 1.01) {
+    lo /= 1.1;
+    hi *= 1.1;
   }
-  return range;
-}
 
-struct CellCounts {
-  std::array<std::int64_t, kOutcomeClasses> perClass{};
-  bool anyWithoutFigure = false;  // a scaled run without its figure
-};
-
-// Every run's cell in its class colour or, on the continuous maps, its figure's colour.
-CellCounts DrawCells(DrawingSurface& s, const SweepTable& table, SweepMapKind kind,
-                     const FigureRange& range, const AxisMap& x, const AxisMap& y) {
-  const SweepGrid& grid = table.header.grid;
-  CellCounts counts;
+  std::array<std::int64_t, kOutcomeClasses> counts{};
+  bool anyWithoutFigure = false;
   for (const TableRow& r : table.rows) {
-    ++counts.perClass[static_cast<std::size_t>(r.outcome)];
+    ++counts[static_cast<std::size_t>(r.outcome)];
     Colour c = kOutcomeColours[static_cast<std::size_t>(r.outcome)];
     if (kind != SweepMapKind::Outcome && r.outcome != OutcomeClass::MoonImpact &&
         r.outcome != OutcomeClass::EarthImpact && r.outcome != OutcomeClass::Fault) {
-      const std::optional<double> v = ScaledFigure(r, kind);
-      counts.anyWithoutFigure = counts.anyWithoutFigure || !v;
-      c = v ? ScaleColour(std::log(*v / range.lo) / std::log(range.hi / range.lo)) : kNoFigure;
+      const std::optional<double> v = scaled(r);
+      anyWithoutFigure = anyWithoutFigure || !v;
+      c = v ? ScaleColour(std::log(*v / lo) / std::log(hi / lo)) : kNoFigure;
     }
-    const GridCell cell = grid.CellOf(r.index);
-    FilledBox(s, x.Edge(cell.i), y.Edge(cell.j + 1), x.Edge(cell.i + 1), y.Edge(cell.j), c);
+    const std::int64_t i = r.index / grid.angle.count;
+    const std::int64_t j = r.index % grid.angle.count;
+    FilledBox(s, x.Edge(i), y.Edge(j + 1), x.Edge(i + 1), y.Edge(j), c);
   }
-  return counts;
-}
 
-// The border of the free returns, on the continuous maps.
-void DrawFreeReturnBorder(DrawingSurface& s, const SweepTable& table, const AxisMap& x,
-                          const AxisMap& y) {
-  const SweepGrid& grid = table.header.grid;
-  s.SetPenColour(palette::kWhite);
-  s.SetPenWidth(1);
-  const auto free = [&](std::int64_t i, std::int64_t j) {
-    if (i < 0 || j < 0 || i >= grid.speed.count || j >= grid.angle.count)
-      return false;
-    return table.rows[static_cast<std::size_t>(grid.IndexOf({i, j}))].outcome ==
-           OutcomeClass::FreeReturn;
-  };
-  for (std::int64_t i = 0; i < grid.speed.count; ++i) {
-    for (std::int64_t j = 0; j < grid.angle.count; ++j) {
-      if (!free(i, j))
-        continue;
-      const int l = x.Edge(i), r = x.Edge(i + 1) - 1, b = y.Edge(j) - 1, t = y.Edge(j + 1);
-      if (!free(i - 1, j))
-        Line(s, l, t, l, b);
-      if (!free(i + 1, j))
-        Line(s, r, t, r, b);
-      if (!free(i, j - 1))
-        Line(s, l, b, r, b);
-      if (!free(i, j + 1))
-        Line(s, l, t, r, t);
+  // The border of the free returns, on the continuous maps.
+  if (kind != SweepMapKind::Outcome) {
+    s.SetPenColour(palette::kWhite);
+    s.SetPenWidth(1);
+    const auto free = [&](std::int64_t i, std::int64_t j) {
+      if (i < 0 || j < 0 || i >= grid.speed.count || j >= grid.angle.count)
+        return false;
+      return table.rows[static_cast<std::size_t>(i * grid.angle.count + j)].outcome ==
+             OutcomeClass::FreeReturn;
+    };
+    for (std::int64_t i = 0; i < grid.speed.count; ++i) {
+      for (std::int64_t j = 0; j < grid.angle.count; ++j) {
+        if (!free(i, j))
+          continue;
+        const int l = x.Edge(i), r = x.Edge(i + 1) - 1, b = y.Edge(j) - 1, t = y.Edge(j + 1);
+        if (!free(i - 1, j))
+          Line(s, l, t, l, b);
+        if (!free(i + 1, j))
+          Line(s, r, t, r, b);
+        if (!free(i, j - 1))
+          Line(s, l, b, r, b);
+        if (!free(i, j + 1))
+          Line(s, l, t, r, t);
+      }
     }
   }
-}
 
-// The default start values: a ring with a cross, when they lie on the plot; whether they do.
-bool DrawDefaultMarker(DrawingSurface& s, const AxisMap& x, const AxisMap& y) {
+  DrawAxes(s, x, y);
+
+  // The default start values: a ring with a cross, and its caption.
   const double mx = x.Pixel(kDefaultSpeed);
   const double my = y.Pixel(kDefaultAngle);
   const bool inside = mx >= kPlotLeft && mx <= kPlotRight && my >= kPlotTop && my <= kPlotBottom;
@@ -382,12 +368,8 @@ bool DrawDefaultMarker(DrawingSurface& s, const AxisMap& x, const AxisMap& y) {
     Line(s, c.x, c.y - 4, c.x, c.y + 4);
     s.SetPenWidth(1);
   }
-  return inside;
-}
 
-// Title, and what the runs share.
-void DrawTitle(DrawingSurface& s, const SweepTable& table, SweepMapKind kind) {
-  const SweepGrid& grid = table.header.grid;
+  // Title, and what the runs share.
   s.SetFontColour(kInk);
   s.SetFontSize(13);
   s.SetFontBold(true);
@@ -399,18 +381,8 @@ void DrawTitle(DrawingSurface& s, const SweepTable& table, SweepMapKind kind) {
   for (char ch : table.header.fixedOptions)
     subtitle += ch == ' ' ? std::string("  ") : std::string(1, ch);
   Text(s, 12, 34, subtitle);
-}
 
-// A legend entry of a class with its count.
-int ClassEntry(DrawingSurface& s, int y, std::size_t c, const CellCounts& counts) {
-  return LegendEntry(
-      s, y, kOutcomeColours[c],
-      std::string(kOutcomeCaptions[c]) + " (" + FormatInteger(counts.perClass[c]) + ")");
-}
-
-// Colour bar or class legend, then the colours every map shares and the default values.
-void DrawLegend(DrawingSurface& s, SweepMapKind kind, const FigureRange& range,
-                const CellCounts& counts, bool defaultsInside) {
+  // Colour bar or class legend, then the colours every map shares.
   int legendY = kBarTop;
   if (kind == SweepMapKind::Outcome) {
     s.SetFontSize(11);
@@ -418,17 +390,24 @@ void DrawLegend(DrawingSurface& s, SweepMapKind kind, const FigureRange& range,
     Text(s, kBarLeft, kBarTop - 28, "Ergebnis");
     s.SetFontBold(false);
     s.SetFontSize(10);
-    for (std::size_t c = 0; c < kOutcomeClasses; ++c)
-      legendY = ClassEntry(s, legendY, c, counts);
+    for (std::size_t c = 0; c < kOutcomeClasses; ++c) {
+      legendY =
+          LegendEntry(s, legendY, kOutcomeColours[c],
+                      std::string(kOutcomeCaptions[c]) + " (" + FormatInteger(counts[c]) + ")");
+    }
     legendY += 10;
   } else {
-    if (range.any)
-      DrawColourBar(s, range.lo, range.hi, TextOf(kind).unit);
+    if (anyFigure)
+      DrawColourBar(s, lo, hi, TextOf(kind).unit);
     legendY = kBarBottom + 24;
     for (const OutcomeClass c :
-         {OutcomeClass::MoonImpact, OutcomeClass::EarthImpact, OutcomeClass::Fault})
-      legendY = ClassEntry(s, legendY, static_cast<std::size_t>(c), counts);
-    if (counts.anyWithoutFigure)
+         {OutcomeClass::MoonImpact, OutcomeClass::EarthImpact, OutcomeClass::Fault}) {
+      const auto k = static_cast<std::size_t>(c);
+      legendY =
+          LegendEntry(s, legendY, kOutcomeColours[k],
+                      std::string(kOutcomeCaptions[k]) + " (" + FormatInteger(counts[k]) + ")");
+    }
+    if (anyWithoutFigure)
       legendY = LegendEntry(s, legendY, kNoFigure, "kein Wert");
     s.SetPenColour(palette::kWhite);
     FilledBox(s, kBarLeft, legendY, kBarLeft + 18, legendY + 14, 0x404040);
@@ -437,8 +416,7 @@ void DrawLegend(DrawingSurface& s, SweepMapKind kind, const FigureRange& range,
     Line(s, kBarLeft + 3, legendY + 3, kBarLeft + 3, legendY + 10);
     Text(s, kBarLeft + 26, legendY - 1,
          "Rand der freien Rückkehr (" +
-             FormatInteger(counts.perClass[static_cast<std::size_t>(OutcomeClass::FreeReturn)]) +
-             ")");
+             FormatInteger(counts[static_cast<std::size_t>(OutcomeClass::FreeReturn)]) + ")");
     legendY += 32;
   }
   s.SetBrushStyle(BrushStyle::Clear);
@@ -446,38 +424,19 @@ void DrawLegend(DrawingSurface& s, SweepMapKind kind, const FigureRange& range,
   s.SetPenColour(palette::kBlack);
   Circle(s, {kBarLeft + 9, legendY + 7}, 7);
   s.SetPenWidth(1);
-  Text(s, kBarLeft + 26, legendY - 1,
-       defaultsInside ? "Standardwerte" : "Standardwerte (außerhalb)");
+  Text(s, kBarLeft + 26, legendY - 1, inside ? "Standardwerte" : "Standardwerte (außerhalb)");
   Text(s, kBarLeft + 26, legendY + 15,
        InitialFieldText(Field::StartGeschw, ",") + " km/s, " +
            InitialFieldText(Field::StartWinkel, ",") + "°");
-}
-
-}  // namespace
-
-DrawingSurface DrawSweepMap(const SweepTable& table, SweepMapKind kind) {
-  const SweepGrid& grid = table.header.grid;
-  if (static_cast<std::int64_t>(table.rows.size()) != grid.size())
-    throw std::invalid_argument("a map needs every row of the sweep");
-  DrawingSurface s(kWidth, kHeight);
-  const AxisMap x = MapOf(grid.speed, kPlotLeft, kPlotRight);
-  const AxisMap y = MapOf(grid.angle, kPlotBottom, kPlotTop);  // angle upwards
-  const FigureRange range = RangeOf(table, kind);
-  const CellCounts counts = DrawCells(s, table, kind, range, x, y);
-  if (kind != SweepMapKind::Outcome)
-    DrawFreeReturnBorder(s, table, x, y);
-  DrawAxes(s, x, y);
-  const bool defaultsInside = DrawDefaultMarker(s, x, y);
-  DrawTitle(s, table, kind);
-  DrawLegend(s, kind, range, counts, defaultsInside);
   return s;
 }
 
 SweepMapCellBox SweepMapCell(const SweepGrid& grid, std::int64_t index) {
   const AxisMap x = MapOf(grid.speed, kPlotLeft, kPlotRight);
   const AxisMap y = MapOf(grid.angle, kPlotBottom, kPlotTop);
-  const GridCell c = grid.CellOf(index);
-  return {x.Edge(c.i), y.Edge(c.j + 1), x.Edge(c.i + 1), y.Edge(c.j)};
+  const std::int64_t i = index / grid.angle.count;
+  const std::int64_t j = index % grid.angle.count;
+  return {x.Edge(i), y.Edge(j + 1), x.Edge(i + 1), y.Edge(j)};
 }
 
 Pixel SweepMapCellCentre(const SweepGrid& grid, std::int64_t index) {
@@ -509,7 +468,7 @@ std::optional<std::int64_t> SweepMapCellAt(const SweepGrid& grid, int px, int py
   const std::optional<std::int64_t> j = find(y, py);
   if (!i || !j)
     return std::nullopt;
-  return grid.IndexOf({*i, *j});
+  return *i * grid.angle.count + *j;
 }
 
 std::string_view OutcomeCaption(OutcomeClass c) {

@@ -107,9 +107,8 @@ TEST_F(ExplorerWindowTest, ClickShowsTheViewsTheCommandLineRenders) {
 
     Program render(".");
     render.Run(WithStart(w->explorer().settings(), p.speed, p.angle).texts);
-    EXPECT_TRUE(w->shownViews().transfer.image() == render.views.transfer.image())
-        << p.speed.Text();
-    EXPECT_TRUE(w->shownViews().moon.image() == render.views.moon.image()) << p.speed.Text();
+    EXPECT_TRUE(w->shownViews().transfer.image() == render.views.transfer.image()) << p.speed;
+    EXPECT_TRUE(w->shownViews().moon.image() == render.views.moon.image()) << p.speed;
     EXPECT_TRUE(w->summaryText().startsWith(
         QString::fromStdString("Startgeschwindigkeit ( km/s ) = " + FieldSpeedText(p.speed, ","))));
   }

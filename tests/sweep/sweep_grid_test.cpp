@@ -8,10 +8,6 @@
 #include <stdexcept>
 #include <string>
 
-#include <cstring>
-
-#include "run/number_text.hpp"
-
 namespace orvask {
 namespace {
 
@@ -100,35 +96,8 @@ TEST(SweepGrid, SpeedOuterAngleInner) {
                     ParseGridAxis("--angle", "220:221:0.5", Field::StartWinkel)};
   ASSERT_EQ(g.size(), 9);
   const GridPoint p = g.Point(5);
-  EXPECT_EQ(p.speed.Text(), "3.05");
-  EXPECT_EQ(p.angle.Text(), "221.0");
-  const GridCell c = g.CellOf(5);
-  EXPECT_EQ(c.i, 1);
-  EXPECT_EQ(c.j, 2);
-  for (std::int64_t k = 0; k < g.size(); ++k)
-    EXPECT_EQ(g.IndexOf(g.CellOf(k)), k);
-}
-
-struct ValueCase {
-  GridValue value;
-  const char* text;
-  std::int64_t unitsAt3;  // in thousandths
-};
-
-// A value is the nearest extended value of its text, as the fields read it, bit for bit; in
-// other units exact when finer, else the nearest.
-TEST(GridValue, ValueOfTheTextAndOtherUnits) {
-  for (const ValueCase& c :
-       {ValueCase{{3088, 3}, "3.088", 3088}, ValueCase{{30885, 4}, "3.0885", 3089},
-        ValueCase{{1, 9}, "0.000000001", 0}, ValueCase{{359999999999, 9}, "359.999999999", 360000},
-        ValueCase{{-5, 1}, "-0.5", -500}, ValueCase{{2263, 1}, "226.3", 226300},
-        ValueCase{{1'000'000'000'000'000'000, 9}, "1000000000.000000000", 1'000'000'000'000}}) {
-    EXPECT_EQ(c.value.Text(), c.text);
-    const long double v = c.value.Value();
-    const long double parsed = ParseReal(c.text, ".");
-    EXPECT_EQ(std::memcmp(&v, &parsed, 10), 0) << c.text;
-    EXPECT_EQ(c.value.UnitsAt(3), c.unitsAt3) << c.text;
-  }
+  EXPECT_EQ(p.speed, "3.05");
+  EXPECT_EQ(p.angle, "221.0");
 }
 
 }  // namespace

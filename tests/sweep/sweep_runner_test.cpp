@@ -9,7 +9,6 @@
 
 #include "flight/constants.hpp"
 #include "flight/fp_fault.hpp"
-#include "run/run_flight.hpp"
 #include "run/start_parameters.hpp"
 
 namespace orvask {
@@ -41,8 +40,8 @@ TEST(RunSweep, AFaultIsARowAndTheSweepGoesOn) {
     faulting.texts[Index(Field::Brems)] = "0";
     faulting.texts[Index(Field::BremsLOI)] = "5";
     GridPoint at = p;
-    at.speed = {3088, 3};
-    at.angle = {226, 0};
+    at.speed = "3.088";
+    at.angle = "226";
     SweepRow row = real(sim, faulting, at);
     row.point = p;
     return row;
@@ -60,37 +59,6 @@ TEST(RunSweep, AFaultIsARowAndTheSweepGoesOn) {
     EXPECT_EQ(rows[i].outcome, plain[i].outcome) << i;
     EXPECT_EQ(rows[i].steps, plain[i].steps) << i;
     EXPECT_EQ(rows[i].earthEndRadii, plain[i].earthEndRadii) << i;
-  }
-}
-
-// A grid point runs as the window runs its texts: the same flight bit for bit, also for values
-// with more decimals than the fields show and at the fields' limits.
-TEST(RunSweepPoint, SameFlightAsTheTexts) {
-  SweepSettings settings;
-  settings.texts = DefaultParameterTexts(".");
-  settings.texts[Index(Field::Flugdauer)] = "1.5";
-  for (const auto& [speed, angle] : {std::pair{GridValue{30885, 4}, GridValue{22625, 2}},
-                                     std::pair{GridValue{3088, 3}, GridValue{226, 0}},
-                                     std::pair{GridValue{3300000001, 9}, GridValue{3600, 1}},
-                                     std::pair{GridValue{27, 1}, GridValue{0, 0}}}) {
-    Simulation sim;
-    sim.memo = FilledMemo();
-    const SweepRow row = RunSweepPoint(sim, settings, {0, speed, angle});
-    const ProbeState end = sim.probe;
-
-    ParameterTexts texts = settings.texts;
-    texts[Index(Field::StartGeschw)] = speed.Text();
-    texts[Index(Field::StartWinkel)] = angle.Text();
-    Simulation bySim;
-    bySim.memo = sim.memo;
-    EncounterObserver encounters;
-    RunFlight(bySim, texts, ".", encounters, Track::NotRecorded);
-    EXPECT_EQ(bySim.counters.steps, row.steps) << speed.Text();
-    EXPECT_TRUE(bySim.probe.X == end.X && bySim.probe.Y == end.Y && bySim.probe.VX == end.VX &&
-                bySim.probe.VY == end.VY)
-        << speed.Text() << " " << angle.Text();
-    ASSERT_TRUE(encounters.results().moonClosest && row.encounters.moonClosest);
-    EXPECT_TRUE(encounters.results().moonClosest->distance == row.encounters.moonClosest->distance);
   }
 }
 
