@@ -1,12 +1,15 @@
-// The runs of one flight against a bare loop of the same flight written here: Earth and Moon
-// evaluated and the probe stepped, nothing else (no memo, no track, no drawing). All variants
-// are timed alternately within each iteration, so that changes in the machine's speed hit them
-// alike; every counter "<variant>" is the median over the iterations of variant / bare loop.
-// The argument is the flight's duration in hundredths of a day.
+// The runs of one flight against two references written in bare_loop.hpp: the bare loop
+// (Earth and Moon evaluated and the probe stepped, nothing else) and the step's floor (the same
+// loop with the positions computed beforehand). All are timed alternately within each
+// iteration, so that changes in the machine's speed hit them alike; the counter "<variant>" is
+// the median over the iterations of variant / bare loop, "<variant>_floor" of variant / floor.
+// "first_vs_warm_summary" and "first_vs_warm_drawn" are the medians of cold / warm run of the
+// same command (summary, summary --draw). The argument is the flight's duration in hundredths
+// of a day.
 //
-//   cold_*: a new Simulation (empty memo) or a new program after start-up, as a first run;
+//   cold_*: a new Simulation (new memo) or a new program after start-up, as a first run;
 //   warm_*: the same one again; window_first: the window's first run, memo and texts prepared
-//   at start-up.
+//   at start-up; warm_command: the window's GO again.
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bare_loop.hpp"
 #include "cli/flight_summary.hpp"
 #include "flight/earth_moon.hpp"
 #include "flight/fp_fault.hpp"
@@ -34,40 +38,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-ParameterTexts Texts(std::int64_t hundredths) {
-  const std::string days = std::to_string(hundredths / 100) + "." +
-                           std::to_string(hundredths % 100 / 10) + std::to_string(hundredths % 10);
-  return FlightTexts(".", days, "1.0");
-}
-
-// The flight as a plain loop: the same steps, braking included, the flags tested per step. Its
-// step is the plain one that writes all stage values (AdvanceProbe), so that the reference does
-// not move with the run loop's leaner step.
-std::int32_t BareLoop(const ParameterTexts& source) {
-  ParameterTexts texts = source;
-  StartParameters p;
-  ReadStartParameters(texts, ".", p);
-  const PhysicalConstants c = InitConstants();
-  ProbeState probe;
-  StartState(c, p.vs, p.alpha, probe);
-  StageValues s;
-  std::int32_t steps = 0;
-  for (std::int32_t t = 0; p.T > static_cast<long double>(t); t += p.dt, ++steps) {
-    const EarthMoonState bodies = EarthMoonPosition(c, static_cast<long double>(t));
-    AdvanceProbe(bodies, p.dt, p.h, probe, s);
-    const long double q = StepRatioValue(s);
-    benchmark::DoNotOptimize(q);
-    if (TakeFloatingPointFault())
-      break;
-    if (t == p.tLOI) {
-      probe.VX = probe.VX * p.k;
-      probe.VY = probe.VY * p.k;
-    }
-  }
-  benchmark::DoNotOptimize(probe);
-  return steps;
-}
-
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v.empty() ? 0 : v[v.size() / 2];
@@ -77,7 +47,8 @@ double Median(std::vector<double> v) {
 using DrawnSummary = ObserverPair<RunDrawing, cli::FlightStatistics>;
 
 void BM_AgainstBareLoop(benchmark::State& state) {
-  const ParameterTexts texts = Texts(state.range(0));
+  const ParameterTexts texts = DurationTexts(state.range(0));
+  const std::vector<EarthMoonState> positions = FlightPositions(texts);
   RunCommandListener quiet;
   // The warm ones: memo filled, texts rendered by a run before.
   Simulation warmSim;
@@ -93,17 +64,25 @@ void BM_AgainstBareLoop(benchmark::State& state) {
 
   std::map<std::string, std::vector<double>> ratios;
   std::vector<double> bareMs;
+  std::vector<double> floorMs;
   std::int32_t steps = 0;
+  const auto ms = [](const std::function<void()>& run) {
+    const auto start = Clock::now();
+    run();
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  };
   for (auto _ : state) {
-    const auto t0 = Clock::now();
-    steps = BareLoop(texts);
-    const double bare = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    const double bare = ms([&] { steps = BareLoop(texts); });
+    const double floor = ms([&] { FloorLoop(texts, positions); });
     bareMs.push_back(bare);
+    floorMs.push_back(floor);
+    ratios["floor"].push_back(floor / bare);
+    std::map<std::string, double> times;
     const auto timed = [&](const char* name, const std::function<void()>& run) {
-      const auto start = Clock::now();
-      run();
-      const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-      ratios[name].push_back(ms / bare);
+      const double variant = ms(run);
+      times[name] = variant;
+      ratios[name].push_back(variant / bare);
+      ratios[std::string(name) + "_floor"].push_back(variant / floor);
     };
     // Each cold variant is built and destroyed outside its timing; destroying a memo stops
     // its helpers, so none is left working during the next variant.
@@ -117,7 +96,8 @@ void BM_AgainstBareLoop(benchmark::State& state) {
       auto sim = std::make_unique<Simulation>();
       cli::FlightStatistics stats;
       ParameterTexts t = texts;
-      timed("cold_summary", [&] { RunFlight(*sim, t, ".", stats); });
+      // As `orvask-cli summary` runs it: without track.
+      timed("cold_summary", [&] { RunFlight(*sim, t, ".", stats, Track::NotRecorded); });
     }
     {
       auto p = std::make_unique<Program>(".");
@@ -125,7 +105,9 @@ void BM_AgainstBareLoop(benchmark::State& state) {
       timed("cold_command", [&] { RunCommand(p->sim, p->views, t, ".", quiet); });
     }
     {
+      // As `orvask-cli summary --draw` prepares it: start-up views and the run's labels.
       auto p = std::make_unique<Program>(".");
+      PrepareRunTexts(p->views);
       RunDrawing drawing(p->views, quiet);
       cli::FlightStatistics stats;
       DrawnSummary both(drawing, stats);
@@ -149,7 +131,7 @@ void BM_AgainstBareLoop(benchmark::State& state) {
     {
       cli::FlightStatistics stats;
       ParameterTexts t = texts;
-      timed("warm_summary", [&] { RunFlight(warmSim, t, ".", stats); });
+      timed("warm_summary", [&] { RunFlight(warmSim, t, ".", stats, Track::NotRecorded); });
     }
     {
       ParameterTexts t = texts;
@@ -162,8 +144,12 @@ void BM_AgainstBareLoop(benchmark::State& state) {
       ParameterTexts t = texts;
       timed("warm_summary_draw", [&] { RunFlight(warmDrawn.sim, t, ".", both); });
     }
+    ratios["first_vs_warm_summary"].push_back(times["cold_summary"] / times["warm_summary"]);
+    ratios["first_vs_warm_drawn"].push_back(times["cold_summary_draw"] /
+                                            times["warm_summary_draw"]);
   }
   state.counters["bare_ns_per_step"] = Median(bareMs) * 1e6 / steps;
+  state.counters["floor_ns_per_step"] = Median(floorMs) * 1e6 / steps;
   state.counters["steps"] = steps;
   for (const auto& [name, values] : ratios)
     state.counters[name] = Median(values);

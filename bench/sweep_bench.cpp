@@ -2,9 +2,13 @@
 // start values, on one worker and on every core, sharing one filled memo. One worker takes
 // every fourth speed and angle of the grid (10 × 10 runs, about a second); all cores take the
 // whole grid. Counters: runs_per_s, runs_per_s_per_job.
+// The free-return targeter on its defaults (150 km perilune, 40 km perigee, guess 3.088 km/s
+// and 226°, 10 days) on every core, the memo filled inside the timing as find-free-return
+// does. Counters: iterations, runs.
 
 #include <benchmark/benchmark.h>
 
+#include "sweep/free_return_targeter.hpp"
 #include "sweep/sweep_runner.hpp"
 
 namespace orvask {
@@ -43,6 +47,27 @@ BENCHMARK(BM_Sweep40x40)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+void BM_TargetFreeReturn(benchmark::State& state) {
+  SweepSettings settings;
+  settings.texts = DefaultParameterTexts(".");
+  settings.texts[Index(Field::Flugdauer)] = "10.00";
+  TargeterSetup setup;
+  setup.jobs = AvailableCores();
+  TargeterResult result;
+  for (auto _ : state) {
+    setup.memo = FilledMemo();
+    result = TargetFreeReturn(settings, {3.088L, 226}, {}, setup);
+    benchmark::DoNotOptimize(result.start);
+  }
+  if (!result.converged)
+    state.SkipWithError(result.reason.c_str());
+  state.counters["iterations"] = result.iterations;
+  state.counters["runs"] = static_cast<double>(result.runs);
+  state.counters["jobs"] = setup.jobs;
+}
+
+BENCHMARK(BM_TargetFreeReturn)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 }  // namespace orvask

@@ -12,6 +12,10 @@ namespace {
 
 constexpr long double kEarthRadiusSquared = kEarthRadius * kEarthRadius;
 constexpr long double kMoonRadiusSquared = kMoonRadius * kMoonRadius;
+constexpr long double kEntryRadius = kEarthRadius + kEntryAltitude;
+constexpr long double kEntryRadiusSquared = kEntryRadius * kEntryRadius;
+constexpr double kSphereSquared =
+    static_cast<double>(kMoonSphereOfInfluence * kMoonSphereOfInfluence);
 
 Encounter ToEncounter(const RelativePoint& p) {
   return {p.t, std::sqrt(p.x * p.x + p.y * p.y), p.x, p.y};
@@ -84,6 +88,7 @@ void EncounterObserver::RunStarting(const Simulation& sim) {
   copyAwaitsBodies_ = false;
   copyBraked_ = false;
   earthReturnFound_ = false;
+  farPasses_ = 0;
   Reading& start = Start();
   start.t = sim.counters.t;
   ReadProbe(start, sim.probe);
@@ -94,6 +99,10 @@ void EncounterObserver::RunStarting(const Simulation& sim) {
   startEarthRate_ = Rate(b.earth);
   moonBest_ = {b.t, b.moon.x, b.moon.y};
   moonBestSquared_ = Squared(b.moon);
+  startMoonSide_ = start.xM * b.moon.y - start.yM * b.moon.x;
+  insideSphere_ = moonBestSquared_ < kSphereSquared;
+  pass_ = insideSphere_ ? 1 : 0;
+  moonBestPass_ = pass_;
   if (Squared(b.earth) < static_cast<double>(kEarthRadiusSquared))
     results_.impact = Impact{Body::Earth, ToEncounter({b.t, b.earth.x, b.earth.y})};
   else if (moonBestSquared_ < static_cast<double>(kMoonRadiusSquared))
@@ -153,6 +162,7 @@ void EncounterObserver::RunEnded(const Simulation& sim) {
     CloseCopies();
   }
   results_.moonClosest = ToEncounter({moonBest_.t, moonBest_.x, moonBest_.y});
+  results_.farSideCrossing = moonBestPass_ < 64 && ((farPasses_ >> moonBestPass_) & 1) != 0;
   // No Earth minimum since the closest Moon approach, but still approaching at the end (with
   // the final velocity, after any braking): the final state, in extended precision.
   const ProbeState& p = sim.probe;
@@ -184,18 +194,21 @@ void EncounterObserver::RunEnded(const Simulation& sim) {
   const PlaneVelocity<double> earth = VelocityRelativeTo(end.vx, end.vy, xE, yE, omega_);
   e.moonRate = e.mx * moon.vx + e.my * moon.vy;
   e.earthRate = ex * earth.vx + ey * earth.vy;
+  e.moonSide = xM * e.my - yM * e.mx;
   e.moonSquared = e.mx * e.mx + e.my * e.my;
   e.moonBracket = startMoonRate_ < 0 && e.moonRate >= 0;
   e.earthBracket = startEarthRate_ < 0 && e.earthRate >= 0;
-  // A margin covers the rounding to double.
+  // Near the Earth's entry interface, which lies above its surface, or the Moon's surface; a
+  // margin covers the rounding to double.
   e.mayEnter = !results_.impact &&
-               (ex * ex + ey * ey < 1.000001 * static_cast<double>(kEarthRadiusSquared) ||
+               (ex * ex + ey * ey < 1.000001 * static_cast<double>(kEntryRadiusSquared) ||
                 e.moonSquared < 1.000001 * static_cast<double>(kMoonRadiusSquared));
   return e;
 }
 
 void EncounterObserver::CloseStep(std::int32_t t, double xM, double yM) {
   const StepEnd e = ReadEnd(t, xM, yM);
+  NotePassAt(e);
   if (e.moonBracket || e.earthBracket || e.mayEnter) [[unlikely]]
     RefineStep(e.moonBracket, e.earthBracket, e.mayEnter);
   if (e.moonSquared < moonBestSquared_)
@@ -223,6 +236,7 @@ void EncounterObserver::CloseGroup(std::int32_t t, double xM, double yM) {
   const bool quiet = !e.moonBracket && !e.earthBracket && !e.mayEnter && !braked_ && !copyBraked_;
   if (quiet) [[likely]] {
     // Neither distance has a minimum between; the boundaries between lie no nearer.
+    NotePassAt(e);
     if (e.moonSquared < moonBestSquared_)
       NoteMoonApproach({static_cast<double>(t), e.mx, e.my}, e.moonSquared);
     startSlot_ ^= 1;
@@ -278,11 +292,13 @@ void EncounterObserver::RefineStep(bool moonBracket, bool earthBracket, bool may
     }
   }
   std::optional<RelativePoint> earthMinimum;
-  if (earthBracket) {
+  if (earthBracket)
     earthMinimum = MinimumInside(earthA, earthB);
-    if (earthMinimum)
-      NoteEarthMinimum(*earthMinimum);
-  }
+  // The entry before the minimum that may follow in the same step.
+  if (!results_.impact && (mayEnter || earthMinimum))
+    NoteEntry(earthA, earthB, earthMinimum);
+  if (earthMinimum)
+    NoteEarthMinimum(*earthMinimum);
   if (results_.impact || !(mayEnter || moonMinimum || earthMinimum))
     return;
   const std::optional<RelativePoint> intoEarth =
@@ -298,6 +314,8 @@ void EncounterObserver::RefineStep(bool moonBracket, bool earthBracket, bool may
 void EncounterObserver::NoteMoonApproach(const Point& p, double squared) {
   moonBest_ = p;
   moonBestSquared_ = squared;
+  moonBestPass_ = pass_;
+  results_.entry.reset();   // the entry, too, is one after this approach
   if (earthReturnFound_) {  // the return is the first Earth minimum after this approach
     results_.earthReturn.reset();
     earthReturnFound_ = false;
@@ -309,6 +327,30 @@ void EncounterObserver::NoteEarthMinimum(const RelativePoint& p) {
     return;
   results_.earthReturn = ToEncounter(p);
   earthReturnFound_ = true;
+}
+
+void EncounterObserver::NotePassAt(const StepEnd& e) {
+  const bool inside = e.moonSquared < kSphereSquared;
+  if (inside && !insideSphere_) [[unlikely]]
+    ++pass_;
+  insideSphere_ = inside;
+  // A change of side: the line was crossed, beyond the Moon when End() lies ahead of it along
+  // the Earth–Moon direction (the Moon's own direction from the barycentre).
+  if ((e.moonSide < 0) != (startMoonSide_ < 0)) [[unlikely]] {
+    const Reading& end = End();
+    if (inside && end.xM * e.mx + end.yM * e.my > 0 && pass_ < 64)
+      farPasses_ |= std::uint64_t{1} << pass_;
+  }
+  startMoonSide_ = e.moonSide;
+}
+
+void EncounterObserver::NoteEntry(const RelativeState& start, const RelativeState& end,
+                                  const std::optional<RelativePoint>& minimum) {
+  if (results_.entry || earthReturnFound_)
+    return;
+  const std::optional<RelativePoint> at = SurfaceEntry(start, end, minimum, kEntryRadius);
+  if (at && at->t > static_cast<long double>(moonBest_.t))
+    results_.entry = StateInside(start, end, at->t);
 }
 
 }  // namespace orvask

@@ -14,6 +14,11 @@ namespace orvask {
 
 enum class Body { Earth, Moon };
 
+// The Moon's sphere of influence, D·(m_M/m_E)^(2/5): inside it the Moon's pull shapes the path.
+inline constexpr long double kMoonSphereOfInfluence = 66100;  // km from the Moon's centre
+// The entry interface of a return: where the atmosphere begins to act.
+inline constexpr long double kEntryAltitude = 122;  // km above the Earth's surface
+
 // A refined point of the flight relative to a body's centre.
 struct Encounter {
   long double t = 0;         // s
@@ -36,6 +41,12 @@ struct EncounterResults {
   bool earthReturnAtEnd = false;
   // The first time the distance from a centre fell below that body's radius.
   std::optional<Impact> impact;
+  // The probe relative to the Earth (km, km/s) where it first fell below the entry interface
+  // after moonClosest and not after the return's minimum.
+  std::optional<RelativeState> entry;
+  // The probe crossed the Earth–Moon line beyond the Moon (in the frame turning with it) while
+  // inside the sphere of influence, on the pass that holds moonClosest.
+  bool farSideCrossing = false;
 };
 
 // Watches a run and locates its encounters by cubic Hermite interpolation of the probe's
@@ -106,6 +117,7 @@ class EncounterObserver : public RunObserver {
     double my = 0;
     double moonRate = 0;  // r·v relative to the Moon and the Earth at End()
     double earthRate = 0;
+    double moonSide = 0;        // its sign: the side of the Earth–Moon line at End()
     double moonSquared = 0;     // km²
     bool moonBracket = false;   // a minimum of the Moon distance lies between
     bool earthBracket = false;  // one of the Earth distance
@@ -123,6 +135,10 @@ class EncounterObserver : public RunObserver {
   void RefineStep(bool moonBracket, bool earthBracket, bool mayEnter);
   void NoteMoonApproach(const Point& p, double squared);
   void NoteEarthMinimum(const RelativePoint& p);
+  // The sphere of influence and the Earth–Moon line at End(), against Start().
+  void NotePassAt(const StepEnd& e);
+  void NoteEntry(const RelativeState& start, const RelativeState& end,
+                 const std::optional<RelativePoint>& minimum);
 
   EncounterResults results_;
   double omega_ = 0;          // rad/s
@@ -153,6 +169,11 @@ class EncounterObserver : public RunObserver {
   Point moonBest_;                 // closest Moon approach so far; results_.moonClosest at the end
   double moonBestSquared_ = 0;
   bool earthReturnFound_ = false;  // a minimum after the current closest Moon approach
+  double startMoonSide_ = 0;       // StepEnd::moonSide at Start()
+  bool insideSphere_ = false;      // Start() inside the sphere of influence
+  int pass_ = 0;                   // passes through the sphere begun so far
+  int moonBestPass_ = 0;           // the pass of the closest approach so far
+  std::uint64_t farPasses_ = 0;    // bit p: a crossing beyond the Moon on pass p (< 64)
 };
 
 }  // namespace orvask

@@ -36,6 +36,12 @@ long double HermiteSegment::RadialRateAt(long double u) const {
   return p.x * slope(cx_) + p.y * slope(cy_);
 }
 
+RelativeState HermiteSegment::StateAt(long double u) const {
+  const auto slope = [u](const long double(&c)[4]) { return (3 * c[3] * u + 2 * c[2]) * u + c[1]; };
+  const RelativePoint p = At(u);
+  return {p.t, p.x, p.y, slope(cx_) / duration_, slope(cy_) / duration_};
+}
+
 std::optional<RelativePoint> MinimumInside(const RelativeState& start, const RelativeState& end) {
   if (!(RadialRate(start) < 0 && RadialRate(end) >= 0))
     return std::nullopt;
@@ -61,6 +67,10 @@ RelativePoint SurfaceCrossing(const RelativeState& start, const RelativeState& e
     (p.x * p.x + p.y * p.y < r2 ? hi : lo) = mid;
   }
   return segment.At(hi);
+}
+
+RelativeState StateInside(const RelativeState& start, const RelativeState& end, long double t) {
+  return HermiteSegment(start, end).StateAt((t - start.t) / (end.t - start.t));
 }
 
 }  // namespace orvask

@@ -64,6 +64,8 @@ class HermiteSegment {
   RelativePoint At(long double u) const;
   // r·v at fraction u, in km²/s.
   long double RadialRateAt(long double u) const;
+  // Position and velocity (km/s) at fraction u.
+  RelativeState StateAt(long double u) const;
 
  private:
   long double t0_ = 0;
@@ -81,5 +83,8 @@ std::optional<RelativePoint> MinimumInside(const RelativeState& start, const Rel
 // time tInside of the step (inside), to far below 0.1 s.
 RelativePoint SurfaceCrossing(const RelativeState& start, const RelativeState& end,
                               long double radius, long double tInside);
+
+// The interpolated state at time t of the step.
+RelativeState StateInside(const RelativeState& start, const RelativeState& end, long double t);
 
 }  // namespace orvask

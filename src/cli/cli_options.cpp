@@ -10,7 +10,7 @@
 #include "cli/option_values.hpp"
 #include "flight/fp_fault.hpp"
 #include "run/number_text.hpp"
-#include "sweep/free_return_search.hpp"
+#include "sweep/free_return_targeter.hpp"
 
 namespace orvask::cli {
 namespace {

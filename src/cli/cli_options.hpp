@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "run/start_parameters.hpp"
-#include "sweep/free_return_search.hpp"
 #include "sweep/sweep_grid.hpp"
 #include "sweep/sweep_table.hpp"
 
@@ -46,12 +45,12 @@ struct Options {
   int jobs = 0;                 // sweep, find-free-return: worker threads, 0 for all cores
   std::optional<Shard> shard;   // sweep: only this part of the grid
   std::string pngPath;          // sweep, sweep-merge: the map
-  std::string map = "outcome";  // sweep, sweep-merge: moon, return, final or outcome
+  std::string map = "outcome";  // sweep, sweep-merge: moon, return, final, perigee or outcome
   bool quiet = false;           // sweep: no progress bar
-  std::string returnRe = "2";   // sweep, find-free-return: Earth radii of a return, with '.'
-  long double returnEarthRadii = kDefaultReturnEarthRadii;
-  long double moonKm = FreeReturnGoal{}.moonKm;  // find-free-return: wanted closest Moon approach
-  std::vector<std::string> parts;                // sweep-merge: the part files
+  Corridor corridor;            // summary, sweep, find-free-return: perigee altitudes, km
+  long double periluneAlt = 150;
+  long double perigeeAlt = 40;     // find-free-return: wanted perilune and perigee altitude, km
+  std::vector<std::string> parts;  // sweep-merge: the part files
   bool help = false;               // print the usage (of `command` when given) and stop
   bool version = false;            // print kVersion and stop, like help
   std::vector<std::string> notes;  // values the window's rules clamped, one line each

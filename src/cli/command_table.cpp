@@ -5,12 +5,15 @@
 
 #include "cli/option_values.hpp"
 #include "flight/constants.hpp"
-#include "sweep/free_return_search.hpp"
+#include "sweep/free_return_targeter.hpp"
 
 namespace orvask::cli {
 namespace {
 
-constexpr std::array<std::string_view, 4> kMaps{"moon", "return", "final", "outcome"};
+constexpr std::array<std::string_view, 5> kMaps{"moon", "return", "final", "perigee", "outcome"};
+
+// The highest altitude the targeter takes: far beyond any free return.
+constexpr long double kMaxTargetAltitude = 10000;
 
 // The most worker threads --jobs takes and the most parts --shard splits a sweep into.
 constexpr int kMaxJobs = 1024;
@@ -72,7 +75,7 @@ void SetPng(ParseState& s, std::string_view, const std::string& value) {
 void SetMap(ParseState& s, std::string_view, const std::string& value) {
   if (std::find(kMaps.begin(), kMaps.end(), value) == kMaps.end())
     throw UsageError("--map: unknown map " + QuotedText(value) +
-                     " (moon, return, final or outcome)");
+                     " (moon, return, final, perigee or outcome)");
   s.o.map = value;
 }
 
@@ -93,19 +96,36 @@ void SetShard(ParseState& s, std::string_view, const std::string& value) {
   s.o.shard = Shard{k, n};
 }
 
-void SetReturnRe(ParseState& s, std::string_view name, const std::string& value) {
-  s.o.returnEarthRadii = RealOption(name, value);
-  if (s.o.returnEarthRadii < 1 || s.o.returnEarthRadii > 100)
-    throw UsageError("--return-re: " + QuotedText(value) + " is outside 1 to 100 Earth radii");
-  s.o.returnRe = ShortestText(s.o.returnEarthRadii);
+// LOW:HIGH in km, LOW below HIGH, each from −6371 (the Earth's centre) to 100000.
+void SetCorridor(ParseState& s, std::string_view name, const std::string& value) {
+  const auto colon = value.find(':');
+  if (colon == std::string::npos)
+    throw UsageError("--corridor: " + QuotedText(value) + " is not LOW:HIGH (km)");
+  const Corridor c{RealOption(name, value.substr(0, colon)),
+                   RealOption(name, value.substr(colon + 1))};
+  if (!(c.low < c.high) || c.low < -kEarthRadius || c.high > 100000) {
+    throw UsageError("--corridor: " + QuotedText(value) +
+                     " is not LOW:HIGH with LOW below HIGH, from -6371 to 100000 km");
+  }
+  s.o.corridor = c;
 }
 
-void SetMoonKm(ParseState& s, std::string_view name, const std::string& value) {
-  s.o.moonKm = RealOption(name, value);
-  if (s.o.moonKm < kMoonRadius || s.o.moonKm > 1e6L) {
-    throw UsageError("--moon-km: " + QuotedText(value) +
-                     " is outside 1737.4 (the Moon's surface) to 1000000 km");
+// A target altitude of the targeter, from 0 to kMaxTargetAltitude km.
+long double TargetAltitude(std::string_view name, const std::string& value) {
+  const long double km = RealOption(name, value);
+  if (km < 0 || km > kMaxTargetAltitude) {
+    throw UsageError(std::string(name) + ": " + QuotedText(value) + " is outside 0 to " +
+                     ShortestText(kMaxTargetAltitude) + " km");
   }
+  return km;
+}
+
+void SetPeriluneAlt(ParseState& s, std::string_view name, const std::string& value) {
+  s.o.periluneAlt = TargetAltitude(name, value);
+}
+
+void SetPerigeeAlt(ParseState& s, std::string_view name, const std::string& value) {
+  s.o.perigeeAlt = TargetAltitude(name, value);
 }
 
 constexpr OptionRow kJson{
@@ -137,9 +157,10 @@ constexpr OptionRow kSweepAngle = ParameterRow<Field::StartWinkel>(
     "--angle", "FROM:TO:STEP", "start angles, both ends included ({low} to {high} degrees)");
 constexpr OptionRow kSweepDays = ParameterRow<Field::Flugdauer>(
     "--days", "DAYS", "flight duration (default {initial}, {low} to {high})");
-constexpr OptionRow kReturnRe{"--return-re", "RE",
-                              "a return counts within RE Earth radii of the centre (default 2)",
-                              SetReturnRe};
+constexpr OptionRow kCorridor{"--corridor", "LOW:HIGH",
+                              "the entry corridor: perigee altitudes in km of a free return\n"
+                              "(default 10:60)",
+                              SetCorridor};
 constexpr OptionRow kJobs{"--jobs", "N", "worker threads (default: the cores this process may use)",
                           SetJobs};
 constexpr OptionRow kTableCsv{"--csv", "FILE",
@@ -149,7 +170,8 @@ constexpr OptionRow kTableCsv{"--csv", "FILE",
 constexpr OptionRow kPng{"--png", "FILE", "a map of the sweep, drawn as --map says", SetPng};
 constexpr OptionRow kMap{"--map", "MAP",
                          "moon (closest approach), return (Earth distance of the return),\n"
-                         "final (Earth distance at the end) or outcome (default)",
+                         "final (Earth distance at the end), perigee (the return's perigee\n"
+                         "altitude, the corridor marked) or outcome (default)",
                          SetMap};
 
 constexpr std::array kSummaryOptions{
@@ -163,6 +185,7 @@ constexpr std::array kSummaryOptions{
               "run as the window's GO does, all drawing included, and time it as the\n"
               "window's Rechenzeit does",
               SetDraw},
+    kCorridor,
     kJson,
 };
 constexpr std::array kFlightOptions{kSpeed, kAngle, kDays, kBrake, kBrakeHours};
@@ -194,7 +217,7 @@ constexpr std::array kSweepOptions{
     kSweepDays,
     kBrake,
     kBrakeHours,
-    kReturnRe,
+    kCorridor,
     kTableCsv,
     kPng,
     kMap,
@@ -204,20 +227,19 @@ constexpr std::array kSweepOptions{
 };
 constexpr std::array kMergeOptions{kTableCsv, kPng, kMap};
 constexpr std::array kFindOptions{
-    ParameterRow<Field::StartGeschw>("--speed", "KM_S",
-                                     "the search's centre speed (default {initial})"),
-    ParameterRow<Field::StartWinkel>("--angle", "DEGREES",
-                                     "the search's centre angle (default {initial})"),
+    ParameterRow<Field::StartGeschw>(
+        "--speed", "KM_S", "the guess's speed, centre of the coarse sweep (default {initial})"),
+    ParameterRow<Field::StartWinkel>("--angle", "DEGREES", "the guess's angle (default {initial})"),
     ParameterRow<Field::Flugdauer>(
         "--days", "DAYS",
         "flight duration (default {search-days}: a return takes longer than {initial})"),
     kBrake,
     kBrakeHours,
-    OptionRow{"--moon-km", "KM",
-              "wanted closest approach to the Moon's centre (default 2000, at least\n"
-              "the radius 1737.4)",
-              SetMoonKm},
-    kReturnRe,
+    OptionRow{"--perilune-alt", "KM",
+              "wanted perilune altitude above the Moon's surface (default 150)", SetPeriluneAlt},
+    OptionRow{"--perigee-alt", "KM", "wanted perigee altitude of the return (default 40)",
+              SetPerigeeAlt},
+    kCorridor,
     kJobs,
     kJson,
 };
@@ -228,7 +250,14 @@ constexpr std::string_view kSummaryNotes =
     "  moon_closest_km, moon_closest_h   closest approach to the Moon's centre\n"
     "  earth_return_km, earth_return_h   first Earth minimum after it, or none\n"
     "  earth_return_at_end=yes|no        yes: no minimum, still approaching at the end\n"
-    "  impact=none|earth|moon, impact_h  first fall below a body's radius (6371, 1737.4 km)\n";
+    "  impact=none|earth|moon, impact_h  first fall below a body's radius (6371, 1737.4 km)\n"
+    "Then the pass and the return:\n"
+    "  perilune_alt_km, perilune_h       closest Moon approach above its surface\n"
+    "  lunar_pass=yes|no                 whether that lies in the sphere of influence (66100 km)\n"
+    "  moon_side=far|near|none           far: crossed the Earth-Moon line behind the Moon\n"
+    "  perigee_alt_km, perigee_h         the return: first Earth minimum after the perilune\n"
+    "  entry_speed_km_s, entry_angle_deg at 122 km altitude, for a perigee below it\n"
+    "  outcome=CLASS                     as a sweep's row classes the flight (--corridor)\n";
 constexpr std::string_view kExportNotes =
     "export columns: step,t_s,x_km,y_km,vx_km_s,vy_km_s,speed_km_s,x_moon_km,y_moon_km,\n"
     "  x_earth_km,y_earth_km,earth_distance_km,moon_distance_km; the state at each step's\n"
@@ -236,7 +265,16 @@ constexpr std::string_view kExportNotes =
 constexpr std::string_view kSweepNotes =
     "sweep columns: index,speed_km_s,angle_deg,outcome,moon_closest_km,moon_closest_h,\n"
     "  earth_return_km,earth_return_h,earth_return_at_end,impact,impact_h,earth_end_re,steps,\n"
-    "  fault; outcome free-return, moon-impact, earth-impact, no-return or fault.\n";
+    "  fault,perilune_alt_km,perilune_h,lunar_pass,moon_side,perigee_alt_km,perigee_h,\n"
+    "  entry_speed_km_s,entry_angle_deg; outcome free-return (a lunar pass, then a perigee in\n"
+    "  the corridor), steep-return (below it or into the Earth), high-return (above it),\n"
+    "  moon-impact, no-lunar-pass (never in the sphere of influence), no-return (no Earth\n"
+    "  minimum after the lunar pass) or fault.\n";
+
+constexpr std::string_view kFindNotes =
+    "It prints speed and angle exactly, the figures reached, iterations, runs, search_ms,\n"
+    "then window_speed and window_angle (the fields' 3 and 1 decimals) and that flight's\n"
+    "figures.\n";
 
 constexpr std::array kCommands{
     CommandRow{"summary", "", "prints the run's figures as key=value lines", kSummaryOptions,
@@ -255,9 +293,9 @@ constexpr std::array kCommands{
                "have written them",
                kMergeOptions, kSweepNotes},
     CommandRow{"find-free-return", "",
-               "searches speed and angle round --speed and --angle for a free return;\n"
-               "prints found_speed, found_angle, then the summary of that flight",
-               kFindOptions},
+               "aims speed and angle, from the best lunar pass of a coarse sweep round\n"
+               "--speed and --angle, at a perilune and a perigee altitude (Newton's method)",
+               kFindOptions, kFindNotes},
 };
 
 }  // namespace

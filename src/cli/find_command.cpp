@@ -2,57 +2,66 @@
 
 #include <chrono>
 
+#include "analysis/state_table.hpp"
 #include "cli/flight_summary.hpp"
 #include "run/number_text.hpp"
-#include "run/run_flight.hpp"
-#include "sweep/free_return_search.hpp"
 #include "sweep/sweep_runner.hpp"
 
 namespace orvask::cli {
+namespace {
 
-FindResult FindFreeReturnCommand(const Options& o) {
+// The figures of a flight as key=value lines, each key after `prefix`.
+std::string FigureLines(const SweepRow& row, const Corridor& corridor, const std::string& prefix) {
+  std::string out;
+  for (const std::string& line : PassLines(row.encounters, row.steps > 0))
+    out += prefix + line + '\n';
+  out += prefix + OutcomeLine(row.encounters, corridor, row.outcome == OutcomeClass::Fault) + '\n';
+  return out;
+}
+
+}  // namespace
+
+FindResult FindFreeReturnCommand(const Options& o, const FlightRunner& runFlight) {
   const auto start = std::chrono::steady_clock::now();
   SweepSettings settings;
   settings.texts = o.texts;
-  settings.returnEarthRadii = o.returnEarthRadii;
-  const FreeReturnGoal goal{o.moonKm, o.returnEarthRadii};
-  const int jobs = o.jobs > 0 ? o.jobs : AvailableCores();
-  const std::shared_ptr<EarthMoonMemo> memo = FilledMemo();
-  const FreeReturnSearch search = SearchFreeReturn(settings, goal, jobs, memo);
+  settings.corridor = o.corridor;
+  const StartPoint guess{ParseReal(o.texts[Index(Field::StartGeschw)], "."),
+                         ParseReal(o.texts[Index(Field::StartWinkel)], ".")};
+  TargeterSetup setup;
+  setup.jobs = o.jobs > 0 ? o.jobs : AvailableCores();
+  setup.runFlight = runFlight;
+  setup.memo = FilledMemo();
+  const TargeterResult t =
+      TargetFreeReturn(settings, guess, {o.periluneAlt, o.perigeeAlt, 0.1L}, setup);
   const double ms =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  FindResult r;
-  const std::string range = "speed " + search.coarse.speed.Text(0) + " to " +
-                            search.coarse.speed.Text(search.coarse.speed.count - 1) +
-                            " km/s, angle " + search.coarse.angle.Text(0) + " to " +
-                            search.coarse.angle.Text(search.coarse.angle.count - 1) + " degrees";
-  if (!search.best) {
-    r.message = "no free return (back within " + o.returnRe + " Earth radii) in the range " +
-                range + "; try another --speed and --angle";
-    return r;
-  }
 
-  // The found values as a user types them, run once more the way summary runs them.
-  Simulation sim;
-  sim.memo = memo;
-  ParameterTexts texts = o.texts;
-  texts[Index(Field::StartGeschw)] = search.best->point.speed;
-  texts[Index(Field::StartWinkel)] = search.best->point.angle;
-  FlightStatistics stats;
-  RunFlight(sim, texts, ".", stats);
-  if (Classify(stats.encounters.results(), o.returnEarthRadii) != OutcomeClass::FreeReturn) {
-    r.message = "the flight with speed " + texts[Index(Field::StartGeschw)] + " and angle " +
-                texts[Index(Field::StartWinkel)] + " is no free return when run again";
+  FindResult r;
+  if (!t.converged) {
+    r.message = "not converged after " + FormatInteger(t.iterations) + " iterations and " +
+                FormatInteger(t.runs) + " runs: " + t.reason;
     return r;
   }
   r.found = true;
-  r.out = "found_speed=" + texts[Index(Field::StartGeschw)] + '\n' +
-          "found_angle=" + texts[Index(Field::StartWinkel)] + '\n' +
-          "target_moon_km=" + FormatFixed(o.moonKm, 1, ".") + '\n' + "searched=" + range + '\n' +
-          "search_runs=" + FormatInteger(search.runs) + '\n' +
-          "search_ms=" + FormatFixed(ms, 1, ".") + '\n';
-  for (const std::string& line : SummaryLines(sim, stats, texts))
-    r.out += line + '\n';
+  r.out = "target_perilune_alt_km=" + FormatFixed(o.periluneAlt, 3, ".") + '\n' +
+          "target_perigee_alt_km=" + FormatFixed(o.perigeeAlt, 3, ".") + '\n' + "coarse=speed " +
+          t.coarse.speed.Spec() + " angle " + t.coarse.angle.Spec() + '\n';
+  r.out += "speed=" + ExactNumberText(t.start.speed) + '\n' +
+           "angle=" + ExactNumberText(t.start.angle) + '\n';
+  r.out += FigureLines(t.row, o.corridor, "");
+  r.out += "iterations=" + FormatInteger(t.iterations) + '\n' + "runs=" + FormatInteger(t.runs) +
+           '\n' + "search_ms=" + FormatFixed(ms, 1, ".") + '\n';
+
+  // The nearest values the window's fields hold, and their flight: the corridor is narrower
+  // than the fields' last decimals.
+  const std::string speed = FormatFixed(t.start.speed, 3, ".");
+  const std::string angle = FormatFixed(t.start.angle, 1, ".");
+  Simulation sim;
+  sim.memo = setup.memo;
+  const SweepRow window = runFlight(sim, settings, {ParseReal(speed, "."), ParseReal(angle, ".")});
+  r.out += "window_speed=" + speed + '\n' + "window_angle=" + angle + '\n';
+  r.out += FigureLines(window, o.corridor, "window_");
   return r;
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "cli/cli_options.hpp"
+#include "sweep/free_return_targeter.hpp"
 
 namespace orvask::cli {
 
@@ -12,8 +13,9 @@ struct FindResult {
   std::string message;  // why nothing was found
 };
 
-// find-free-return: the search round the options' speed and angle, then the flight with the
-// found values as the window's fields keep them, run again and summarised.
-FindResult FindFreeReturnCommand(const Options& o);
+// find-free-return: the targeter from the options' speed and angle, its exact answer and
+// figures, then the flight of the nearest values the window's fields hold. `runFlight` runs the
+// flights (the model's).
+FindResult FindFreeReturnCommand(const Options& o, const FlightRunner& runFlight = RunStartPoint);
 
 }  // namespace orvask::cli

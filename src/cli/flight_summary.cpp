@@ -128,7 +128,7 @@ std::vector<std::string> SummaryLines(const Simulation& sim, const FlightStatist
 
   std::vector<std::string> lines{
       "steps=" + integer(sim.counters.steps),
-      "recorded=" + integer(sim.track.count()),
+      "recorded=" + integer(RecordedEntries(sim.counters.steps)),
       "last_t=" + (anyStep ? integer(stats.lastStepTime) : "none"),
       "day_ticks=" + (days.empty() ? "none" : days),
       "hour_ticks=" + integer(stats.hourTicks),
@@ -152,7 +152,37 @@ std::vector<std::string> SummaryLines(const Simulation& sim, const FlightStatist
   };
   for (std::string& line : EncounterLines(stats.encounters.results(), anyStep))
     lines.push_back(std::move(line));
+  for (std::string& line : PassLines(stats.encounters.results(), anyStep))
+    lines.push_back(std::move(line));
   return lines;
+}
+
+std::vector<std::string> PassLines(const EncounterResults& r, bool anyStep) {
+  const PassFigures f = anyStep ? FiguresOf(r) : PassFigures{};
+  const auto km = [](const std::optional<Altitude>& a) {
+    return a ? FormatFixed(a->km, 3, ".") : std::string("none");
+  };
+  const auto hours = [](const std::optional<Altitude>& a) {
+    return a ? FormatFixed(a->t / 3600, 4, ".") : std::string("none");
+  };
+  std::string side = "none";
+  if (f.side)
+    side = *f.side == MoonSide::Far ? "far" : "near";
+  return {
+      "perilune_alt_km=" + km(f.perilune),
+      "perilune_h=" + hours(f.perilune),
+      std::string("lunar_pass=") + (f.lunarPass ? "yes" : "no"),
+      "moon_side=" + side,
+      "perigee_alt_km=" + km(f.perigee),
+      "perigee_h=" + hours(f.perigee),
+      "entry_speed_km_s=" + (f.entry ? FormatFixed(f.entry->speed, 4, ".") : std::string("none")),
+      "entry_angle_deg=" +
+          (f.entry ? FormatFixed(f.entry->flightPathAngle, 3, ".") : std::string("none")),
+  };
+}
+
+std::string OutcomeLine(const EncounterResults& r, const Corridor& corridor, bool fault) {
+  return "outcome=" + std::string(OutcomeName(fault ? OutcomeClass::Fault : Classify(r, corridor)));
 }
 
 }  // namespace orvask::cli

@@ -9,6 +9,7 @@
 #include "flight/fp_fault.hpp"
 #include "flight/probe_state.hpp"
 #include "run/run_loop.hpp"
+#include "sweep/sweep_outcome.hpp"
 
 namespace orvask::cli {
 
@@ -58,6 +59,13 @@ std::string FaultLine(FloatingPointError::Kind fault, std::int32_t step);
 // The summary's lines of the encounters (after the others), "none" where there is nothing to
 // report or no step was taken.
 std::vector<std::string> EncounterLines(const EncounterResults& r, bool anyStep);
+
+// The summary's lines of the pass and the return (after the encounters), "none" where a figure
+// does not exist.
+std::vector<std::string> PassLines(const EncounterResults& r, bool anyStep);
+
+// outcome=CLASS of the flight as a sweep classes it, fault for a run that ended in one.
+std::string OutcomeLine(const EncounterResults& r, const Corridor& corridor, bool fault);
 
 // The key=value lines of the summary, numbers with '.'.
 std::vector<std::string> SummaryLines(const Simulation& sim, const FlightStatistics& stats,

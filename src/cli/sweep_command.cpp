@@ -10,15 +10,13 @@
 #include <stdexcept>
 #include <vector>
 
+#include "cli/drawing_commands.hpp"
 #include "cli/file_outputs.hpp"
-#include "cli/gui_session.hpp"
 #include "cli/output_target.hpp"
-#include "cli/picture_encoding.hpp"
 #include "cli/sweep_progress.hpp"
 #include "run/start_parameters.hpp"
 #include "sweep/sweep_runner.hpp"
 #include "sweep/sweep_sidecar.hpp"
-#include "views/sweep_map.hpp"
 
 namespace orvask::cli {
 namespace {
@@ -27,6 +25,7 @@ namespace {
 // about 200 characters, and a description of a few kilobytes.
 constexpr off_t kMaxTableBytes = off_t{256} << 20;
 constexpr off_t kMaxDescriptionBytes = off_t{1} << 20;
+constexpr std::string_view kOldIdentityStart = "# sweep ";
 
 // "orvask-cli VERSION", the program named in a table's description.
 std::string ProgramName() {
@@ -36,7 +35,8 @@ std::string ProgramName() {
 }
 
 // The table's file with its description, and the map's picture, as the options ask for them.
-void WriteTable(const Options& o, const SweepTable& table, int argc, char** argv) {
+void WriteTable(const Options& o, const SweepTable& table, int argc, char** argv,
+                DrawingCommands* drawing) {
   std::vector<PathOutput> outputs;
   if (!o.csvPath.empty()) {
     const std::string csv = SweepCsvText(table);
@@ -47,11 +47,9 @@ void WriteTable(const Options& o, const SweepTable& table, int argc, char** argv
     }
     outputs.insert(outputs.begin(), {o.csvPath, csv, "--csv"});
   }
-  if (!o.pngPath.empty()) {
-    const GuiSession gui(argc, argv);
-    const DrawingSurface map = DrawSweepMap(table, SweepMapKindFromName(o.map));
-    outputs.push_back({o.pngPath, Encoded(map.image(), "png", o.pngPath), "--png"});
-  }
+  if (!o.pngPath.empty())
+    outputs.push_back(
+        {o.pngPath, drawing->SweepMapPng(table, o.map, o.pngPath, argc, argv), "--png"});
   WriteOutputs(outputs);
 }
 
@@ -91,9 +89,9 @@ std::string ReadTableFile(const std::string& path, off_t limit) {
 
 }  // namespace
 
-void SweepCommand(const Options& o, int argc, char** argv) {
+void SweepCommand(const Options& o, int argc, char** argv, DrawingCommands* drawing) {
   SweepJob job;
-  job.settings.returnEarthRadii = o.returnEarthRadii;
+  job.settings.corridor = o.corridor;
   job.jobs = o.jobs > 0 ? o.jobs : AvailableCores();
   // The fixed options as the run writes them back, so that equal flights name equal sweeps.
   ParameterTexts cleaned = o.texts;
@@ -112,24 +110,31 @@ void SweepCommand(const Options& o, int argc, char** argv) {
   progress.Finish();
   SweepTable table = MakeSweepTable(header, o.shard, rows);
   table.program = ProgramName();
-  WriteTable(o, table, argc, argv);
+  WriteTable(o, table, argc, argv, drawing);
 }
 
-void SweepMergeCommand(const Options& o, int argc, char** argv) {
+void SweepMergeCommand(const Options& o, int argc, char** argv, DrawingCommands* drawing) {
   std::vector<SweepTable> parts;
   for (const std::string& path : o.parts) {
     const std::string sidecar = path + ".json";
+    const std::string csv = ReadTableFile(path, kMaxTableBytes);
     std::string description;
     try {
       description = ReadTableFile(sidecar, kMaxDescriptionBytes);
     } catch (const std::invalid_argument& e) {
+      // Tables of the old format named their sweep in a first comment line instead.
+      if (csv.starts_with(kOldIdentityStart)) {
+        throw std::invalid_argument(path +
+                                    ": a sweep table of the old format (its sweep in a '# sweep' "
+                                    "line, with other outcome classes and columns); run its "
+                                    "sweep again with this version");
+      }
       throw std::invalid_argument(path + ": no description " + sidecar + " to read beside it (" +
                                   e.what() + "); sweep writes one with each table");
     }
-    parts.push_back(
-        ReadSweepTable(ReadTableFile(path, kMaxTableBytes), description, path, sidecar));
+    parts.push_back(ReadSweepTable(csv, description, path, sidecar));
   }
-  WriteTable(o, MergeSweepParts(parts, o.parts), argc, argv);
+  WriteTable(o, MergeSweepParts(parts, o.parts), argc, argv, drawing);
 }
 
 }  // namespace orvask::cli

@@ -26,6 +26,25 @@ std::string ReturnText(const SweepRow& row, std::string_view separator) {
   return back ? Km(back->distance, separator) : std::string("–");
 }
 
+// "Mond hinten/vorn" for a lunar pass, else nothing.
+std::string SideText(const PassFigures& f) {
+  if (!f.side)
+    return "";
+  return *f.side == MoonSide::Far ? ", hinter dem Mond" : ", vor dem Mond";
+}
+
+std::string AltitudeText(const std::optional<Altitude>& a, std::string_view separator) {
+  return a ? FormatFixed(a->km, 1, separator) + " km" : std::string("–");
+}
+
+// A '.' text with the locale's separator, all its digits kept.
+std::string Local(std::string text, std::string_view separator) {
+  const auto dot = text.find('.');
+  if (dot != std::string::npos)
+    text.replace(dot, 1, separator);
+  return text;
+}
+
 }  // namespace
 
 std::string FieldSpeedText(const std::string& speed, std::string_view separator) {
@@ -39,14 +58,29 @@ std::string FieldAngleText(const std::string& angle, std::string_view separator)
 std::string CellFigures(const SweepRow& row, std::string_view separator) {
   return FieldSpeedText(row.point.speed, separator) + " km/s, " +
          FieldAngleText(row.point.angle, separator) + "°: Mond engster Abstand " +
-         MoonText(row, separator) + ", Rückkehr " + ReturnText(row, separator) + ", " +
+         MoonText(row, separator) + ", Rückkehr " + ReturnText(row, separator) +
+         SideText(FiguresOf(row.encounters)) + ", " + std::string(OutcomeCaption(row.outcome));
+}
+
+std::string ExactFigures(const SweepRow& row, std::string_view separator) {
+  const PassFigures f = FiguresOf(row.encounters);
+  return Local(row.point.speed, separator) + " km/s, " + Local(row.point.angle, separator) +
+         "°: Periselen " + AltitudeText(f.perilune, separator) + ", Perigäum " +
+         AltitudeText(f.perigee, separator) + SideText(f) + ", " +
          std::string(OutcomeCaption(row.outcome));
 }
 
 std::vector<std::string> FlightSummary(const SweepRow& row, std::string_view separator) {
   std::vector<std::string> lines;
-  lines.push_back("Startgeschwindigkeit ( km/s ) = " + FieldSpeedText(row.point.speed, separator));
-  lines.push_back("Startwinkel ( Grad ) = " + FieldAngleText(row.point.angle, separator));
+  // Values finer than the fields' decimals (a targeter's answer) in full as well.
+  const auto value = [&](const std::string& text, const std::string& field) {
+    return Local(text, separator) == field ? field
+                                           : field + " (genau " + Local(text, separator) + ")";
+  };
+  lines.push_back("Startgeschwindigkeit ( km/s ) = " +
+                  value(row.point.speed, FieldSpeedText(row.point.speed, separator)));
+  lines.push_back("Startwinkel ( Grad ) = " +
+                  value(row.point.angle, FieldAngleText(row.point.angle, separator)));
   lines.push_back("Ergebnis: " + std::string(OutcomeCaption(row.outcome)));
   const EncounterResults& r = row.encounters;
   if (r.moonClosest) {
@@ -62,6 +96,20 @@ std::vector<std::string> FlightSummary(const SweepRow& row, std::string_view sep
   if (r.impact) {
     lines.push_back(std::string(r.impact->body == Body::Moon ? "Mondeinschlag" : "Erdeinschlag") +
                     " nach " + Hours(r.impact->point.t, separator));
+  }
+  const PassFigures f = FiguresOf(r);
+  if (f.perilune) {
+    lines.push_back("Periselen ( Höhe über dem Mond ) = " + AltitudeText(f.perilune, separator) +
+                    (f.lunarPass ? SideText(f) : std::string(", außerhalb der Einflusssphäre")));
+  }
+  if (f.perigee) {
+    lines.push_back("Perigäum der Rückkehr ( Höhe ) = " + AltitudeText(f.perigee, separator) +
+                    " nach " + Hours(f.perigee->t, separator));
+  }
+  if (f.entry) {
+    lines.push_back("Eintritt in 122 km Höhe: " + FormatFixed(f.entry->speed, 2, separator) +
+                    " km/s, Bahnneigung " + FormatFixed(f.entry->flightPathAngle, 2, separator) +
+                    "°");
   }
   if (row.outcome != OutcomeClass::Fault) {
     lines.push_back("Erdabstand am Ende ( Erdradien ) = " +

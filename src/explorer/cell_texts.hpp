@@ -10,8 +10,12 @@
 
 namespace orvask {
 
-// One line: speed, angle, closest Moon approach, return, outcome.
+// One line: speed, angle, closest Moon approach, return, the pass's side, outcome.
 std::string CellFigures(const SweepRow& row, std::string_view separator);
+
+// One line for values of any precision: speed and angle in full, perilune and perigee
+// altitudes, the pass's side, outcome.
+std::string ExactFigures(const SweepRow& row, std::string_view separator);
 
 // The summary beside the views: a line per figure.
 std::vector<std::string> FlightSummary(const SweepRow& row, std::string_view separator);

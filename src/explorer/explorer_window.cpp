@@ -15,11 +15,14 @@
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdio>
 
+#include "analysis/state_table.hpp"
 #include "assets/resources.hpp"
 #include "explorer/cell_texts.hpp"
 #include "explorer/map_view.hpp"
+#include "run/number_text.hpp"
 #include "run/simulation.hpp"
 #include "run/start_parameters.hpp"
 #include "ui/dialogs.hpp"
@@ -38,7 +41,8 @@ struct KindEntry {
 };
 constexpr KindEntry kKinds[] = {{"Ergebnis der Flüge", SweepMapKind::Outcome},
                                 {"Engster Mondabstand", SweepMapKind::Moon},
-                                {"Erdabstand bei der Rückkehr", SweepMapKind::Return}};
+                                {"Erdabstand bei der Rückkehr", SweepMapKind::Return},
+                                {"Perigäumshöhe der Rückkehr", SweepMapKind::Perigee}};
 
 QString Text(const std::string& s) {
   return QString::fromStdString(s);
@@ -346,6 +350,15 @@ void ExplorerWindow::CopyValues() {
   const std::optional<StartValues>& values = explorer_->selected();
   if (!values)
     return;
+  if (answer_ && answer_->speed == values->speed && answer_->angle == values->angle) {
+    // The targeter's exact values: the window's fields read them in full.
+    const auto local = [&](std::string text) {
+      std::replace(text.begin(), text.end(), '.', separator_.front());
+      return text;
+    };
+    QGuiApplication::clipboard()->setText(Text(local(values->speed) + "\n" + local(values->angle)));
+    return;
+  }
   QGuiApplication::clipboard()->setText(Text(FieldSpeedText(values->speed, separator_) + "\n" +
                                              FieldAngleText(values->angle, separator_)));
 }
@@ -354,9 +367,9 @@ void ExplorerWindow::FindFreeReturn() {
   if (finder_ || !explorer_->selected())
     return;
   const StartValues& from = *explorer_->selected();
-  finder_ =
-      std::make_unique<FreeReturnTask>(WithStart(explorer_->settings(), from.speed, from.angle),
-                                       explorer_->jobs(), explorer_->memo());
+  finder_ = std::make_unique<FreeReturnTask>(
+      explorer_->settings(), StartPoint{ParseReal(from.speed, "."), ParseReal(from.angle, ".")},
+      explorer_->jobs(), explorer_->memo());
   status_->setText(QStringLiteral("Freie Rückkehr wird gesucht …"));
   ShowProgress();
 }
@@ -365,15 +378,20 @@ void ExplorerWindow::TakeFinderAnswer() {
   const std::unique_ptr<FreeReturnTask> task = std::move(finder_);
   if (!task->result()) {
     status_->setText(Text(task->failure()));
-  } else if (!task->result()->best) {
-    status_->setText(QStringLiteral("Keine freie Rückkehr in der Nähe gefunden"));
+  } else if (!task->result()->converged) {
+    status_->setText(QStringLiteral("Keine freie Rückkehr gefunden: ") +
+                     Text(task->result()->reason));
   } else {
-    const SweepRow& best = *task->result()->best;
-    explorer_->Select({best.point.speed, best.point.angle});
-    ShowSelection();
+    const TargeterResult& found = *task->result();
+    answer_ = StartValues{ExactNumberText(found.start.speed), ExactNumberText(found.start.angle)};
+    explorer_->Select(*answer_);
+    // Out to the zoom that holds it.
+    while (!explorer_->SelectedPictureCell() && explorer_->canGoBack())
+      explorer_->Back();
+    ShowPicture();
     ShowSelectedFlight();
     status_->setText(QStringLiteral("Freie Rückkehr gefunden: ") +
-                     Text(CellFigures(best, separator_)));
+                     Text(ExactFigures(found.row, separator_)));
   }
   ShowProgress();
 }

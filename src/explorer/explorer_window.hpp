@@ -92,6 +92,7 @@ class ExplorerWindow : public QWidget {
   std::unique_ptr<MapExplorer> explorer_;
   ShownFlight flight_;
   std::unique_ptr<FreeReturnTask> finder_;
+  std::optional<StartValues> answer_;  // the targeter's last answer, exact
   SweepMapKind kindShown_ = SweepMapKind::Outcome;
   bool applying_ = false;
   bool pictureBehind_ = false;  // rows came that the map does not show yet

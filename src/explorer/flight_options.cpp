@@ -2,7 +2,7 @@
 
 #include "run/number_text.hpp"
 #include "run/start_parameters.hpp"
-#include "sweep/free_return_search.hpp"
+#include "sweep/free_return_targeter.hpp"
 
 namespace orvask {
 namespace {

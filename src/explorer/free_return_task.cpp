@@ -5,11 +5,14 @@
 
 namespace orvask {
 
-FreeReturnTask::FreeReturnTask(SweepSettings settings, int jobs,
+FreeReturnTask::FreeReturnTask(SweepSettings settings, StartPoint from, int jobs,
                                std::shared_ptr<EarthMoonMemo> memo) {
-  thread_ = std::thread([this, settings = std::move(settings), jobs, memo = std::move(memo)] {
+  thread_ = std::thread([this, settings = std::move(settings), from, jobs, memo = std::move(memo)] {
     try {
-      result_ = SearchFreeReturn(settings, FreeReturnGoal{}, jobs, memo);
+      TargeterSetup setup;
+      setup.jobs = jobs;
+      setup.memo = memo;
+      result_ = TargetFreeReturn(settings, from, TargetAltitudes{}, setup);
     } catch (const std::exception& e) {
       failure_ = e.what();
     }

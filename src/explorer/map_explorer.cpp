@@ -16,7 +16,7 @@ std::int64_t Units(const std::string& text, int decimals) {
 }
 
 bool SameSettings(const SweepSettings& a, const SweepSettings& b) {
-  return a.texts == b.texts && a.returnEarthRadii == b.returnEarthRadii;
+  return a.texts == b.texts && a.corridor == b.corridor;
 }
 
 // The cells of an axis that the values lie in, when inside: nearest index, else nothing.

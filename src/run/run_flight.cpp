@@ -1,6 +1,20 @@
 #include "run/run_flight.hpp"
 
+#include <cmath>
+
 namespace orvask {
+namespace {
+
+// s, the start time of the flight's last step at most; within the memo's range.
+std::int32_t FlightEnd(const StartParameters& p) {
+  if (!(p.T > 0))
+    return 0;
+  if (p.T >= EarthMoonMemo::kMaxTime)
+    return EarthMoonMemo::kMaxTime;
+  return static_cast<std::int32_t>(std::ceil(p.T));
+}
+
+}  // namespace
 
 // The memo lies ahead of every flight the duration field lets through.
 static_assert(EarthMoonMemo::kMaxTime == ClampingOf(Field::Flugdauer)->high * 86400);
@@ -20,8 +34,9 @@ void ResetRun(Simulation& sim) {
 
 void RunFlight(Simulation& sim, ParameterTexts& texts, std::string_view separator,
                RunObserver& observer, Track track) {
-  sim.memo->StartFilling(MemoHelperThreads());  // ahead of the loop, on other cores
   ReadParametersAndStartState(sim, texts, separator);
+  // Ahead of the loop, on other cores, as far as the flight goes (without a table only).
+  sim.memo->StartFilling(MemoHelperThreads(), FlightEnd(sim.parameters));
   observer.StartStateReady(sim);
   ResetRun(sim);
   observer.RunStarting(sim);

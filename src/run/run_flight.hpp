@@ -19,7 +19,7 @@ void ResetRun(Simulation& sim);
 // back, start state (observer.StartStateReady), run reset (observer.RunStarting), the loop
 // with the observer, replay index back to 0 (observer.RunEnded). The drawing is one observer
 // among others. An exception leaves everything as far as it got. Track::NotRecorded runs the
-// loop without track (RunLoopWithoutTrack), for the sweeps.
+// loop without track (RunLoopWithoutTrack), for the sweeps and the commands that print none.
 enum class Track { Recorded, NotRecorded };
 void RunFlight(Simulation& sim, ParameterTexts& texts, std::string_view separator,
                RunObserver& observer, Track track = Track::Recorded);

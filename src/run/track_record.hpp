@@ -60,4 +60,10 @@ class TrackRecord {
   std::int32_t written_ = 0;        // entries 0 .. written_ − 1 may be non-zero
 };
 
+// Entries a recording run of `steps` counted steps leaves: one a step up to the capacity (a
+// fault's step is not counted and its entry dropped).
+constexpr std::int32_t RecordedEntries(std::int32_t steps) {
+  return std::min(steps, TrackRecord::kCapacity);
+}
+
 }  // namespace orvask

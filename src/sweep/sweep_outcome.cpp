@@ -12,7 +12,8 @@ namespace orvask {
 namespace {
 
 constexpr std::array<std::string_view, kOutcomeClasses> kNames{
-    "free-return", "moon-impact", "earth-impact", "no-return", "fault"};
+    "free-return",   "steep-return", "high-return", "moon-impact",
+    "no-lunar-pass", "no-return",    "fault"};
 
 }  // namespace
 
@@ -28,14 +29,22 @@ std::optional<OutcomeClass> OutcomeFromName(std::string_view name) {
   return std::nullopt;
 }
 
-OutcomeClass Classify(const EncounterResults& r, long double returnEarthRadii) {
-  if (r.impact)
-    return r.impact->body == Body::Moon ? OutcomeClass::MoonImpact : OutcomeClass::EarthImpact;
-  if (r.moonClosest && r.earthReturn &&
-      r.earthReturn->distance <= returnEarthRadii * kEarthRadius) {
-    return OutcomeClass::FreeReturn;
-  }
-  return OutcomeClass::NoReturn;
+OutcomeClass Classify(const EncounterResults& r, const Corridor& corridor) {
+  if (r.impact && r.impact->body == Body::Moon)
+    return OutcomeClass::MoonImpact;
+  const PassFigures f = FiguresOf(r);
+  const bool earthImpact = r.impact.has_value();
+  if (!f.lunarPass || (earthImpact && !(r.moonClosest->t < r.impact->point.t)))
+    return OutcomeClass::NoLunarPass;  // fell back, or stayed an Earth orbit
+  if (earthImpact)
+    return OutcomeClass::SteepReturn;
+  if (!f.perigee)
+    return OutcomeClass::NoReturn;
+  if (f.perigee->km < corridor.low)
+    return OutcomeClass::SteepReturn;
+  if (f.perigee->km > corridor.high)
+    return OutcomeClass::HighReturn;
+  return OutcomeClass::FreeReturn;
 }
 
 SweepRow RunSweepPoint(Simulation& sim, const SweepSettings& settings, const GridPoint& point) {
@@ -60,7 +69,7 @@ SweepRow RunSweepPoint(Simulation& sim, const SweepSettings& settings, const Gri
   const EarthMoonState end =
       EarthMoonPosition(sim.constants, static_cast<long double>(sim.counters.t));
   row.earthEndRadii = std::hypot(sim.probe.X - end.xE, sim.probe.Y - end.yE) / kEarthRadius;
-  row.outcome = Classify(row.encounters, settings.returnEarthRadii);
+  row.outcome = Classify(row.encounters, settings.corridor);
   return row;
 }
 

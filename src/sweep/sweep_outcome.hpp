@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "analysis/encounter_observer.hpp"
+#include "analysis/pass_figures.hpp"
 #include "run/simulation.hpp"
 #include "run/start_parameters.hpp"
 #include "sweep/sweep_grid.hpp"
@@ -14,20 +15,33 @@
 
 namespace orvask {
 
-enum class OutcomeClass { FreeReturn, MoonImpact, EarthImpact, NoReturn, Fault };
-inline constexpr int kOutcomeClasses = 5;
+enum class OutcomeClass {
+  FreeReturn,   // a lunar pass, then a perigee inside the corridor
+  SteepReturn,  // a lunar pass, then a perigee below it (or into the Earth)
+  HighReturn,   // a lunar pass, then a perigee above it
+  MoonImpact,
+  NoLunarPass,  // never inside the Moon's sphere of influence
+  NoReturn,     // a lunar pass and no Earth minimum within the flight
+  Fault
+};
+inline constexpr int kOutcomeClasses = 7;
 
-// free-return, moon-impact, earth-impact, no-return, fault.
+// free-return, steep-return, high-return, moon-impact, no-lunar-pass, no-return, fault.
 std::string_view OutcomeName(OutcomeClass c);
 std::optional<OutcomeClass> OutcomeFromName(std::string_view name);
 
-// The default of --return-re: a return counts within two Earth radii of the centre.
-inline constexpr long double kDefaultReturnEarthRadii = 2;
+// The entry corridor: the perigee altitudes (km) of a return that the atmosphere catches
+// without burning the probe up or letting it skip out again.
+struct Corridor {
+  long double low = 10;
+  long double high = 60;
+  friend bool operator==(const Corridor&, const Corridor&) = default;
+};
 
 // The run options a sweep keeps for all its runs.
 struct SweepSettings {
   ParameterTexts texts;  // with '.'; speed and angle are replaced by each grid point's
-  long double returnEarthRadii = kDefaultReturnEarthRadii;
+  Corridor corridor;
 };
 
 struct SweepRow {
@@ -39,10 +53,10 @@ struct SweepRow {
   std::string fault;  // the fault's message and step
 };
 
-// The class of a completed run: the first impact decides; else a free return passed the Moon
-// (outside its surface, as no impact happened) and came back within `returnEarthRadii` of the
-// Earth's centre; else no return.
-OutcomeClass Classify(const EncounterResults& r, long double returnEarthRadii);
+// The class of a completed run. A Moon impact first ends the flight; a lunar pass is a
+// closest Moon approach inside the sphere of influence, before any Earth impact; after it the
+// return's perigee altitude against the corridor decides, an Earth impact counting as steep.
+OutcomeClass Classify(const EncounterResults& r, const Corridor& corridor);
 
 // Runs the grid point through RunFlight with the encounter observer, on `sim` (whose memo may be
 // shared). A floating-point fault gives a row of class Fault with its message.

@@ -1,8 +1,10 @@
 #include "sweep/sweep_row_check.hpp"
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 
+#include "analysis/encounter_observer.hpp"
 #include "flight/constants.hpp"
 #include "run/number_text.hpp"
 #include "sweep/sweep_outcome.hpp"
@@ -41,8 +43,27 @@ bool CanonicalDecimal(std::string_view t, std::size_t decimals) {
   return CanonicalInteger(t.substr(0, point), kMaxIntegerDigits) && Digits(t.substr(point + 1));
 }
 
+// A decimal as CanonicalDecimal, or its negative.
+bool SignedDecimal(std::string_view t, std::size_t decimals) {
+  return CanonicalDecimal(t.starts_with('-') ? t.substr(1) : t, decimals);
+}
+
 long double ValueOf(std::string_view t) {
   return ParseReal(t, ".");
+}
+
+// An altitude (three decimals) and its body's distance (one decimal) of one point agree within
+// their roundings.
+constexpr long double kAltitudeAgreement = 0.0505L + 1e-6L;
+
+bool Near(long double a, long double b, long double tolerance) {
+  return std::fabs(a - b) <= tolerance;
+}
+
+// A corridor's end rounded as an altitude is written: a rounded altitude at most that of the
+// end may lie below it, one at least that above it.
+long double Rounded(long double km) {
+  return ValueOf(FormatFixed(km, 3, "."));
 }
 
 // The fault text the runner writes: the system's message and "at step N" with the row's steps.
@@ -59,15 +80,15 @@ bool FaultText(std::string_view t, std::string_view steps) {
 
 }  // namespace
 
-std::string RowFault(const std::vector<std::string_view>& f, long double returnEarthRadii) {
+std::string RowFault(const std::vector<std::string_view>& f, const Corridor& corridor) {
   const std::optional<OutcomeClass> outcome = OutcomeFromName(f[3]);
   if (!outcome)
     return "unknown outcome '" + std::string(f[3]) + "'";
   if (!CanonicalInteger(f[12], 7) || ValueOf(f[12]) > kMaxSteps)
     return "steps '" + std::string(f[12]) + "' is not a step count";
   if (*outcome == OutcomeClass::Fault) {
-    for (std::size_t i = 4; i <= 11; ++i) {
-      if (!f[i].empty())
+    for (std::size_t i = 4; i < f.size(); ++i) {
+      if (i != 12 && i != 13 && !f[i].empty())
         return "a faulted run has no figures";
     }
     if (!FaultText(f[13], f[12]))
@@ -97,27 +118,81 @@ std::string RowFault(const std::vector<std::string_view>& f, long double returnE
   if ((f[9] == "none") != f[10].empty())
     return "impact without its time";
 
-  // The class the figures give, on either side of the return radius when the rounded
-  // distance lies within its rounding of it.
-  OutcomeClass expected = OutcomeClass::NoReturn;
-  bool eitherSide = false;
-  if (f[9] == "moon") {
-    expected = OutcomeClass::MoonImpact;
-  } else if (f[9] == "earth") {
-    expected = OutcomeClass::EarthImpact;
-  } else if (!f[4].empty() && back) {
-    const long double km = ValueOf(f[6]);
-    const long double limit = returnEarthRadii * kEarthRadius;
-    if (km <= limit)
-      expected = OutcomeClass::FreeReturn;
-    eitherSide = km >= limit - 0.05L && km <= limit + 0.05L;
+  // The pass: the perilune is the closest Moon approach above the Moon's radius, at its time
+  // (none in a run of no step).
+  const bool approach = !f[4].empty();
+  if (!approach) {
+    if (!f[14].empty() || !f[15].empty() || !f[16].empty() || !f[17].empty())
+      return "a perilune without a closest Moon approach";
+  } else if (!SignedDecimal(f[14], 3) || f[15] != f[5] ||
+             !Near(ValueOf(f[14]), ValueOf(f[4]) - kMoonRadius, kAltitudeAgreement)) {
+    return "the perilune is not the closest Moon approach's altitude (km, three decimals) and time";
   }
-  const bool sameSide = *outcome == expected;
-  const bool otherSide =
-      eitherSide && (*outcome == OutcomeClass::FreeReturn || *outcome == OutcomeClass::NoReturn);
-  if (!sameSide && !otherSide) {
-    return "outcome " + std::string(f[3]) + " is not what the row's figures give (" +
-           std::string(OutcomeName(expected)) + ")";
+  // The rounded distance of a pass lies at or inside the rounded sphere, that of no pass at or
+  // outside it.
+  const bool pass = f[16] == "yes";
+  if (approach) {
+    const long double moonKm = ValueOf(f[4]);
+    if ((!pass && f[16] != "no") || (pass && moonKm > kMoonSphereOfInfluence) ||
+        (!pass && moonKm < kMoonSphereOfInfluence))
+      return "lunar_pass is not whether the closest Moon approach lies inside the sphere of "
+             "influence";
+  }
+  if (pass != (f[17] == "far" || f[17] == "near") || (!pass && !f[17].empty()))
+    return "moon_side is not far or near for a lunar pass and empty without one";
+  // The return: the perigee is the Earth return's altitude when the return is a minimum.
+  const bool perigee = back && f[8] == "no";
+  if (perigee != !f[18].empty() || perigee != !f[19].empty())
+    return "a perigee without an Earth return that is a minimum, or one missing";
+  if (perigee && (!SignedDecimal(f[18], 3) || f[19] != f[7] ||
+                  !Near(ValueOf(f[18]), ValueOf(f[6]) - kEarthRadius, kAltitudeAgreement)))
+    return "the perigee is not the Earth return's altitude (km, three decimals) and time";
+  if (f[20].empty() != f[21].empty())
+    return "an entry speed without its angle or an angle without its speed";
+  if (!f[20].empty()) {
+    if (!perigee || ValueOf(f[18]) > kEntryAltitude)
+      return "an entry without a perigee below the entry interface";
+    if (!CanonicalDecimal(f[20], 4) || ValueOf(f[20]) > kFar || !SignedDecimal(f[21], 3) ||
+        std::fabs(ValueOf(f[21])) > 90)
+      return "the entry is not a speed (km/s, four decimals) and a flight-path angle (degrees, "
+             "three decimals)";
+  }
+
+  // The classes the figures give; both sides of a limit where the rounding hides which one.
+  std::uint32_t expected = 0;
+  const auto allow = [&](OutcomeClass c) { expected |= std::uint32_t{1} << static_cast<int>(c); };
+  if (f[9] == "moon") {
+    allow(OutcomeClass::MoonImpact);
+  } else if (f[9] == "earth") {
+    // An Earth impact after the lunar pass is a steep return, one before it none.
+    const long double moonHours = pass ? ValueOf(f[5]) : 0;
+    const long double impactHours = ValueOf(f[10]);
+    if (!pass || moonHours >= impactHours)
+      allow(OutcomeClass::NoLunarPass);
+    if (pass && moonHours <= impactHours)
+      allow(OutcomeClass::SteepReturn);
+  } else if (!pass) {
+    allow(OutcomeClass::NoLunarPass);
+  } else if (!perigee) {
+    allow(OutcomeClass::NoReturn);
+  } else {
+    const long double km = ValueOf(f[18]);
+    const long double low = Rounded(corridor.low);
+    const long double high = Rounded(corridor.high);
+    if (km <= low)
+      allow(OutcomeClass::SteepReturn);
+    if (km >= low && km <= high)
+      allow(OutcomeClass::FreeReturn);
+    if (km >= high)
+      allow(OutcomeClass::HighReturn);
+  }
+  if ((expected >> static_cast<int>(*outcome) & 1) == 0) {
+    std::string names;
+    for (int c = 0; c < kOutcomeClasses; ++c) {
+      if ((expected >> c & 1) != 0)
+        names += (names.empty() ? "" : " or ") + std::string(OutcomeName(OutcomeClass(c)));
+    }
+    return "outcome " + std::string(f[3]) + " is not what the row's figures give (" + names + ")";
   }
   return {};
 }

@@ -19,11 +19,14 @@ struct Column {
   std::string_view meaning;
 };
 
-constexpr std::array<Column, 14> kColumns{{
+constexpr std::array<Column, 22> kColumns{{
     {"index", "integer", "", "the run's place in the grid: speed outer, angle inner, from 0"},
     {"speed_km_s", "decimal", "km/s", "start speed increase"},
     {"angle_deg", "decimal", "degree", "start angle from the Earth-Moon line"},
-    {"outcome", "string", "", "free-return, moon-impact, earth-impact, no-return or fault"},
+    {"outcome", "string", "",
+     "free-return (a lunar pass, then a perigee inside the corridor), steep-return (below it or "
+     "into the Earth), high-return (above it), moon-impact, no-lunar-pass (never inside the "
+     "Moon's sphere of influence), no-return (a lunar pass and no Earth minimum) or fault"},
     {"moon_closest_km", "decimal", "km", "closest approach to the Moon's centre"},
     {"moon_closest_h", "decimal", "h", "time of the closest Moon approach"},
     {"earth_return_km", "decimal", "km", "first Earth minimum after the Moon approach"},
@@ -34,9 +37,26 @@ constexpr std::array<Column, 14> kColumns{{
     {"earth_end_re", "decimal", "Earth radii", "distance from the Earth's centre at the end"},
     {"steps", "integer", "", "integration steps run"},
     {"fault", "string", "", "the floating-point fault that ended the run, and its step"},
+    {"perilune_alt_km", "decimal", "km",
+     "closest Moon approach above the Moon's 1737.4 km radius, negative inside it"},
+    {"perilune_h", "decimal", "h", "time of the perilune"},
+    {"lunar_pass", "string", "",
+     "yes: the perilune lies inside the Moon's sphere of influence (66100 km)"},
+    {"moon_side", "string", "",
+     "for a lunar pass, far: it crossed the Earth-Moon line beyond the Moon (in the frame turning "
+     "with it), near: it did not"},
+    {"perigee_alt_km", "decimal", "km",
+     "the return's perigee, the first Earth minimum after the perilune, above the Earth's 6371 km "
+     "radius"},
+    {"perigee_h", "decimal", "h", "time of the perigee"},
+    {"entry_speed_km_s", "decimal", "km/s",
+     "for a perigee below 122 km: speed relative to the Earth at 122 km altitude"},
+    {"entry_angle_deg", "decimal", "degree",
+     "for a perigee below 122 km: flight-path angle at 122 km altitude, negative descending"},
 }};
 
 constexpr std::string_view kSweep = "orvask:sweep";
+constexpr std::string_view kFormat = "orvask:format";
 
 // The keys of the fixed options in the order FixedOptionsText writes them.
 std::vector<std::string> FixedOptionKeys() {
@@ -105,6 +125,9 @@ std::string SweepSidecarText(const SweepTable& table, std::string_view csvName,
          "  \"dc:creator\": " +
          JsonString(table.program) +
          ",\n"
+         "  \"" +
+         std::string(kFormat) + "\": " + FormatInteger(kSweepFormat) +
+         ",\n"
          "  \"tableSchema\": {\n"
          "    \"columns\": [\n" +
          columns +
@@ -135,6 +158,17 @@ SweepTable ReadSweepTable(std::string_view csv, std::string_view sidecar,
   }
   if (doc.kind != JsonValue::Kind::Object)
     throw std::invalid_argument(Fail(sidecarName, "not a sweep table's description"));
+  const JsonValue* format = doc.Member(kFormat);
+  if (format == nullptr || format->kind != JsonValue::Kind::Number ||
+      format->text != FormatInteger(kSweepFormat)) {
+    throw std::invalid_argument(Fail(
+        sidecarName, "a sweep table of " +
+                         (format == nullptr
+                              ? "the old format (before format " + FormatInteger(kSweepFormat) +
+                                    ", with other outcome classes and columns)"
+                              : "format " + format->text + ", not " + FormatInteger(kSweepFormat)) +
+                         "; run its sweep again with this version"));
+  }
   const JsonValue& sweep = Need(doc, kSweep, JsonValue::Kind::Object, sidecarName);
   SweepTable table;
   try {
@@ -165,6 +199,11 @@ SweepTable ReadSweepTable(std::string_view csv, std::string_view sidecar,
   }
   if (next != keys.size())
     throw std::invalid_argument(Fail(sidecarName, "not all of the sweep's options are given"));
+  try {
+    CorridorOf(table.header);
+  } catch (const std::invalid_argument& e) {
+    throw std::invalid_argument(Fail(sidecarName, e.what()));
+  }
   if (Need(sweep, "runs", JsonValue::Kind::Number, sidecarName).text != FormatInteger(grid.size()))
     throw std::invalid_argument(Fail(sidecarName, "runs is not the grid's size"));
   table.program = Need(sweep, "program", JsonValue::Kind::String, sidecarName).text;

@@ -15,8 +15,11 @@ namespace {
 
 constexpr std::string_view kColumns =
     "index,speed_km_s,angle_deg,outcome,moon_closest_km,moon_closest_h,earth_return_km,"
-    "earth_return_h,earth_return_at_end,impact,impact_h,earth_end_re,steps,fault\n";
-constexpr std::size_t kColumnCount = 14;
+    "earth_return_h,earth_return_at_end,impact,impact_h,earth_end_re,steps,fault,"
+    "perilune_alt_km,perilune_h,lunar_pass,moon_side,perigee_alt_km,perigee_h,entry_speed_km_s,"
+    "entry_angle_deg\n";
+constexpr std::size_t kColumnCount = 22;
+constexpr std::string_view kCorridorWord = "corridor=";
 
 std::vector<std::string_view> Split(std::string_view text, char separator) {
   std::vector<std::string_view> parts;
@@ -80,21 +83,39 @@ TableRow RowOf(std::string_view line, const std::vector<std::string_view>& f) {
   row.moonKm = Figure(f[4]);
   row.returnKm = Figure(f[6]);
   row.endRadii = Figure(f[11]);
+  row.perigeeAltitude = Figure(f[18]);
+  row.earthImpact = f[9] == "earth";
   row.outcome = OutcomeFromName(f[3]).value_or(OutcomeClass::NoReturn);
   row.text = std::string(line) + '\n';
   return row;
 }
 
-// The return radius of the fixed options, for the outcome check.
-long double ReturnRadiiOf(const SweepHeader& h) {
-  for (const std::string_view word : Split(h.fixedOptions, ' ')) {
-    if (word.starts_with("return_re="))
-      return ParseReal(word.substr(10), ".");
-  }
-  return kDefaultReturnEarthRadii;
+// LOW:HIGH, each end the shortest decimal of its value.
+std::string CorridorText(const Corridor& c) {
+  return ShortestDecimal(c.low) + ":" + ShortestDecimal(c.high);
 }
 
-TableRow ReadRow(std::string_view line, const SweepHeader& header, long double returnRadii,
+// The figures of the pass and the return, as SweepCsvRow ends with them.
+std::string PassColumns(const SweepRow& row) {
+  if (row.outcome == OutcomeClass::Fault)
+    return ",,,,,,,";
+  const PassFigures f = FiguresOf(row.encounters);
+  const auto altitude = [](const std::optional<Altitude>& a) {
+    return a ? FormatFixed(a->km, 3, ".") + ',' + FormatFixed(a->t / 3600, 4, ".")
+             : std::string(",");
+  };
+  std::string side;
+  if (f.side)
+    side = *f.side == MoonSide::Far ? "far" : "near";
+  std::string entry = ",";
+  if (f.entry)
+    entry =
+        FormatFixed(f.entry->speed, 4, ".") + ',' + FormatFixed(f.entry->flightPathAngle, 3, ".");
+  return altitude(f.perilune) + ',' + (f.perilune ? (f.lunarPass ? "yes" : "no") : "") + ',' +
+         side + ',' + altitude(f.perigee) + ',' + entry;
+}
+
+TableRow ReadRow(std::string_view line, const SweepHeader& header, const Corridor& corridor,
                  const std::string& where) {
   const std::vector<std::string_view> f = Split(line, ',');
   if (f.size() != kColumnCount)
@@ -108,7 +129,7 @@ TableRow ReadRow(std::string_view line, const SweepHeader& header, long double r
   const GridPoint p = header.grid.Point(ParseInteger(f[0]));
   if (f[1] != p.speed || f[2] != p.angle)
     throw std::invalid_argument(where + "speed and angle are not those of the row's index");
-  if (const std::string fault = RowFault(f, returnRadii); !fault.empty())
+  if (const std::string fault = RowFault(f, corridor); !fault.empty())
     throw std::invalid_argument(where + fault);
   return RowOf(line, f);
 }
@@ -136,8 +157,27 @@ std::string FixedOptionsText(const SweepSettings& settings) {
   ReadStartParameters(texts, ".", p);
   return "days=" + texts[Index(Field::Flugdauer)] + " brake=" + ShortestDecimal(p.k, 1) +
          " brake_hours=" + BrakingHoursText(settings.texts, p.tLOI) +
-         " step=" + texts[Index(Field::Step)] +
-         " return_re=" + ShortestDecimal(settings.returnEarthRadii);
+         " step=" + texts[Index(Field::Step)] + " " + std::string(kCorridorWord) +
+         CorridorText(settings.corridor);
+}
+
+Corridor CorridorOf(const SweepHeader& header) {
+  for (const std::string_view word : Split(header.fixedOptions, ' ')) {
+    if (!word.starts_with(kCorridorWord))
+      continue;
+    const std::vector<std::string_view> ends = Split(word.substr(kCorridorWord.size()), ':');
+    try {
+      if (ends.size() == 2) {
+        const Corridor c{ParseReal(ends[0], "."), ParseReal(ends[1], ".")};
+        if (c.low < c.high && CorridorText(c) == word.substr(kCorridorWord.size()))
+          return c;
+      }
+    } catch (const ConversionError&) {
+    }
+    throw std::invalid_argument("the corridor '" + std::string(word.substr(kCorridorWord.size())) +
+                                "' is not LOW:HIGH as the program writes it");
+  }
+  throw std::invalid_argument("the sweep's options have no corridor");
 }
 
 std::string ShardText(const Shard& s) {
@@ -174,7 +214,7 @@ std::string SweepCsvRow(const SweepRow& row) {
          hours(r.moonClosest) + ',' + km(r.earthReturn) + ',' + hours(r.earthReturn) + ',' + atEnd +
          ',' + impact + ',' + impactHours + ',' +
          (fault ? std::string() : FormatFixed(row.earthEndRadii, 3, ".")) + ',' +
-         FormatInteger(row.steps) + ',' + CsvField(row.fault) + '\n';
+         FormatInteger(row.steps) + ',' + CsvField(row.fault) + ',' + PassColumns(row) + '\n';
 }
 
 std::string IdentityText(const SweepTable& t) {
@@ -185,7 +225,7 @@ std::string IdentityText(const SweepTable& t) {
 
 SweepTable MakeSweepTable(const SweepHeader& header, const std::optional<Shard>& shard,
                           const std::vector<SweepRow>& rows) {
-  SweepTable table{header, {}, shard, false, {}};
+  SweepTable table{header, CorridorOf(header), {}, shard, false, {}};
   for (const SweepRow& row : rows) {
     std::string line = SweepCsvRow(row);
     line.pop_back();
@@ -199,14 +239,18 @@ void ReadSweepRows(std::string_view csv, SweepTable& table, const std::string& n
     throw std::invalid_argument(Where(name, 1) + "not the sweep's column header");
   if (!csv.ends_with('\n'))
     throw std::invalid_argument(name + ": incomplete, the last line has no end");
-  const long double returnRadii = ReturnRadiiOf(table.header);
+  try {
+    table.corridor = CorridorOf(table.header);
+  } catch (const std::invalid_argument& e) {
+    throw std::invalid_argument(name + ": " + e.what());
+  }
   table.rows.clear();
   csv.remove_prefix(kColumns.size());
   std::size_t lineNumber = 2;
   for (std::size_t from = 0; from < csv.size(); ++lineNumber) {
     const std::size_t end = csv.find('\n', from);
     const std::string where = Where(name, lineNumber);
-    TableRow row = ReadRow(csv.substr(from, end - from), table.header, returnRadii, where);
+    TableRow row = ReadRow(csv.substr(from, end - from), table.header, table.corridor, where);
     if (!table.rows.empty() && row.index <= table.rows.back().index)
       throw std::invalid_argument(where + "rows not in grid order");
     table.rows.push_back(std::move(row));
@@ -232,6 +276,7 @@ SweepTable MergeSweepParts(const std::vector<SweepTable>& parts,
     throw std::invalid_argument("sweep-merge: no parts given");
   SweepTable whole;
   whole.header = parts[0].header;
+  whole.corridor = parts[0].corridor;
   whole.program = parts[0].program;
   const std::string identity = IdentityText(parts[0]);
   const std::int64_t total = whole.header.grid.size();

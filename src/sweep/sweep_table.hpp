@@ -19,17 +19,26 @@ namespace orvask {
 // What makes two tables rows of the same sweep: the grid and the options fixed for all runs.
 struct SweepHeader {
   SweepGrid grid;
-  // key=value words without blanks, e.g. "days=5.57 brake=1.0 brake_hours=66.0 return_re=2".
+  // key=value words without blanks, e.g. "days=5.57 brake=1.0 brake_hours=66.0 step=16
+  // corridor=10:60".
   std::string fixedOptions;
 };
 
+// The version of the table's columns and classes, in its description as orvask:format; tables
+// of another version are not read.
+inline constexpr int kSweepFormat = 2;
+
 // The fixed options of a sweep's settings, each in one canonical form of the value the runs
 // use: the duration as the runs read it, the braking factor after clamping, the braking time
-// as the shortest hours giving the runs' seconds, the return radius as the shortest decimal
-// of its value. Equal texts for equal flights, different ones for different flights. Every
+// as the shortest hours giving the runs' seconds, the corridor's ends as the shortest decimals
+// of their values. Equal texts for equal flights, different ones for different flights. Every
 // setting that changes a run's figures must be a word here: a table's description lists these
 // words (and reads back only tables with the same keys), and parts merge only when they agree.
 std::string FixedOptionsText(const SweepSettings& settings);
+
+// The corridor of the fixed options (corridor=LOW:HIGH as FixedOptionsText writes it). Throws
+// std::invalid_argument when it is missing or not in that form.
+Corridor CorridorOf(const SweepHeader& header);
 
 // The shortest decimal text with at least `minDecimals` digits after the point that reads back
 // as exactly `value` (with an exponent where fixed digits would not end).
@@ -45,7 +54,8 @@ std::string ShardText(const Shard& s);  // "K/N"
 // The column header line.
 std::string SweepCsvHeader();
 // One row: index, speed, angle, outcome, the encounters, Earth distance at the end, steps, fault
-// message; '.' decimals, an empty field where a figure does not exist.
+// message, then the figures of the pass and the return; '.' decimals, an empty field where a
+// figure does not exist.
 std::string SweepCsvRow(const SweepRow& row);
 
 // A row as read back: its text and the figures the maps show.
@@ -53,13 +63,16 @@ struct TableRow {
   std::int64_t index = 0;
   std::string text;  // the whole line with its newline
   OutcomeClass outcome = OutcomeClass::NoReturn;
-  std::optional<double> moonKm;    // closest Moon approach
-  std::optional<double> returnKm;  // Earth return
-  std::optional<double> endRadii;  // Earth distance at the end
+  std::optional<double> moonKm;           // closest Moon approach
+  std::optional<double> returnKm;         // Earth return
+  std::optional<double> endRadii;         // Earth distance at the end
+  std::optional<double> perigeeAltitude;  // km, the return's perigee above the surface
+  bool earthImpact = false;               // the run ended in the Earth
 };
 
 struct SweepTable {
   SweepHeader header;
+  Corridor corridor;    // as the fixed options record it
   std::string program;  // "orvask-cli VERSION" that ran it; empty when not known
   std::optional<Shard> shard;
   bool partial = false;        // interrupted: only some of its rows

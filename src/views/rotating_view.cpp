@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "analysis/pass_figures.hpp"
 #include "run/number_text.hpp"
 #include "views/text_runs.hpp"
 
@@ -142,6 +143,7 @@ void DrawRotatingTrack(DrawingSurface& s, const PhysicalConstants& c, const Rota
 }
 
 void DrawEncounterMarks(DrawingSurface& s, const PhysicalConstants& c, const EncounterResults& r) {
+  const PassFigures f = FiguresOf(r);
   s.SetPenWidth(1);
   s.SetFontSize(10);
   s.SetFontBold(true);
@@ -155,6 +157,23 @@ void DrawEncounterMarks(DrawingSurface& s, const PhysicalConstants& c, const Enc
     s.SetFontColour(palette::kLightBlue);
     s.SetBrushColour(palette::kNavy);
     s.TextOut(LabelX(s, p, label), p.y + 10, label);
+    std::string pass = "Periselen " + FormatInteger(std::llround(f.perilune->km)) + " km Höhe";
+    if (f.side)
+      pass += *f.side == MoonSide::Far ? ", hinter dem Mond" : ", vor dem Mond";
+    else
+      pass += ", außerhalb der Einflusssphäre";
+    s.TextOut(LabelX(s, p, pass), p.y + 26, pass);
+  }
+  if (f.perigee) {
+    // The return's perigee, with its height above the surface.
+    const Pixel p = RotatingViewPixel(EncounterInFrame(*r.earthReturn, Body::Earth, c), c);
+    const std::string label = "Perigäum " + FormatInteger(std::llround(f.perigee->km)) + " km Höhe";
+    s.SetPenColour(palette::kYellow);
+    s.SetBrushStyle(BrushStyle::Clear);
+    Circle(s, p, 4);
+    s.SetFontColour(palette::kYellow);
+    s.SetBrushColour(palette::kNavy);
+    s.TextOut(LabelX(s, p, label), p.y - 46, label);
   }
   if (r.impact) {
     const Pixel p = RotatingViewPixel(EncounterInFrame(r.impact->point, r.impact->body, c), c);

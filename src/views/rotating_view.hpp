@@ -31,7 +31,8 @@ void DrawRotatingBodies(DrawingSurface& s, const PhysicalConstants& c);
 // The track, one pixel per step boundary, and a ring with its number at every day tick after
 // the start.
 void DrawRotatingTrack(DrawingSurface& s, const PhysicalConstants& c, const RotatingTrack& track);
-// The closest Moon approach and the first impact, marked and labelled.
+// The closest Moon approach with its altitude and side, the return's perigee and the first
+// impact, marked and labelled.
 void DrawEncounterMarks(DrawingSurface& s, const PhysicalConstants& c, const EncounterResults& r);
 
 // The whole picture on a kRotatingViewWidth × kRotatingViewHeight surface.

@@ -31,18 +31,22 @@ constexpr auto kDefaultSpeed = static_cast<double>(RuleOf(Field::StartGeschw).in
 constexpr auto kDefaultAngle = static_cast<double>(RuleOf(Field::StartWinkel).initial);
 
 constexpr Colour kFreeReturn = 0x1A9850;
-constexpr Colour kNoReturn = 0xB8CCE4;
+constexpr Colour kSteepReturn = 0xF46D43;
+constexpr Colour kHighReturn = 0xFEE08B;
+constexpr Colour kNoLunarPass = 0xB8CCE4;
+constexpr Colour kNoReturn = 0x4575B4;
 constexpr Colour kMoonImpact = 0x8C8C8C;
-constexpr Colour kEarthImpact = 0x8C510A;
 constexpr Colour kFault = 0xE8175D;
+constexpr Colour kEarthImpact = 0x8C510A;  // on the figure maps, whatever the class
 constexpr Colour kNoFigure = 0xFFFFFF;
 constexpr Colour kInk = 0x202020;
 constexpr Colour kFrame = 0x606060;
 
-constexpr std::array<Colour, kOutcomeClasses> kOutcomeColours{kFreeReturn, kMoonImpact,
-                                                              kEarthImpact, kNoReturn, kFault};
+constexpr std::array<Colour, kOutcomeClasses> kOutcomeColours{
+    kFreeReturn, kSteepReturn, kHighReturn, kMoonImpact, kNoLunarPass, kNoReturn, kFault};
 constexpr std::array<const char*, kOutcomeClasses> kOutcomeCaptions{
-    "freie Rückkehr", "Mondeinschlag", "Erdeinschlag", "keine Rückkehr", "Gleitkommafehler"};
+    "freie Rückkehr",      "zu steile Rückkehr", "zu hohe Rückkehr", "Mondeinschlag",
+    "kein Mondvorbeiflug", "keine Rückkehr",     "Gleitkommafehler"};
 
 // A perceptually uniform scale from dark violet over blue and green to yellow, at tenths.
 constexpr std::array<Colour, 11> kScale{0x440154, 0x482475, 0x414487, 0x355F8D, 0x2A788E, 0x21918C,
@@ -74,6 +78,8 @@ MapText TextOf(SweepMapKind kind) {
       return {"Erdabstand bei der Rückkehr (erstes Minimum nach dem Mond)", "km"};
     case SweepMapKind::Final:
       return {"Erdabstand am Ende der Flugdauer", "Erdradien"};
+    case SweepMapKind::Perigee:
+      return {"Perigäumshöhe der Rückkehr (nach dem Mondvorbeiflug)", "km Höhe"};
     case SweepMapKind::Outcome:
       break;
   }
@@ -88,6 +94,8 @@ std::optional<double> FigureOf(const TableRow& row, SweepMapKind kind) {
       return row.returnKm;
     case SweepMapKind::Final:
       return row.endRadii;
+    case SweepMapKind::Perigee:
+      return row.perigeeAltitude;
     case SweepMapKind::Outcome:
       break;
   }
@@ -216,8 +224,9 @@ int LegendEntry(DrawingSurface& s, int y, Colour c, const std::string& caption) 
   return y + 22;
 }
 
-// The colour bar of a logarithmic scale from lo to hi.
-void DrawColourBar(DrawingSurface& s, double lo, double hi, const char* unit) {
+// The colour bar of a logarithmic scale from lo to hi; `band`, when given, marked beside it.
+void DrawColourBar(DrawingSurface& s, double lo, double hi, const char* unit,
+                   const std::optional<Corridor>& band) {
   const double span = std::log(hi / lo);
   for (int y = kBarTop; y < kBarBottom; ++y) {
     const double t = 1 - (y - kBarTop + 0.5) / (kBarBottom - kBarTop);
@@ -256,6 +265,21 @@ void DrawColourBar(DrawingSurface& s, double lo, double hi, const char* unit) {
   Text(s, kBarLeft, kBarTop - 28, unit);
   s.SetFontBold(false);
   s.SetFontSize(10);
+  if (band) {
+    // The corridor as a black bracket left of the bar, cut to the scale.
+    const auto at = [&](double v) {
+      v = std::clamp(v, lo, hi);
+      return kBarBottom -
+             static_cast<int>(std::lround((kBarBottom - kBarTop) * std::log(v / lo) / span));
+    };
+    const int top = at(static_cast<double>(band->high));
+    const int bottom = std::max(at(static_cast<double>(band->low)), top + 2);
+    s.SetPenColour(kInk);
+    s.SetPenWidth(1);
+    FilledBox(s, kBarLeft - 8, top, kBarLeft - 4, bottom, kInk);
+    FilledBox(s, kBarLeft, top, kBarRight, top + 1, kInk);
+    FilledBox(s, kBarLeft, bottom - 1, kBarRight, bottom, kInk);
+  }
 }
 
 }  // namespace
@@ -267,6 +291,8 @@ SweepMapKind SweepMapKindFromName(std::string_view name) {
     return SweepMapKind::Return;
   if (name == "final")
     return SweepMapKind::Final;
+  if (name == "perigee")
+    return SweepMapKind::Perigee;
   if (name == "outcome")
     return SweepMapKind::Outcome;
   throw std::invalid_argument("unknown map '" + std::string(name) + "'");
@@ -280,10 +306,14 @@ DrawingSurface DrawSweepMap(const SweepTable& table, SweepMapKind kind) {
   const AxisMap x = MapOf(grid.speed, kPlotLeft, kPlotRight);
   const AxisMap y = MapOf(grid.angle, kPlotBottom, kPlotTop);  // angle upwards
 
+  // Runs into the Earth, and on the perigee map any whose perigee lies inside it.
+  const auto intoEarth = [&](const TableRow& r) {
+    const std::optional<double> v = FigureOf(r, kind);
+    return r.earthImpact || (kind == SweepMapKind::Perigee && v && *v <= 0);
+  };
   // The scale's range: the figures of the runs that have one and are neither impact nor fault.
   const auto scaled = [&](const TableRow& r) -> std::optional<double> {
-    if (r.outcome == OutcomeClass::MoonImpact || r.outcome == OutcomeClass::EarthImpact ||
-        r.outcome == OutcomeClass::Fault)
+    if (r.outcome == OutcomeClass::MoonImpact || r.outcome == OutcomeClass::Fault || intoEarth(r))
       return std::nullopt;
     const std::optional<double> v = FigureOf(r, kind);
     if (v && *v > 0)
@@ -300,6 +330,10 @@ DrawingSurface DrawSweepMap(const SweepTable& table, SweepMapKind kind) {
       anyFigure = true;
     }
   }
+  if (anyFigure && kind == SweepMapKind::Perigee) {  // the scale holds the corridor
+    lo = std::min(lo, std::max(static_cast<double>(table.corridor.low), 1.0));
+    hi = std::max(hi, static_cast<double>(table.corridor.high));
+  }
   if (anyFigure && hi <= lo * 1.01) {
     lo /= 1.1;
     hi *= 1.1;
@@ -307,14 +341,20 @@ DrawingSurface DrawSweepMap(const SweepTable& table, SweepMapKind kind) {
 
   std::array<std::int64_t, kOutcomeClasses> counts{};
   bool anyWithoutFigure = false;
+  std::int64_t earthImpacts = 0;
   for (const TableRow& r : table.rows) {
     ++counts[static_cast<std::size_t>(r.outcome)];
     Colour c = kOutcomeColours[static_cast<std::size_t>(r.outcome)];
     if (kind != SweepMapKind::Outcome && r.outcome != OutcomeClass::MoonImpact &&
-        r.outcome != OutcomeClass::EarthImpact && r.outcome != OutcomeClass::Fault) {
+        r.outcome != OutcomeClass::Fault) {
       const std::optional<double> v = scaled(r);
-      anyWithoutFigure = anyWithoutFigure || !v;
-      c = v ? ScaleColour(std::log(*v / lo) / std::log(hi / lo)) : kNoFigure;
+      if (intoEarth(r)) {
+        c = kEarthImpact;
+        ++earthImpacts;
+      } else {
+        anyWithoutFigure = anyWithoutFigure || !v;
+        c = v ? ScaleColour(std::log(*v / lo) / std::log(hi / lo)) : kNoFigure;
+      }
     }
     const std::int64_t i = r.index / grid.angle.count;
     const std::int64_t j = r.index % grid.angle.count;
@@ -398,14 +438,26 @@ DrawingSurface DrawSweepMap(const SweepTable& table, SweepMapKind kind) {
     legendY += 10;
   } else {
     if (anyFigure)
-      DrawColourBar(s, lo, hi, TextOf(kind).unit);
+      DrawColourBar(s, lo, hi, TextOf(kind).unit,
+                    kind == SweepMapKind::Perigee ? std::optional(table.corridor) : std::nullopt);
     legendY = kBarBottom + 24;
-    for (const OutcomeClass c :
-         {OutcomeClass::MoonImpact, OutcomeClass::EarthImpact, OutcomeClass::Fault}) {
-      const auto k = static_cast<std::size_t>(c);
-      legendY =
-          LegendEntry(s, legendY, kOutcomeColours[k],
-                      std::string(kOutcomeCaptions[k]) + " (" + FormatInteger(counts[k]) + ")");
+    const auto k = [](OutcomeClass c) { return static_cast<std::size_t>(c); };
+    legendY =
+        LegendEntry(s, legendY, kMoonImpact,
+                    "Mondeinschlag (" + FormatInteger(counts[k(OutcomeClass::MoonImpact)]) + ")");
+    legendY =
+        LegendEntry(s, legendY, kEarthImpact, "Erdeinschlag (" + FormatInteger(earthImpacts) + ")");
+    legendY =
+        LegendEntry(s, legendY, kFault,
+                    "Gleitkommafehler (" + FormatInteger(counts[k(OutcomeClass::Fault)]) + ")");
+    if (kind == SweepMapKind::Perigee) {
+      const auto km = [](long double v) {
+        return German(static_cast<double>(v), v == std::round(v) ? 0 : 1);
+      };
+      FilledBox(s, kBarLeft + 7, legendY, kBarLeft + 11, legendY + 14, kInk);
+      Text(s, kBarLeft + 26, legendY - 1,
+           "Korridor " + km(table.corridor.low) + " bis " + km(table.corridor.high) + " km");
+      legendY += 22;
     }
     if (anyWithoutFigure)
       legendY = LegendEntry(s, legendY, kNoFigure, "kein Wert");

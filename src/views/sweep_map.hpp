@@ -11,15 +11,17 @@
 
 namespace orvask {
 
-enum class SweepMapKind { Moon, Return, Final, Outcome };
+enum class SweepMapKind { Moon, Return, Final, Perigee, Outcome };
 
-// moon, return, final, outcome; throws std::invalid_argument for another name.
+// moon, return, final, perigee, outcome; throws std::invalid_argument for another name.
 SweepMapKind SweepMapKindFromName(std::string_view name);
 
 // The map of a complete table (every grid row present): one cell per run, speed to the right
 // and angle upwards. Moon, Return and Final colour the closest Moon approach (km), the Earth
 // distance of the return (km) and at the end (Earth radii) on a logarithmic, perceptually
-// uniform scale with its colour bar, and outline the free returns in white; Outcome gives each
+// uniform scale with its colour bar, and outline the free returns in white; Perigee does so
+// with the return's perigee altitude (km), the table's corridor marked on the bar and
+// perigees inside the Earth in a colour of their own; Outcome gives each
 // class its colour and a legend with the counts. Impacts, faults and runs without the figure
 // have their own colours on every map. The window's default start values are marked.
 DrawingSurface DrawSweepMap(const SweepTable& table, SweepMapKind kind);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -74,22 +75,20 @@ TEST(Sweep, RowsEqualSummaries) {
       const std::string v = s.at(key);
       return v == "none" && key != "impact" ? std::string() : v;  // impact=none is a value
     };
-    for (const char* key : {"moon_closest_km", "moon_closest_h", "earth_return_km",
-                            "earth_return_h", "impact", "impact_h", "earth_end_re", "steps"}) {
+    for (const char* key :
+         {"moon_closest_km", "moon_closest_h", "earth_return_km", "earth_return_h", "impact",
+          "impact_h", "earth_end_re", "steps", "perilune_alt_km", "perilune_h", "lunar_pass",
+          "moon_side", "perigee_alt_km", "perigee_h", "entry_speed_km_s", "entry_angle_deg"}) {
       const auto column = std::find(columns.begin(), columns.end(), key) - columns.begin();
       EXPECT_EQ(f[static_cast<std::size_t>(column)], field(key)) << key << " in " << lines[i];
     }
     if (s.at("earth_return_km") != "none") {
       EXPECT_EQ(f[8], s.at("earth_return_at_end"));
     }
-    const std::string impact = s.at("impact");
-    const bool back =
-        !field("earth_return_km").empty() && std::stod(field("earth_return_km")) <= 2 * 6371.0;
-    const std::string expected = impact == "moon"    ? "moon-impact"
-                                 : impact == "earth" ? "earth-impact"
-                                 : back              ? "free-return"
-                                                     : "no-return";
-    EXPECT_EQ(f[3], expected) << lines[i];
+    EXPECT_EQ(f[3], s.at("outcome")) << lines[i];
+    if (f[3] == "free-return") {  // a lunar pass: inside the Moon's sphere of influence
+      EXPECT_LT(std::stod(f[4]), 66100.0) << lines[i];
+    }
     ++classes[f[3]];
   }
   // The grid is chosen to show more than one class.
@@ -130,6 +129,29 @@ TEST(Sweep, SameBytesForAnyJobsAndMergedParts) {
   EXPECT_EQ(doubled.err,
             "orvask-cli: part 2/3 given twice: in " + dir / "part2.csv and " + dir / "part2.csv\n");
   EXPECT_EQ(ReadFile(dir / "m.csv"), "");  // nothing written
+}
+
+// Tables written before the corridor's classes, with their sweep in a comment line or with a
+// description of no format, are refused saying why.
+TEST(Sweep, OldTablesAreRefusedSayingSo) {
+  const TempFolder dir;
+  const std::string part = dir / "part.csv";
+  ASSERT_EQ(RunCli("sweep --speed 3.088 --angle 226 --days 1 --csv " + part).status, 0);
+  const std::string csv = ReadFile(part);
+  std::string description = ReadFile(part + ".json");
+  const std::string format = "  \"orvask:format\": 2,\n";
+  description.erase(description.find(format), format.size());
+  const std::string described = dir / "described.csv";
+  std::ofstream(described) << csv;
+  std::ofstream(described + ".json") << description;
+  const std::string commented = dir / "commented.csv";
+  std::ofstream(commented) << "# sweep speed=3.088 angle=226 days=1.00 return_re=2 runs=1\n" << csv;
+  for (const std::string& old : {described, commented}) {
+    const Result r = RunCli("sweep-merge " + old + " --csv -");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("a sweep table of the old format"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("run its sweep again with this version"), std::string::npos) << r.err;
+  }
 }
 
 // A part is merged only with the description written with it.
@@ -194,7 +216,9 @@ TEST(Sweep, OutOfRangeRefused) {
   const Result guess = RunCli("find-free-return --speed 3.4");
   EXPECT_EQ(guess.status, 2);
   EXPECT_NE(guess.err.find("--speed: '3.4' is outside 2.7 to 3.3 km/s"), std::string::npos);
-  EXPECT_EQ(RunCli("find-free-return --moon-km 1700").status, 2);
+  EXPECT_EQ(RunCli("find-free-return --perilune-alt -5").status, 2);
+  EXPECT_EQ(RunCli("find-free-return --moon-km 2000").status, 2);  // the grid search's option
+  EXPECT_EQ(RunCli("sweep --corridor 60:10 " + kGrid + " --csv -").status, 2);
 }
 
 // Braked to a standstill at 5 h, some flights fault on their fall into the Earth: their rows
@@ -205,34 +229,56 @@ TEST(Sweep, FaultingRunsAreRows) {
   ASSERT_EQ(r.status, 0) << r.err;
   const std::vector<std::string> lines = Split(r.out, '\n');
   ASSERT_EQ(lines.size(), 1u + 3u + 1u);
-  EXPECT_EQ(lines[2],
-            "1,3.088,226,fault,,,,,,,,,45020,Invalid floating point operation at step 45020");
-  EXPECT_EQ(Split(lines[1], ',')[3], "earth-impact");
-  EXPECT_EQ(Split(lines[3], ',')[3], "earth-impact");
+  EXPECT_EQ(
+      lines[2],
+      "1,3.088,226,fault,,,,,,,,,45020,Invalid floating point operation at step 45020,,,,,,,,");
+  EXPECT_EQ(Split(lines[1], ',')[3], "no-lunar-pass");
+  EXPECT_EQ(Split(lines[3], ',')[3], "no-lunar-pass");
 }
 
-// The finder's values, typed into summary, give a free return near the wanted Moon distance.
-TEST(FindFreeReturn, PrintedValuesMeetItsCriteria) {
-  const Result r = RunCli("find-free-return --moon-km 3000 --return-re 1.8");
-  ASSERT_EQ(r.status, 0) << r.err;
-  const auto found = Keys(r.out);
-  const std::string speed = found.at("found_speed");
-  const std::string angle = found.at("found_angle");
-  EXPECT_EQ(speed.size(), 5u);                          // d.ddd
-  EXPECT_EQ(angle.substr(angle.find('.')).size(), 2u);  // one decimal
-  const auto s = Keys(RunCli("summary --days 10 --speed " + speed + " --angle " + angle).out);
-  EXPECT_EQ(s.at("impact"), "none");
-  EXPECT_GT(std::stod(s.at("moon_closest_km")), 1737.4);
-  EXPECT_NEAR(std::stod(s.at("moon_closest_km")), 3000, 500);
-  EXPECT_LE(std::stod(s.at("earth_return_km")), 1.8 * 6371);
-  EXPECT_EQ(s.at("moon_closest_km"), found.at("moon_closest_km"));  // its own summary
+// The targeter's exact values, typed into summary, give the altitudes wanted round the back of
+// the Moon; the window's nearest values are printed with their own flight.
+TEST(FindFreeReturn, PrintedValuesReachTheTargets) {
+  const struct {
+    const char* args;
+    double perilune;
+    double perigee;
+  } cases[] = {{"", 150, 40},
+               {"--perilune-alt 110 --perigee-alt 20", 110, 20},
+               {"--perilune-alt 250 --perigee-alt 60", 250, 60}};
+  for (const auto& c : cases) {
+    const Result r = RunCli(std::string("find-free-return ") + c.args);
+    ASSERT_EQ(r.status, 0) << c.args << r.err;
+    const auto found = Keys(r.out);
+    EXPECT_LE(std::stoi(found.at("iterations")), 10) << c.args;
+    EXPECT_NEAR(std::stod(found.at("perilune_alt_km")), c.perilune, 0.1) << c.args;
+    EXPECT_NEAR(std::stod(found.at("perigee_alt_km")), c.perigee, 0.1) << c.args;
+    EXPECT_EQ(found.at("outcome"), "free-return");
+    const auto s = Keys(
+        RunCli("summary --days 10 --speed " + found.at("speed") + " --angle " + found.at("angle"))
+            .out);
+    EXPECT_NEAR(std::stod(s.at("perilune_alt_km")), c.perilune, 0.5) << c.args;
+    EXPECT_NEAR(std::stod(s.at("perigee_alt_km")), c.perigee, 0.5) << c.args;
+    EXPECT_EQ(s.at("moon_side"), "far");
+    EXPECT_EQ(s.at("perilune_alt_km"), found.at("perilune_alt_km"));  // the same flight
+    const std::string speed = found.at("window_speed");
+    const std::string angle = found.at("window_angle");
+    EXPECT_EQ(speed.size(), 5u);                          // d.ddd
+    EXPECT_EQ(angle.substr(angle.find('.')).size(), 2u);  // one decimal
+    const auto w = Keys(RunCli("summary --days 10 --speed " + speed + " --angle " + angle).out);
+    EXPECT_EQ(w.at("perigee_alt_km"), found.at("window_perigee_alt_km"));
+    EXPECT_EQ(w.at("outcome"), found.at("window_outcome"));
+  }
 }
 
-TEST(FindFreeReturn, NothingInRangeIsExitOne) {
+TEST(FindFreeReturn, NoReturnInTheFlightIsExitOne) {
   const Result r = RunCli("find-free-return --days 3");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_NE(r.err.find("find-free-return: no free return"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("find-free-return: not converged after 0 iterations and 187 runs: no "
+                       "lunar pass with a return in the coarse sweep"),
+            std::string::npos)
+      << r.err;
 }
 
 }  // namespace

@@ -16,8 +16,8 @@ namespace {
 using namespace std::chrono_literals;
 
 // The colours of the outcome map's cells: free return and no return.
-constexpr QRgb kFreeReturn = 0x1A9850;
-constexpr QRgb kNoReturn = 0xB8CCE4;
+constexpr QRgb kMoonImpact = 0x8C8C8C;
+constexpr QRgb kNoLunarPass = 0xB8CCE4;
 
 int CountColour(const QImage& image, QRgb colour) {
   int count = 0;
@@ -55,8 +55,8 @@ TEST(ExplorerSmoke, ShowsTheWholeMap) {
       QImage::Format_RGB32);
   // Without a window manager the window sits at the screen's top left at its default size.
   const QImage window = screen.copy(0, 0, 1640, 960);
-  EXPECT_GT(CountColour(window, kFreeReturn), 1000);
-  EXPECT_GT(CountColour(window, kNoReturn), 10000);
+  EXPECT_GT(CountColour(window, kMoonImpact), 1000);
+  EXPECT_GT(CountColour(window, kNoLunarPass), 10000);
   const QString dir = qEnvironmentVariable("ORVASK_SCREENSHOT_DIR");
   window.save(QDir(dir.isEmpty() ? QStringLiteral(ORVASK_SMOKE_OUTPUT_DIR) : dir)
                   .filePath(QStringLiteral("explorer.png")));

@@ -241,5 +241,29 @@ TEST_F(ExplorerWindowTest, CopyValuesGivesTheFieldTextsOfTheLocale) {
   }
 }
 
+// From a zoom that does not hold it, the targeter's answer for the selected values: out to the
+// map that does, selected and marked, its exact values shown and copied.
+TEST_F(ExplorerWindowTest, FindFreeReturnSelectsTheExactAnswer) {
+  const auto w = Open(",");
+  ASSERT_TRUE(WaitForMap(*w));
+  w->explorer().Zoom(0, 41);  // the lowest speeds and angles
+  ASSERT_TRUE(WaitForMap(*w));
+  ASSERT_FALSE(w->explorer().SelectedPictureCell());  // 3.088, 226.0 lies outside
+  QTest::mouseClick(w->findButton(), Qt::LeftButton);
+  ASSERT_TRUE(WaitFor(
+      *w, [&] { return !w->finding(); }, 60s));
+  EXPECT_EQ(w->statusText().toStdString(),
+            "Freie Rückkehr gefunden: 3,10378766066476961642 km/s, 224,362605714990191785°: "
+            "Periselen 150,0 km, Perigäum 40,0 km, hinter dem Mond, freie Rückkehr");
+  EXPECT_FALSE(w->explorer().canGoBack());
+  EXPECT_TRUE(w->explorer().SelectedPictureCell());
+  EXPECT_TRUE(w->summaryText().contains(
+      QStringLiteral("Startgeschwindigkeit ( km/s ) = 3,104 (genau 3,10378766066476961642)")));
+  QTest::mouseClick(w->copyButton(), Qt::LeftButton);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(),
+            QStringLiteral("3,10378766066476961642\n224,362605714990191785"));
+  EXPECT_TRUE(dialogs_.errors.empty());
+}
+
 }  // namespace
 }  // namespace orvask

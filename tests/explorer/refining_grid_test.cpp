@@ -36,7 +36,7 @@ TEST(RefiningGrid, OrderTakesEveryPointOnceCoarsestFirst) {
 TEST(RefiningGrid, PictureShowsTheFirstIncompleteLevelFilledFromTheCoarserOne) {
   const SweepGrid g = Grid("3.000:3.015:0.005", "220.0:221.5:0.5");  // 4 × 4
   std::vector<std::optional<SweepRow>> rows(16);
-  EXPECT_FALSE(PictureOf(g, rows, "days=10.00"));
+  EXPECT_FALSE(PictureOf(g, rows, "days=10.00 corridor=10:60"));
   const auto put = [&](std::int64_t k, OutcomeClass c) {
     SweepRow r;
     r.point = g.Point(k);
@@ -44,7 +44,7 @@ TEST(RefiningGrid, PictureShowsTheFirstIncompleteLevelFilledFromTheCoarserOne) {
     rows[static_cast<std::size_t>(k)] = r;
   };
   put(0, OutcomeClass::FreeReturn);  // the only point of stride 4
-  std::optional<RefiningPicture> p = PictureOf(g, rows, "days=10.00");
+  std::optional<RefiningPicture> p = PictureOf(g, rows, "days=10.00 corridor=10:60");
   ASSERT_TRUE(p);
   EXPECT_EQ(p->stride, 2);
   ASSERT_EQ(p->table.rows.size(), 4U);
@@ -52,17 +52,17 @@ TEST(RefiningGrid, PictureShowsTheFirstIncompleteLevelFilledFromTheCoarserOne) {
     EXPECT_EQ(r.outcome, OutcomeClass::FreeReturn);
   put(2, OutcomeClass::MoonImpact);
   put(8, OutcomeClass::NoReturn);
-  put(10, OutcomeClass::EarthImpact);
-  p = PictureOf(g, rows, "days=10.00");
+  put(10, OutcomeClass::SteepReturn);
+  p = PictureOf(g, rows, "days=10.00 corridor=10:60");
   EXPECT_EQ(p->stride, 1);
   EXPECT_FALSE(p->complete);
   EXPECT_EQ(p->table.rows[3].outcome, OutcomeClass::MoonImpact);  // (0, 3) from (0, 2)
-  EXPECT_EQ(p->table.rows[15].outcome, OutcomeClass::EarthImpact);
+  EXPECT_EQ(p->table.rows[15].outcome, OutcomeClass::SteepReturn);
   for (std::int64_t k = 0; k < 16; ++k) {
     if (!rows[static_cast<std::size_t>(k)])
       put(k, OutcomeClass::Fault);
   }
-  p = PictureOf(g, rows, "days=10.00");
+  p = PictureOf(g, rows, "days=10.00 corridor=10:60");
   EXPECT_TRUE(p->complete);
   EXPECT_EQ(p->table.rows[3].outcome, OutcomeClass::Fault);
 }

@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include <atomic>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -12,6 +13,7 @@
 
 #include "flight/constants.hpp"
 #include "flight/earth_moon.hpp"
+#include "flight/earth_moon_table.hpp"
 
 namespace orvask {
 namespace {
@@ -66,11 +68,15 @@ bool SameState(const EarthMoonState& a, const EarthMoonState& b) {
          SameBits(a.xE, b.xE) && SameBits(a.yE, b.yE);
 }
 
+// A table that cannot pass the memo's check: the entries are then computed.
+const std::span<const unsigned char> kNoTable;
+
 struct FillCase {
   const char* name;
   int helpers;   // started before reading
   int readers;   // threads reading every entry at once
   bool fillAll;  // FillAll before reading
+  bool table;    // the build's table, else computed entries
   friend void PrintTo(const FillCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -81,7 +87,8 @@ class EarthMoonMemoTest : public testing::TestWithParam<FillCase> {};
 TEST_P(EarthMoonMemoTest, BitIdenticalToDirectEvaluation) {
   const FillCase& f = GetParam();
   const PhysicalConstants c = InitConstants();
-  EarthMoonMemo memo(c);
+  EarthMoonMemo memo(c, f.table ? EarthMoonTableBytes() : kNoTable);
+  EXPECT_EQ(memo.UsesTable(), f.table);
   memo.StartFilling(f.helpers);
   if (f.fillAll) {
     memo.FillAll();
@@ -108,27 +115,98 @@ TEST_P(EarthMoonMemoTest, BitIdenticalToDirectEvaluation) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, EarthMoonMemoTest,
-                         testing::Values(FillCase{"ByTheReader", 0, 1, false},
-                                         FillCase{"HelpersAhead", 3, 1, false},
-                                         FillCase{"FilledFirst", 2, 1, true},
-                                         FillCase{"FilledFirstAlone", 0, 1, true},
-                                         FillCase{"ManyReaders", 2, 4, false}),
+                         testing::Values(FillCase{"ByTheReader", 0, 1, false, false},
+                                         FillCase{"HelpersAhead", 3, 1, false, false},
+                                         FillCase{"FilledFirst", 2, 1, true, false},
+                                         FillCase{"FilledFirstAlone", 0, 1, true, false},
+                                         FillCase{"ManyReaders", 2, 4, false, false},
+                                         FillCase{"FromTheTable", 0, 1, false, true},
+                                         FillCase{"FromTheTableMany", 2, 4, true, true}),
                          [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(EarthMoonMemo, OffGridTimesAreEvaluatedDirectly) {
   const PhysicalConstants c = InitConstants();
-  EarthMoonMemo memo(c);
-  for (const std::int32_t t : {-16, 5, 1000001, EarthMoonMemo::kMaxTime + 16}) {
+  for (const bool table : {false, true}) {
+    EarthMoonMemo memo(c, table ? EarthMoonTableBytes() : kNoTable);
+    for (const std::int32_t t : {-16, 5, 1000001, EarthMoonMemo::kMaxTime + 16}) {
+      EXPECT_TRUE(SameState(memo.At(t), EarthMoonPosition(c, static_cast<long double>(t)))) << t;
+    }
+    EXPECT_EQ(memo.IsFilled(0), table);
+  }
+}
+
+// A table that does not match what this process computes is refused, and the entries are
+// computed instead; only the build's table with the program's constants passes.
+struct TableCase {
+  const char* name;
+  std::size_t changedByte;  // byte flipped in a copy of the table, or npos
+  std::size_t length;       // bytes of the table kept
+  bool otherConstants;      // the memo's ω one unit in the last place off
+  bool accepted;
+  friend void PrintTo(const TableCase& c, std::ostream* os) { *os << c.name; }
+};
+
+constexpr std::size_t kNoChange = std::string::npos;
+const std::size_t kTableLength = EarthMoonTableBytes().size();
+
+class EarthMoonTableTest : public testing::TestWithParam<TableCase> {};
+
+TEST_P(EarthMoonTableTest, UsedOnlyWhereItMatches) {
+  const TableCase& tc = GetParam();
+  PhysicalConstants c = InitConstants();
+  if (tc.otherConstants)
+    c.omega = std::nextafter(c.omega, 1.0L);
+  std::vector<unsigned char> table(EarthMoonTableBytes().begin(), EarthMoonTableBytes().end());
+  if (tc.changedByte != kNoChange)
+    table[tc.changedByte] ^= 1;
+  table.resize(tc.length);
+  EarthMoonMemo memo(c, table);
+  EXPECT_EQ(memo.UsesTable(), tc.accepted);
+  for (const std::int32_t t : {0, 1283 * 16, 16 * 40000, EarthMoonMemo::kMaxTime}) {
     EXPECT_TRUE(SameState(memo.At(t), EarthMoonPosition(c, static_cast<long double>(t)))) << t;
   }
-  EXPECT_FALSE(memo.IsFilled(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EarthMoonTableTest,
+    testing::Values(
+        TableCase{"TheBuilds", kNoChange, kTableLength, false, true},
+        TableCase{"OtherConstants", kNoChange, kTableLength, true, false},
+        TableCase{"FirstEntryChanged", 0, kTableLength, false, false},
+        // A sampled entry's yE: the lowest mantissa bit of entry 1283.
+        TableCase{"SampledEntryChanged", 1283 * kTableEntryBytes + 30, kTableLength, false, false},
+        TableCase{"LastEntryChanged", kTableLength - 1, kTableLength, false, false},
+        TableCase{"Shortened", kNoChange, kTableLength - kTableEntryBytes, false, false},
+        TableCase{"Empty", kNoChange, 0, false, false}),
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+
+// Without a table the helpers fill only the flight's blocks; a longer flight has them go on.
+TEST(EarthMoonMemo, HelpersFillAsFarAsTheFlightGoes) {
+  const PhysicalConstants c = InitConstants();
+  EarthMoonMemo memo(c, kNoTable);
+  constexpr std::int32_t kBlockTime = EarthMoonMemo::kBlockEntries * EarthMoonMemo::kSpacing;
+  const auto filledBlocks = [&] {
+    std::int32_t n = 0;
+    for (std::int32_t t = 0; t <= EarthMoonMemo::kMaxTime; t += kBlockTime)
+      n += memo.IsFilled(t) ? 1 : 0;
+    return n;
+  };
+  memo.StartFilling(3, 86400);
+  memo.WaitForHelpers();
+  EXPECT_EQ(filledBlocks(), 86400 / kBlockTime + 1);
+  memo.StartFilling(3, 5 * 86400);
+  memo.WaitForHelpers();
+  EXPECT_EQ(filledBlocks(), 5 * 86400 / kBlockTime + 1);
+  for (std::int32_t t = 0; t <= 5 * 86400; t += 16) {
+    ASSERT_TRUE(SameState(memo.At(t), EarthMoonPosition(c, static_cast<long double>(t)))) << t;
+  }
 }
 
 TEST(EarthMoonMemo, StoppedHelpersLeaveNoHalfFilledBlock) {
   // Destroyed while the helpers fill: every block they took is finished first (ThreadSanitizer
   // and AddressSanitizer watch this).
   for (int i = 0; i < 5; ++i) {
-    EarthMoonMemo memo(InitConstants());
+    EarthMoonMemo memo(InitConstants(), kNoTable);
     memo.StartFilling(3);
   }
 }

@@ -18,6 +18,7 @@ expected=(
   ./usr/bin/orvask
   ./usr/bin/orvask-cli
   ./usr/bin/orvask-explorer
+  ./usr/libexec/orvask/orvask-cli-draw
   "./usr/share/applications/$id.desktop"
   "./usr/share/applications/$id.explorer.desktop"
   "./usr/share/metainfo/$id.metainfo.xml"
@@ -36,7 +37,7 @@ for f in "${expected[@]}"; do
   grep -qx -- "$f" <<<"$contents" || { echo "missing in the package: $f"; failed=1; }
 done
 # Nothing of the build tree or the tests (headers, libraries, test programs) goes in.
-unexpected=$(grep -vE '/$|^\./usr/(bin|share/(applications|metainfo|man/man1|bash-completion/completions|icons/hicolor/[0-9]+x[0-9]+/apps|doc/orvask|doc/orvask/examples))/[^/]+$' <<<"$contents" || true)
+unexpected=$(grep -vE '/$|^\./usr/libexec/orvask/orvask-cli-draw$|^\./usr/(bin|share/(applications|metainfo|man/man1|bash-completion/completions|icons/hicolor/[0-9]+x[0-9]+/apps|doc/orvask|doc/orvask/examples))/[^/]+$' <<<"$contents" || true)
 [ -z "$unexpected" ] || { echo "unexpected in the package:"; echo "$unexpected"; failed=1; }
 
 field() { dpkg-deb -f "$deb" "$1"; }
@@ -87,6 +88,11 @@ for size in 16 22 24 32 48 64 128 256; do
   [ "$dims" = "${size}x${size}" ] || { echo "$png is $dims"; failed=1; }
 done
 [ "$("$tree/usr/bin/orvask-cli" --version)" = "orvask-cli $version" ] || failed=1
+# A command that draws: the installed orvask-cli finds its drawing program in libexec.
+QT_QPA_PLATFORM=offscreen "$tree/usr/bin/orvask-cli" summary --days 0.1 --draw | grep -q '^steps=' || {
+  echo "orvask-cli summary --draw does not run from the package"
+  failed=1
+}
 QT_QPA_PLATFORM=offscreen "$tree/usr/bin/orvask-explorer" --help | grep -q '^usage: orvask-explorer' || {
   echo "orvask-explorer --help does not show its usage"
   failed=1

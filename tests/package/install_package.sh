@@ -27,5 +27,10 @@ for f in /usr/bin/orvask /usr/bin/orvask-cli /usr/bin/orvask-explorer \
 done
 [ "$(/usr/bin/orvask-cli --version)" = "orvask-cli $version" ] || failed=1
 /usr/bin/orvask-cli summary --days 1 | grep -qx "steps=5400" || { echo "summary failed"; failed=1; }
+# Drawn in the installed drawing program.
+/usr/bin/orvask-cli summary --days 1 --draw | grep -qx "steps=5400" || {
+  echo "summary --draw failed"
+  failed=1
+}
 man -w orvask-cli >/dev/null || { echo "man does not find orvask-cli"; failed=1; }
 exit $failed

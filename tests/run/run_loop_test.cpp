@@ -193,6 +193,8 @@ TEST(RunLoop, CapacityCases) {
     RunLoop(sim, rec);
     EXPECT_EQ(sim.counters.steps, c.steps) << c.days;
     EXPECT_EQ(sim.track.count(), c.recorded) << c.days;
+    // What the commands without track report as recorded.
+    EXPECT_EQ(RecordedEntries(sim.counters.steps), c.recorded) << c.days;
     EXPECT_EQ(rec.after, c.steps) << c.days;
     // The observer still sees where the probe is at the last step.
     EXPECT_EQ(rec.last.probeTransfer, TransferPoint(sim.probe.X, sim.probe.Y)) << c.days;
@@ -219,6 +221,7 @@ TEST(RunLoop, AFaultEndsTheRunWithTheStepsSoFar) {
   EXPECT_EQ(rec.after, 0);
   EXPECT_EQ(sim.counters.steps, 0);
   EXPECT_EQ(sim.track.count(), 0);
+  EXPECT_EQ(RecordedEntries(sim.counters.steps), 0);
   // The flags are clear again: the next run is not affected.
   Prepare(sim, "0,1");
   EXPECT_NO_THROW(RunLoop(sim, rec));

@@ -86,32 +86,46 @@ TEST(RunSweep, CallbackPerRowAndCancel) {
 }
 
 struct ClassCase {
+  const char* what;
+  double moonKm;                     // closest approach at 3600 s
+  std::optional<double> perigeeAlt;  // the Earth minimum at 7200 s, km above the surface
+  bool atEnd;                        // that is only the end, still approaching
   std::optional<Body> impact;
-  std::optional<double> returnKm;
+  double impactT;  // s
   OutcomeClass expected;
-  friend void PrintTo(const ClassCase& c, std::ostream* os) { *os << OutcomeName(c.expected); }
+  friend void PrintTo(const ClassCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class ClassifyTest : public testing::TestWithParam<ClassCase> {};
 
-TEST_P(ClassifyTest, FirstImpactThenReturnDistance) {
+TEST_P(ClassifyTest, LunarPassThenPerigeeAgainstTheCorridor) {
   const ClassCase& c = GetParam();
   EncounterResults r;
-  r.moonClosest = Encounter{3600, 2500, 0, 0};
-  if (c.returnKm)
-    r.earthReturn = Encounter{7200, *c.returnKm, 0, 0};
+  r.moonClosest = Encounter{3600, c.moonKm, 0, 0};
+  if (c.perigeeAlt)
+    r.earthReturn = Encounter{7200, 6371 + *c.perigeeAlt, 0, 0};
+  r.earthReturnAtEnd = c.atEnd;
   if (c.impact)
-    r.impact = Impact{*c.impact, Encounter{}};
-  EXPECT_EQ(Classify(r, 2), c.expected);
+    r.impact = Impact{*c.impact, Encounter{c.impactT, 0, 0, 0}};
+  EXPECT_EQ(Classify(r, Corridor{10, 60}), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ClassifyTest,
-    testing::Values(ClassCase{std::nullopt, 2 * 6371.0, OutcomeClass::FreeReturn},
-                    ClassCase{std::nullopt, 2 * 6371.0 + 0.1, OutcomeClass::NoReturn},
-                    ClassCase{std::nullopt, std::nullopt, OutcomeClass::NoReturn},
-                    ClassCase{Body::Moon, 9000.0, OutcomeClass::MoonImpact},
-                    ClassCase{Body::Earth, 100.0, OutcomeClass::EarthImpact}));
+    testing::Values(
+        ClassCase{"in the corridor", 1887, 40.0, false, {}, 0, OutcomeClass::FreeReturn},
+        ClassCase{"its low edge", 1887, 10.0, false, {}, 0, OutcomeClass::FreeReturn},
+        ClassCase{"its high edge", 1887, 60.0, false, {}, 0, OutcomeClass::FreeReturn},
+        ClassCase{"below it", 1887, 9.9, false, {}, 0, OutcomeClass::SteepReturn},
+        ClassCase{"above it", 1887, 60.1, false, {}, 0, OutcomeClass::HighReturn},
+        ClassCase{"into the Earth", 1887, -3000.0, false, Body::Earth, 7000,
+                  OutcomeClass::SteepReturn},
+        ClassCase{"Earth first", 1887, 40.0, false, Body::Earth, 1000, OutcomeClass::NoLunarPass},
+        ClassCase{"into the Moon", 1700, 40.0, false, Body::Moon, 3500, OutcomeClass::MoonImpact},
+        ClassCase{"outside the sphere", 66101, 40.0, false, {}, 0, OutcomeClass::NoLunarPass},
+        ClassCase{"just inside it", 66099, 40.0, false, {}, 0, OutcomeClass::FreeReturn},
+        ClassCase{"approaching at the end", 1887, 40.0, true, {}, 0, OutcomeClass::NoReturn},
+        ClassCase{"no minimum", 1887, std::nullopt, false, {}, 0, OutcomeClass::NoReturn}));
 
 TEST(AvailableCores, AtLeastOne) {
   EXPECT_GE(AvailableCores(), 1);

@@ -19,7 +19,7 @@ namespace {
 SweepHeader Header() {
   return {{ParseGridAxis("--speed", "3.0:3.1:0.05", Field::StartGeschw),
            ParseGridAxis("--angle", "220:221:1", Field::StartWinkel)},
-          "days=5.57 brake=1.0 brake_hours=66.0 step=16 return_re=2"};
+          "days=5.57 brake=1.0 brake_hours=66.0 step=16 corridor=10:60.5"};
 }
 
 // Rows made up for the table: the class cycles, figures from the index that give the class.
@@ -28,7 +28,10 @@ std::vector<SweepRow> Rows(const SweepHeader& h, IndexRange range) {
   for (std::int64_t i = range.begin; i < range.end; ++i) {
     SweepRow r;
     r.point = h.grid.Point(i);
-    r.outcome = static_cast<OutcomeClass>(i % kOutcomeClasses);
+    constexpr OutcomeClass kCycle[] = {OutcomeClass::FreeReturn,  OutcomeClass::MoonImpact,
+                                       OutcomeClass::SteepReturn, OutcomeClass::NoReturn,
+                                       OutcomeClass::Fault,       OutcomeClass::HighReturn};
+    r.outcome = kCycle[i % 6];
     r.steps = 100 + static_cast<std::int32_t>(i);
     if (r.outcome == OutcomeClass::Fault) {
       r.fault = "Floating point overflow at step " + std::to_string(r.steps);
@@ -38,9 +41,13 @@ std::vector<SweepRow> Rows(const SweepHeader& h, IndexRange range) {
     const auto t = 3600.0L * static_cast<long double>(i);
     r.encounters.moonClosest = Encounter{t, 2000.0L + i, 0, 0};
     r.earthEndRadii = 1.5L + i;
-    if (r.outcome == OutcomeClass::FreeReturn)
+    if (r.outcome == OutcomeClass::FreeReturn) {  // 40 km up, through the entry interface
+      r.encounters.earthReturn = Encounter{t + 3600, 6411.0L, 0, 0};
+      r.encounters.entry = RelativeState{t + 3000, 6493, 0, -1, 11};
+    }
+    if (r.outcome == OutcomeClass::HighReturn)
       r.encounters.earthReturn = Encounter{t + 3600, 7000.0L, 0, 0};
-    if (r.outcome == OutcomeClass::MoonImpact || r.outcome == OutcomeClass::EarthImpact) {
+    if (r.outcome == OutcomeClass::MoonImpact || r.outcome == OutcomeClass::SteepReturn) {
       const Body body = r.outcome == OutcomeClass::MoonImpact ? Body::Moon : Body::Earth;
       r.encounters.impact = Impact{body, Encounter{t + 7200, 1000.0L, 0, 0}};
     }
@@ -79,18 +86,26 @@ TEST(SweepTable, PlainCsvAndItsDescriptionReadBack) {
   const Written w = Write(table);
   EXPECT_EQ(w.csv.substr(0, w.csv.find('\n') + 1),
             "index,speed_km_s,angle_deg,outcome,moon_closest_km,moon_closest_h,earth_return_km,"
-            "earth_return_h,earth_return_at_end,impact,impact_h,earth_end_re,steps,fault\n");
-  EXPECT_NE(w.csv.find("\n4,3.10,220,fault,,,,,,,,,104,Floating point overflow at step 104\n"),
-            std::string::npos);
-  EXPECT_NE(w.csv.find("\n1,3.00,221,moon-impact,2001.0,1.0000,,,,moon,3.0000,2.500,101,\n"),
+            "earth_return_h,earth_return_at_end,impact,impact_h,earth_end_re,steps,fault,"
+            "perilune_alt_km,perilune_h,lunar_pass,moon_side,perigee_alt_km,perigee_h,"
+            "entry_speed_km_s,entry_angle_deg\n");
+  EXPECT_NE(
+      w.csv.find("\n4,3.10,220,fault,,,,,,,,,104,Floating point overflow at step 104,,,,,,,,\n"),
+      std::string::npos);
+  EXPECT_NE(w.csv.find("\n1,3.00,221,moon-impact,2001.0,1.0000,,,,moon,3.0000,2.500,101,,263.600,"
+                       "1.0000,yes,near,,,,\n"),
             std::string::npos);
   for (const std::string& member : std::vector<std::string>{
            "\"url\": \"t.csv\"", "\"speed\": \"3.00:3.10:0.05\"", "\"angle\": \"220:221:1\"",
-           "\"days\": \"5.57\"", "\"brake_hours\": \"66.0\"", "\"runs\": 6",
-           "\"program\": \"orvask-cli 9.9\"", "\"orvask:part\": null", "\"orvask:complete\": true",
-           "\"orvask:rows\": 6", "\"orvask:sha256\": \"" + Sha256Hex(w.csv) + "\"",
+           "\"days\": \"5.57\"", "\"brake_hours\": \"66.0\"", "\"corridor\": \"10:60.5\"",
+           "\"runs\": 6", "\"orvask:format\": 2", "\"program\": \"orvask-cli 9.9\"",
+           "\"orvask:part\": null", "\"orvask:complete\": true", "\"orvask:rows\": 6",
+           "\"orvask:sha256\": \"" + Sha256Hex(w.csv) + "\"",
            "{\"name\": \"moon_closest_km\", \"titles\": \"moon_closest_km\", \"datatype\": "
-           "\"decimal\", \"schema:unitText\": \"km\","}) {
+           "\"decimal\", \"schema:unitText\": \"km\",",
+           "{\"name\": \"perigee_alt_km\", \"titles\": \"perigee_alt_km\", \"datatype\": "
+           "\"decimal\", \"schema:unitText\": \"km\", \"dc:description\": \"the return's "
+           "perigee"}) {
     EXPECT_NE(w.sidecar.find(member), std::string::npos) << member;
   }
   const SweepTable back = Read(w, "t.csv");
@@ -98,6 +113,8 @@ TEST(SweepTable, PlainCsvAndItsDescriptionReadBack) {
   ASSERT_EQ(back.rows.size(), 6u);
   EXPECT_EQ(back.rows[1].moonKm, 2001.0);
   EXPECT_EQ(back.rows[4].outcome, OutcomeClass::Fault);
+  EXPECT_EQ(back.rows[0].perigeeAltitude, 40.0);
+  EXPECT_EQ(back.corridor, (Corridor{10, 60.5L}));
   EXPECT_EQ(IdentityText(back), IdentityText(table));
 }
 
@@ -108,11 +125,11 @@ TEST(SweepTable, NoFieldBreaksTheCsv) {
   SweepRow row = Rows(h, {4, 5})[0];
   row.fault = "Odd, \"quoted\"\r\nfault at step 104";
   EXPECT_EQ(SweepCsvRow(row),
-            "4,3.10,220,fault,,,,,,,,,104,\"Odd, \"\"quoted\"\"\r\nfault at step 104\"\n");
+            "4,3.10,220,fault,,,,,,,,,104,\"Odd, \"\"quoted\"\"\r\nfault at step 104\",,,,,,,,\n");
   for (const SweepRow& r : Rows(h, {0, 6})) {
     const std::string text = SweepCsvRow(r);
     EXPECT_EQ(text.find_first_of("\"\r"), std::string::npos) << text;
-    EXPECT_EQ(std::count(text.begin(), text.end(), ','), 13) << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), ','), 21) << text;
   }
 }
 
@@ -169,9 +186,10 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 
 // A part with its description, damaged: each is refused with a message naming the file and,
 // where the damage is in a row, its line. Part 1/2 holds rows 0 to 2:
-//   0,3.00,220,free-return,2000.0,0.0000,7000.0,1.0000,no,none,,1.500,100,
-//   1,3.00,221,moon-impact,2001.0,1.0000,,,,moon,3.0000,2.500,101,
-//   2,3.05,220,earth-impact,2002.0,2.0000,,,,earth,4.0000,3.500,102,
+//   0,3.00,220,free-return,2000.0,0.0000,6411.0,1.0000,no,none,,1.500,100,,
+//     262.600,0.0000,yes,near,40.000,1.0000,11.0454,-5.194
+//   1,3.00,221,moon-impact,2001.0,1.0000,,,,moon,3.0000,2.500,101,,263.600,1.0000,yes,near,,,,
+//   2,3.05,220,steep-return,2002.0,2.0000,,,,earth,4.0000,3.500,102,,264.600,2.0000,yes,near,,,,
 struct Damage {
   const char* what;
   std::function<Written(Written)> damage;
@@ -214,7 +232,7 @@ const Damage kDamages[] = {
        w.csv = Replaced(w.csv, ",moon,3.0000", ",earth,3.0000");
        return w;
      },
-     "p.csv line 3: outcome moon-impact is not what the row's figures give (earth-impact)"},
+     "p.csv line 3: outcome moon-impact is not what the row's figures give (steep-return)"},
     {"impact mars",
      [](Written w) {
        w.csv = Replaced(w.csv, ",moon,3", ",mars,3");
@@ -229,7 +247,7 @@ const Damage kDamages[] = {
      "p.csv line 3: steps 'lots' is not a step count"},
     {"NUL in a row",
      [](Written w) {
-       w.csv = Replaced(w.csv, ",101,\n", std::string(",101,\0\n", 7));
+       w.csv = Replaced(w.csv, ",101,,", std::string(",101,\0,", 7));
        return w;
      },
      "p.csv line 3: a fault's message in a run that did not fault"},
@@ -271,13 +289,13 @@ const Damage kDamages[] = {
      "p.csv line 3: the Earth distance at the end is not one"},
     {"return 1e4000",
      [](Written w) {
-       w.csv = Replaced(w.csv, "7000.0", "1e4000");
+       w.csv = Replaced(w.csv, "6411.0", "1e4000");
        return w;
      },
      "p.csv line 2: a distance that is not one of km"},
     {"return beyond 1e22",
      [](Written w) {
-       w.csv = Replaced(w.csv, "7000.0", "1" + std::string(23, '0') + ".0");
+       w.csv = Replaced(w.csv, "6411.0", "1" + std::string(23, '0') + ".0");
        return w;
      },
      "p.csv line 2: a distance that is not one of km"},
@@ -299,15 +317,69 @@ const Damage kDamages[] = {
        return w;
      },
      "p.csv line 3: a time that is not one within the flight"},
-    {"free return far out",
+    {"free return above the corridor",
      [](Written w) {
-       w.csv = Replaced(w.csv, "7000.0", "13000.0");
+       w.csv = Replaced(w.csv, "6411.0", "6432.0");
+       w.csv = Replaced(w.csv, "40.000", "61.000");
        return w;
      },
-     "p.csv line 2: outcome free-return is not what the row's figures give (no-return)"},
+     "p.csv line 2: outcome free-return is not what the row's figures give (high-return)"},
+    {"free return at the corridor's top",
+     [](Written w) {
+       w.csv = Replaced(w.csv, "6411.0", "6431.5");
+       w.csv = Replaced(w.csv, "40.000", "60.500");
+       return w;
+     },
+     "p.csv: not the table its description"},  // in the corridor or above it: either is read
+    {"pass outside the sphere",
+     [](Written w) {
+       w.csv = Replaced(w.csv, "2000.0", "70000.0");
+       w.csv = Replaced(w.csv, "262.600", "68262.600");
+       return w;
+     },
+     "p.csv line 2: lunar_pass is not whether the closest Moon approach lies inside the sphere"},
+    {"free return without a pass",
+     [](Written w) {
+       w.csv = Replaced(w.csv, "2000.0", "70000.0");
+       w.csv = Replaced(w.csv, "262.600", "68262.600");
+       w.csv = Replaced(w.csv, ",yes,near,", ",no,,");
+       return w;
+     },
+     "p.csv line 2: outcome free-return is not what the row's figures give (no-lunar-pass)"},
+    {"side of a pass",
+     [](Written w) {
+       w.csv = Replaced(w.csv, ",yes,near,", ",yes,behind,");
+       return w;
+     },
+     "p.csv line 2: moon_side is not far or near"},
+    {"perilune not the approach",
+     [](Written w) {
+       w.csv = Replaced(w.csv, "262.600", "262.700");
+       return w;
+     },
+     "p.csv line 2: the perilune is not the closest Moon approach's altitude"},
+    {"perigee not the return",
+     [](Written w) {
+       w.csv = Replaced(w.csv, "40.000", "41.000");
+       return w;
+     },
+     "p.csv line 2: the perigee is not the Earth return's altitude"},
+    {"entry above the interface",
+     [](Written w) {
+       w.csv = Replaced(w.csv, "6411.0", "6501.0");
+       w.csv = Replaced(w.csv, "40.000", "130.000");
+       return w;
+     },
+     "p.csv line 2: an entry without a perigee below the entry interface"},
+    {"impact before the pass",
+     [](Written w) {
+       w.csv = Replaced(w.csv, "earth,4.0000", "earth,1.0000");
+       return w;
+     },
+     "p.csv line 4: outcome steep-return is not what the row's figures give (no-lunar-pass)"},
     {"figure edited",
      [](Written w) {
-       w.csv = Replaced(w.csv, "2001.0", "2001.5");
+       w.csv = Replaced(w.csv, "2.500", "2.600");
        return w;
      },
      "p.csv: not the table its description p.csv.json was written for"},
@@ -329,10 +401,10 @@ const Damage kDamages[] = {
      "p.csv line 4: rows not in grid order"},
     {"extra column",
      [](Written w) {
-       w.csv = Replaced(w.csv, ",101,\n", ",101,,\n");
+       w.csv = Replaced(w.csv, "near,,,,\n", "near,,,,,\n");
        return w;
      },
-     "p.csv line 3: not a row of 14 columns"},
+     "p.csv line 3: not a row of 22 columns"},
     {"speed of another index",
      [](Written w) {
        w.csv = Replaced(w.csv, "\n1,3.00,", "\n1,3.05,");
@@ -375,7 +447,26 @@ const Damage kDamages[] = {
        w.sidecar = Replaced(w.sidecar, "\"step\": \"16\",\n    ", "");
        return w;
      },
-     "p.csv.json: 'return_re' is not a sweep option here"},
+     "p.csv.json: 'corridor' is not a sweep option here"},
+    {"corridor not as written",
+     [](Written w) {
+       w.sidecar = Replaced(w.sidecar, "\"10:60.5\"", "\"10.0:60.5\"");
+       return w;
+     },
+     "p.csv.json: the corridor '10.0:60.5' is not LOW:HIGH as the program writes it"},
+    {"format before the corridor",
+     [](Written w) {
+       w.sidecar = Replaced(w.sidecar, "  \"orvask:format\": 2,\n", "");
+       return w;
+     },
+     "p.csv.json: a sweep table of the old format (before format 2, with other outcome classes "
+     "and columns); run its sweep again"},
+    {"format of a later version",
+     [](Written w) {
+       w.sidecar = Replaced(w.sidecar, "\"orvask:format\": 2", "\"orvask:format\": 3");
+       return w;
+     },
+     "p.csv.json: a sweep table of format 3, not 2; run its sweep again"},
     {"checksum",
      [](Written w) {
        w.sidecar = Replaced(w.sidecar, "\"orvask:sha256\": \"", "\"orvask:sha256\": \"0");
@@ -477,19 +568,62 @@ TEST(SweepTable, ForeignAndPartialTablesAreNotMerged) {
 
 // The fixed options in one form for one flight, and different ones for different flights.
 TEST(SweepTable, FixedOptionsAreCanonical) {
-  const auto text = [](const char* brake, const char* hours, long double re) {
+  const auto text = [](const char* brake, const char* hours, long double low = 10) {
     SweepSettings s;
     s.texts = {"3.088", "226.0", "5.57", brake, hours, "16"};
-    s.returnEarthRadii = re;
+    s.corridor = {low, 60};
     return FixedOptionsText(s);
   };
-  EXPECT_EQ(text("1.0", "66.0", 2), "days=5.57 brake=1.0 brake_hours=66.0 step=16 return_re=2");
-  EXPECT_EQ(text("5", "+66", 2), text("1", "66.00", 2));  // clamped as the run clamps it
-  EXPECT_EQ(text("0.20", "70.25", 2), "days=5.57 brake=0.2 brake_hours=70.25 step=16 return_re=2");
-  EXPECT_EQ(text("1", "66.001", 2), text("1", "66", 2));  // the same second
-  EXPECT_NE(text("1", "66.01", 2), text("1", "66", 2));   // 36 s later
-  EXPECT_EQ(text("1", "66", ParseReal("2.0004", ".")),
-            "days=5.57 brake=1.0 brake_hours=66.0 step=16 return_re=2.0004");
+  EXPECT_EQ(text("1.0", "66.0"), "days=5.57 brake=1.0 brake_hours=66.0 step=16 corridor=10:60");
+  EXPECT_EQ(text("5", "+66"), text("1", "66.00"));  // clamped as the run clamps it
+  EXPECT_EQ(text("0.20", "70.25"), "days=5.57 brake=0.2 brake_hours=70.25 step=16 corridor=10:60");
+  EXPECT_EQ(text("1", "66.001"), text("1", "66"));  // the same second
+  EXPECT_NE(text("1", "66.01"), text("1", "66"));   // 36 s later
+  EXPECT_EQ(text("1", "66", ParseReal("10.0004", ".")),
+            "days=5.57 brake=1.0 brake_hours=66.0 step=16 corridor=10.0004:60");
+  EXPECT_EQ(text("1", "66", -6371),
+            "days=5.57 brake=1.0 brake_hours=66.0 step=16 corridor=-6371:60");
+}
+
+// A run of no step (0 days) has no closest Moon approach, hence no pass: its row reads back.
+TEST(SweepTable, RunOfNoStepReadsBack) {
+  const SweepHeader h{{ParseGridAxis("--speed", "3.088", Field::StartGeschw),
+                       ParseGridAxis("--angle", "226", Field::StartWinkel)},
+                      "days=0.00 brake=1.0 brake_hours=66.0 step=16 corridor=10:60"};
+  SweepRow r;
+  r.point = h.grid.Point(0);
+  r.outcome = OutcomeClass::NoLunarPass;
+  r.earthEndRadii = 1.028L;
+  const Written w = Write(MakeSweepTable(h, std::nullopt, {r}));
+  EXPECT_TRUE(w.csv.ends_with("\n0,3.088,226,no-lunar-pass,,,,,,none,,1.028,0,,,,,,,,,\n"))
+      << w.csv;
+  EXPECT_EQ(Read(w, "t.csv").rows.size(), 1u);
+  Written free = w;
+  free.csv = Replaced(free.csv, "no-lunar-pass", "free-return");
+  try {
+    Read(free, "t.csv");
+    ADD_FAILURE() << "a free return without a pass read";
+  } catch (const std::invalid_argument& e) {
+    EXPECT_TRUE(std::string(e.what()).starts_with(
+        "t.csv line 2: outcome free-return is not what the row's figures give (no-lunar-pass)"))
+        << e.what();
+  }
+}
+
+// The pass and the return at the end of a row: perilune and perigee altitudes with their
+// hours, the sphere and side of the pass, the state at the entry interface.
+TEST(SweepTable, RowEndsWithThePassAndTheReturn) {
+  SweepRow r;
+  r.point = Header().grid.Point(0);
+  r.outcome = OutcomeClass::FreeReturn;
+  r.encounters.moonClosest = Encounter{3600, 1887.4L, 0, 0};
+  r.encounters.farSideCrossing = true;
+  r.encounters.earthReturn = Encounter{7200, 6411, 0, 0};
+  r.encounters.entry = RelativeState{7100, 6493, 0, -1, 11};
+  EXPECT_TRUE(SweepCsvRow(r).ends_with(",150.000,1.0000,yes,far,40.000,2.0000,11.0454,-5.194\n"))
+      << SweepCsvRow(r);
+  const SweepTable t = MakeSweepTable(Header(), std::nullopt, {r});
+  EXPECT_EQ(t.rows[0].perigeeAltitude, 40.0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "flight/constants.hpp"
@@ -100,41 +101,55 @@ bool SameBits(long double a, long double b) {
   return std::memcmp(&a, &b, 10) == 0;
 }
 
-// A run racing the memo's helpers, with its labels rendered ahead, against one on a memo the
-// reader filled alone before the run: the same pictures, track, log and end state, bit for bit.
+// The same pictures, track, log and end state, bit for bit.
+void ExpectSameRun(const Program& x, const Program& y) {
+  EXPECT_EQ(x.views.transfer.image(), y.views.transfer.image());
+  EXPECT_EQ(x.views.moon.image(), y.views.moon.image());
+  EXPECT_EQ(x.views.earth.image(), y.views.earth.image());
+  const TrackRecord& a = x.sim.track;
+  const TrackRecord& b = y.sim.track;
+  ASSERT_EQ(a.count(), b.count());
+  ASSERT_GT(a.count(), 5000);
+  int differing = 0;
+  for (std::int32_t i = 0; i < a.count(); ++i) {
+    const TrackEntry p = a.Entry(i);
+    const TrackEntry q = b.Entry(i);
+    if (p.probeTransfer != q.probeTransfer || p.moonTransfer != q.moonTransfer ||
+        p.probeMoon != q.probeMoon || !SameBits(p.speed, q.speed))
+      ++differing;
+  }
+  EXPECT_EQ(differing, 0);
+  ASSERT_EQ(x.sim.log.lines.size(), y.sim.log.lines.size());
+  for (std::size_t i = 0; i < x.sim.log.lines.size(); ++i)
+    EXPECT_TRUE(SameBits(x.sim.log.lines[i].q, y.sim.log.lines[i].q)) << i;
+  for (const auto member : {&ProbeState::X, &ProbeState::Y, &ProbeState::VX, &ProbeState::VY})
+    EXPECT_TRUE(SameBits(x.sim.probe.*member, y.sim.probe.*member));
+}
+
+// A run racing the memo's helpers (entries computed, no table), with its labels rendered ahead,
+// and one on the build's table, each against one on a memo the reader filled alone before the
+// run.
 class MemoAheadTest : public testing::TestWithParam<const char*> {};
 
 TEST_P(MemoAheadTest, SameRunAsWithAPlainMemo) {
   Program ahead;
+  ahead.sim.memo =
+      std::make_shared<EarthMoonMemo>(ahead.sim.constants, std::span<const unsigned char>());
   PrepareRunTexts(ahead.views);
   // Started just before the run, so that the loop catches up with blocks still being filled.
   ahead.sim.memo->StartFilling(std::max(MemoHelperThreads(), 2));
   ahead.Run(Texts(GetParam()));
   Program plain;
+  plain.sim.memo =
+      std::make_shared<EarthMoonMemo>(plain.sim.constants, std::span<const unsigned char>());
   plain.sim.memo->FillAll();  // no helpers started: this thread fills every block
   plain.Run(Texts(GetParam()));
+  Program table;
+  ASSERT_TRUE(table.sim.memo->UsesTable());
+  table.Run(Texts(GetParam()));
 
-  EXPECT_EQ(ahead.views.transfer.image(), plain.views.transfer.image());
-  EXPECT_EQ(ahead.views.moon.image(), plain.views.moon.image());
-  EXPECT_EQ(ahead.views.earth.image(), plain.views.earth.image());
-  const TrackRecord& a = ahead.sim.track;
-  const TrackRecord& b = plain.sim.track;
-  ASSERT_EQ(a.count(), b.count());
-  ASSERT_GT(a.count(), 5000);
-  int differing = 0;
-  for (std::int32_t i = 0; i < a.count(); ++i) {
-    const TrackEntry x = a.Entry(i);
-    const TrackEntry y = b.Entry(i);
-    if (x.probeTransfer != y.probeTransfer || x.moonTransfer != y.moonTransfer ||
-        x.probeMoon != y.probeMoon || !SameBits(x.speed, y.speed))
-      ++differing;
-  }
-  EXPECT_EQ(differing, 0);
-  ASSERT_EQ(ahead.sim.log.lines.size(), plain.sim.log.lines.size());
-  for (std::size_t i = 0; i < ahead.sim.log.lines.size(); ++i)
-    EXPECT_TRUE(SameBits(ahead.sim.log.lines[i].q, plain.sim.log.lines[i].q)) << i;
-  for (const auto member : {&ProbeState::X, &ProbeState::Y, &ProbeState::VX, &ProbeState::VY})
-    EXPECT_TRUE(SameBits(ahead.sim.probe.*member, plain.sim.probe.*member));
+  ExpectSameRun(ahead, plain);
+  ExpectSameRun(table, plain);
 }
 
 INSTANTIATE_TEST_SUITE_P(Durations, MemoAheadTest, testing::Values("1,0", "5,57", "15,0"),

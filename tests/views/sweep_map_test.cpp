@@ -2,17 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QRect>
 #include <set>
 
 namespace orvask {
 namespace {
 
-// A 3 × 4 table: each class once in the first row of speeds, then free returns and runs
-// without a return at growing Moon distances.
-SweepTable Table() {
-  const SweepHeader h{{ParseGridAxis("--speed", "3.06:3.10:0.02", Field::StartGeschw),
-                       ParseGridAxis("--angle", "224:227:1", Field::StartWinkel)},
-                      "days=10.00 brake=1.0 brake_hours=66.0 step=16 return_re=2"};
+// A 3 × 4 table: each class once in the first row of speeds (the steep return into the
+// Earth), then free returns and runs without a return at growing Moon distances.
+SweepTable Table(const char* corridor = "10:60") {
+  const SweepHeader h{
+      {ParseGridAxis("--speed", "3.06:3.10:0.02", Field::StartGeschw),
+       ParseGridAxis("--angle", "224:227:1", Field::StartWinkel)},
+      std::string("days=10.00 brake=1.0 brake_hours=66.0 step=16 corridor=") + corridor};
   std::vector<SweepRow> rows;
   for (std::int64_t i = 0; i < h.grid.size(); ++i) {
     SweepRow r;
@@ -23,7 +25,12 @@ SweepTable Table() {
     if (r.outcome != OutcomeClass::Fault) {
       r.encounters.moonClosest = Encounter{0, 2000.0L * static_cast<long double>(i + 1), 0, 0};
       r.earthEndRadii = 3;
+      // Perigee altitudes from 5000 km inside the Earth up in steps of 900 km.
+      r.encounters.earthReturn =
+          Encounter{1, 6371 - 5000 + 900.0L * static_cast<long double>(i), 0, 0};
     }
+    if (r.outcome == OutcomeClass::SteepReturn)
+      r.encounters.impact = Impact{Body::Earth, Encounter{2, 6371, 0, 0}};
     rows.push_back(r);
   }
   return MakeSweepTable(h, std::nullopt, rows);
@@ -34,8 +41,9 @@ Colour At(const DrawingSurface& s, const SweepGrid& g, std::int64_t i) {
   return s.PixelAt(p.x, p.y);
 }
 
-// One colour per class on the outcome map; impacts and faults keep theirs on the Moon map,
-// where the other runs go from dark to bright with the distance.
+// One colour per class on the outcome map; impacts and faults keep theirs on the Moon map
+// (an Earth impact one of its own, whatever its class), where the other runs go from dark to
+// bright with the distance.
 TEST(SweepMap, ClassColoursAndScale) {
   const SweepTable t = Table();
   const SweepGrid& g = t.header.grid;
@@ -44,16 +52,39 @@ TEST(SweepMap, ClassColoursAndScale) {
   std::set<Colour> classes;
   for (std::int64_t i = 0; i < kOutcomeClasses; ++i)
     classes.insert(At(outcome, g, i));
-  EXPECT_EQ(classes.size(), 5u);
-  for (const std::int64_t i : {1, 2, 4})  // moon impact, Earth impact, fault
+  EXPECT_EQ(classes.size(), 7u);
+  for (const std::int64_t i : {3, 6})  // moon impact, fault
     EXPECT_EQ(At(moon, g, i), At(outcome, g, i)) << i;
+  EXPECT_EQ(At(moon, g, 1), 0x8C510Au);  // into the Earth after its pass
+  EXPECT_EQ(At(DrawSweepMap(t, SweepMapKind::Perigee), g, 1), 0x8C510Au);
   const auto brightness = [](Colour c) {
     return 299 * ((c >> 16) & 0xFF) + 587 * ((c >> 8) & 0xFF) + 114 * (c & 0xFF);
   };
-  for (std::int64_t i = 6; i < g.size(); ++i)
+  for (std::int64_t i = kOutcomeClasses + 1; i < g.size(); ++i)
     EXPECT_GT(brightness(At(moon, g, i)), brightness(At(moon, g, i - 1))) << i;
   EXPECT_EQ(outcome.width(), moon.width());
   EXPECT_NE(outcome.image(), moon.image());
+}
+
+// The perigee map: perigees inside the Earth share the colour of the impacts, those above the
+// surface go up the scale; the table's corridor is marked on the bar.
+TEST(SweepMap, PerigeeAltitudesAndTheCorridor) {
+  const SweepTable t = Table();
+  const SweepGrid& g = t.header.grid;
+  const DrawingSurface perigee = DrawSweepMap(t, SweepMapKind::Perigee);
+  EXPECT_EQ(At(perigee, g, 0), At(perigee, g, 4));  // −5000 and −1400 km
+  EXPECT_EQ(At(perigee, g, 0), At(perigee, g, 1));  // an Earth impact
+  std::set<Colour> above;
+  for (std::int64_t i = 7; i < g.size(); ++i)  // 1300 km and up
+    above.insert(At(perigee, g, i));
+  EXPECT_EQ(above.size(), 5u);
+  EXPECT_FALSE(above.contains(At(perigee, g, 0)));
+  // Beside the colour bar only the band moves with the corridor.
+  const QRect bar(700, 90, 100, 330);
+  EXPECT_NE(DrawSweepMap(Table("10:900"), SweepMapKind::Perigee).image().copy(bar),
+            perigee.image().copy(bar));
+  EXPECT_EQ(DrawSweepMap(Table("10:900"), SweepMapKind::Return).image().copy(bar),
+            DrawSweepMap(t, SweepMapKind::Return).image().copy(bar));
 }
 
 TEST(SweepMap, NeedsTheWholeSweep) {

@@ -1,0 +1,185 @@
+// orvask-cli's command line, the same in both programs: the headless orvask-cli and the drawing
+// program it hands the pictures to.
+
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/cli_options.hpp"
+#include "cli/command_table.hpp"
+#include "cli/drawing_commands.hpp"
+#include "cli/export_command.hpp"
+#include "cli/find_command.hpp"
+#include "cli/flight_summary.hpp"
+#include "cli/interruption.hpp"
+#include "cli/key_value_json.hpp"
+#include "cli/standard_output.hpp"
+#include "cli/sweep_command.hpp"
+#include "cli/usage_text.hpp"
+#include "flight/fp_fault.hpp"
+#include "run/number_text.hpp"
+#include "run/run_flight.hpp"
+#include "run/step_control_log.hpp"
+
+namespace orvask::cli {
+namespace {
+
+// Exit statuses, as the usage text lists them.
+constexpr int kExitOk = 0;
+constexpr int kExitNotFound = 1;
+constexpr int kExitBadInput = 2;
+constexpr int kExitFault = 3;
+
+struct Outcome {
+  std::string out;  // what goes to stdout
+  std::optional<FloatingPointError> fault;
+  std::int32_t faultStep = 0;
+};
+
+// The run's figures for one command. A floating-point fault ends the runs; the figures are then
+// those of the steps completed before it. Other errors throw and nothing is printed.
+Outcome Execute(const Options& o, int& argc, char** argv, DrawingCommands* drawing) {
+  Outcome r;
+  if (o.command == "render") {
+    r.fault = drawing->Render(o, argc, argv);
+    return r;
+  }
+  if (o.command == "export") {
+    try {
+      ExportStates(o);
+    } catch (const FloatingPointError& e) {
+      r.fault = e;  // nothing is written: the table would end before the flight does
+    }
+    return r;
+  }
+  // With --draw, the views as the window holds them after start-up, painted before any clock.
+  Simulation sim;
+  if (o.draw)
+    drawing->PrepareViews(sim, argc, argv);
+  ParameterTexts texts = o.texts;
+  FlightStatistics stats;
+  double firstMs = 0;
+  double minMs = 0;
+  for (int run = 0; run < o.repeat && !r.fault; ++run) {
+    texts = o.texts;
+    stats = FlightStatistics{};
+    const auto start = std::chrono::steady_clock::now();
+    try {
+      if (o.draw) {
+        drawing->RunDrawn(sim, texts, stats);
+      } else {
+        // Only `track` prints the track; the others need none recorded.
+        RunFlight(sim, texts, ".", stats,
+                  o.command == "track" ? Track::Recorded : Track::NotRecorded);
+      }
+    } catch (const FloatingPointError& e) {
+      // The options were read up front, so the fault is in a step, which was not counted.
+      r.fault = e;
+      r.faultStep = sim.counters.steps;
+    }
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (r.fault)
+      sim.probe = ProbeAtStepStart(sim, o.texts, r.faultStep);  // the state before the fault
+    if (run == 0)
+      firstMs = ms;
+    minMs = run == 0 ? ms : std::min(minMs, ms);
+  }
+
+  std::string& out = r.out;
+  if (o.command == "summary") {
+    for (const std::string& line : SummaryLines(sim, stats, texts))
+      out += line + '\n';
+    out += OutcomeLine(stats.encounters.results(), o.corridor, r.fault.has_value()) + '\n';
+    if (r.fault)
+      out += FaultLine(r.fault->kind(), r.faultStep) + '\n';
+    out += "compute_ms=" + FormatFixed(firstMs, 3, ".") + '\n';
+    if (o.repeat > 1 && !r.fault)
+      out += "compute_ms_min=" + FormatFixed(minMs, 3, ".") + '\n';
+  } else if (o.command == "log") {
+    for (const std::string& line : LogTexts(sim.log, "."))
+      out += line + '\n';
+  } else if (o.command == "track") {
+    for (std::int32_t i = 0; i < sim.track.count(); ++i) {
+      const TrackEntry e = sim.track.Entry(i);
+      out += FormatInteger(i) + ' ' + FormatInteger(e.probeTransfer.x) + ' ' +
+             FormatInteger(e.probeTransfer.y) + ' ' + FormatInteger(e.moonTransfer.x) + ' ' +
+             FormatInteger(e.moonTransfer.y) + ' ' + FormatInteger(e.probeMoon.x) + ' ' +
+             FormatInteger(e.probeMoon.y) + ' ' + FormatFixed(e.speed, 6, ".") + '\n';
+    }
+  }
+  return r;
+}
+
+int Main(int argc, char** argv, DrawingCommands* drawing) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  try {
+    const Options o = ParseOptions(args);
+    if (o.help || o.version) {
+      if (o.version)
+        WriteStandardOutput(kVersion);
+      else
+        WriteStandardOutput(o.command.empty() ? UsageText() : CommandHelp(*FindCommand(o.command)));
+      return kExitOk;
+    }
+    if (drawing == nullptr && NeedsDrawing(o))
+      return ExecDrawingProgram(argv);
+    for (const std::string& note : o.notes)
+      std::cerr << "orvask-cli: " << note << '\n';
+    if (o.command == "sweep" || o.command == "sweep-merge") {
+      if (o.command == "sweep")
+        SweepCommand(o, argc, argv, drawing);
+      else
+        SweepMergeCommand(o, argc, argv, drawing);
+      return kExitOk;
+    }
+    if (o.command == "find-free-return") {
+      const FindResult found = FindFreeReturnCommand(o);
+      WriteStandardOutput(o.json ? KeyValueJson(found.out, kSummaryListKeys) : found.out);
+      if (!found.found) {
+        std::cerr << "orvask-cli: find-free-return: " << found.message << '\n';
+        return kExitNotFound;
+      }
+      return kExitOk;
+    }
+    const Outcome r = Execute(o, argc, argv, drawing);
+    WriteStandardOutput(o.json ? KeyValueJson(r.out, kSummaryListKeys) : r.out);
+    if (r.fault) {
+      std::cerr << "orvask-cli: " << r.fault->what();
+      if (o.command != "render" && o.command != "export")
+        std::cerr << " (step " << r.faultStep << ')';
+      std::cerr << '\n';
+      return kExitFault;
+    }
+    return kExitOk;
+  } catch (const Interrupted& e) {
+    EndAsSignalled(e.signal());
+  } catch (const UsageError& e) {
+    std::cerr << "orvask-cli: " << e.what() << '\n'
+              << "Try 'orvask-cli " << (e.command().empty() ? "" : e.command() + " ")
+              << "--help'\n";
+  } catch (const std::exception& e) {
+    std::cerr << "orvask-cli: " << e.what() << '\n';
+  }
+  return kExitBadInput;
+}
+
+}  // namespace
+
+bool NeedsDrawing(const Options& o) {
+  return !o.help && !o.version && (o.command == "render" || o.draw || !o.pngPath.empty());
+}
+
+int CliMain(int argc, char** argv, DrawingCommands* drawing) {
+  HoldStandardDescriptors();
+  const int status = Main(argc, argv, drawing);
+  // A signal that came while outputs were being put in place ends the program once they are.
+  if (const int signal = CaughtSignal())
+    EndAsSignalled(signal);
+  return status;
+}
+
+}  // namespace orvask::cli
