@@ -20,7 +20,7 @@ bool SameSettings(const SweepSettings& a, const SweepSettings& b) {
 }
 
 // The cells of an axis that the values lie in, when inside: nearest index, else nothing.
-std::optional<std::int64_t> CellOf(const GridAxis& axis, std::int64_t units) {
+std::optional<std::int64_t> IndexWithin(const GridAxis& axis, std::int64_t units) {
   const std::int64_t low2 = 2 * axis.first - axis.step;
   const std::int64_t high2 = 2 * (axis.first + (axis.count - 1) * axis.step) + axis.step;
   if (2 * units < low2 || 2 * units > high2)
@@ -140,8 +140,10 @@ void MapExplorer::Zoom(std::int64_t pictureCorner1, std::int64_t pictureCorner2)
     }
     return std::pair{p, q};
   };
-  const auto [i0, i1] = range(a / g.angle.count, b / g.angle.count, g.speed.count);
-  const auto [j0, j1] = range(a % g.angle.count, b % g.angle.count, g.angle.count);
+  const GridCell ca = g.CellOf(a);
+  const GridCell cb = g.CellOf(b);
+  const auto [i0, i1] = range(ca.i, cb.i, g.speed.count);
+  const auto [j0, j1] = range(ca.j, cb.j, g.angle.count);
   const SweepGrid zoomed{ZoomedAxis(g.speed, i0, i1, kZoomValues),
                          ZoomedAxis(g.angle, j0, j1, kZoomValues)};
   StopSweep();
@@ -177,12 +179,12 @@ std::optional<std::int64_t> MapExplorer::SelectedPictureCell() const {
     return std::nullopt;
   const SweepGrid& level = picture_->table.header.grid;
   const std::optional<std::int64_t> i =
-      CellOf(level.speed, Units(selected_->speed, level.speed.decimals));
+      IndexWithin(level.speed, Units(selected_->speed, level.speed.decimals));
   const std::optional<std::int64_t> j =
-      CellOf(level.angle, Units(selected_->angle, level.angle.decimals));
+      IndexWithin(level.angle, Units(selected_->angle, level.angle.decimals));
   if (!i || !j)
     return std::nullopt;
-  return *i * level.angle.count + *j;
+  return level.IndexOf({*i, *j});
 }
 
 void MapExplorer::MoveSelection(int speedCells, int angleCells) {
@@ -197,7 +199,7 @@ void MapExplorer::MoveSelection(int speedCells, int angleCells) {
   }
   i = std::clamp<std::int64_t>(i, 0, level.speed.count - 1);
   j = std::clamp<std::int64_t>(j, 0, level.angle.count - 1);
-  const GridPoint p = level.Point(i * level.angle.count + j);
+  const GridPoint p = level.Point(level.IndexOf({i, j}));
   selected_ = StartValues{p.speed, p.angle};
 }
 
@@ -211,7 +213,7 @@ std::optional<std::int64_t> MapExplorer::SelectedGridIndex() const {
   const std::int64_t j = NearestIndex(g.angle, au);
   if (g.speed.first + i * g.speed.step != su || g.angle.first + j * g.angle.step != au)
     return std::nullopt;
-  return i * g.angle.count + j;
+  return g.IndexOf({i, j});
 }
 
 std::optional<SweepRow> MapExplorer::SelectedRow() const {

@@ -165,7 +165,8 @@ GridAxis ParseGridAxis(std::string_view option, std::string_view text, Field fie
 }
 
 GridPoint SweepGrid::Point(std::int64_t index) const {
-  return {index, speed.Text(index / angle.count), angle.Text(index % angle.count)};
+  const GridCell c = CellOf(index);
+  return {index, speed.Text(c.i), angle.Text(c.j)};
 }
 
 IndexRange ShardRange(std::int64_t total, int k, int n) {

@@ -42,11 +42,19 @@ struct GridPoint {
   std::string angle;
 };
 
+// A point's place on the axes: the i-th speed and the j-th angle.
+struct GridCell {
+  std::int64_t i = 0;
+  std::int64_t j = 0;
+};
+
 struct SweepGrid {
   GridAxis speed;
   GridAxis angle;
 
   std::int64_t size() const { return speed.count * angle.count; }
+  std::int64_t IndexOf(GridCell c) const { return c.i * angle.count + c.j; }
+  GridCell CellOf(std::int64_t index) const { return {index / angle.count, index % angle.count}; }
   GridPoint Point(std::int64_t index) const;
 };
 

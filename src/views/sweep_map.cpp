@@ -356,8 +356,7 @@ DrawingSurface DrawSweepMap(const SweepTable& table, SweepMapKind kind) {
         c = v ? ScaleColour(std::log(*v / lo) / std::log(hi / lo)) : kNoFigure;
       }
     }
-    const std::int64_t i = r.index / grid.angle.count;
-    const std::int64_t j = r.index % grid.angle.count;
+    const auto [i, j] = grid.CellOf(r.index);
     FilledBox(s, x.Edge(i), y.Edge(j + 1), x.Edge(i + 1), y.Edge(j), c);
   }
 
@@ -368,7 +367,7 @@ DrawingSurface DrawSweepMap(const SweepTable& table, SweepMapKind kind) {
     const auto free = [&](std::int64_t i, std::int64_t j) {
       if (i < 0 || j < 0 || i >= grid.speed.count || j >= grid.angle.count)
         return false;
-      return table.rows[static_cast<std::size_t>(i * grid.angle.count + j)].outcome ==
+      return table.rows[static_cast<std::size_t>(grid.IndexOf({i, j}))].outcome ==
              OutcomeClass::FreeReturn;
     };
     for (std::int64_t i = 0; i < grid.speed.count; ++i) {
@@ -486,8 +485,7 @@ DrawingSurface DrawSweepMap(const SweepTable& table, SweepMapKind kind) {
 SweepMapCellBox SweepMapCell(const SweepGrid& grid, std::int64_t index) {
   const AxisMap x = MapOf(grid.speed, kPlotLeft, kPlotRight);
   const AxisMap y = MapOf(grid.angle, kPlotBottom, kPlotTop);
-  const std::int64_t i = index / grid.angle.count;
-  const std::int64_t j = index % grid.angle.count;
+  const auto [i, j] = grid.CellOf(index);
   return {x.Edge(i), y.Edge(j + 1), x.Edge(i + 1), y.Edge(j)};
 }
 
@@ -520,7 +518,7 @@ std::optional<std::int64_t> SweepMapCellAt(const SweepGrid& grid, int px, int py
   const std::optional<std::int64_t> j = find(y, py);
   if (!i || !j)
     return std::nullopt;
-  return *i * grid.angle.count + *j;
+  return grid.IndexOf({*i, *j});
 }
 
 std::string_view OutcomeCaption(OutcomeClass c) {
