@@ -5,6 +5,7 @@
 #include <cmath>
 #include <system_error>
 
+#include "analysis/jacobi.hpp"
 #include "run/number_text.hpp"
 #include "run/simulation.hpp"
 
@@ -19,7 +20,7 @@ std::string ExactNumberText(long double value) {
 
 std::string StateTableHeader() {
   return "step,t_s,x_km,y_km,vx_km_s,vy_km_s,speed_km_s,x_moon_km,y_moon_km,x_earth_km,"
-         "y_earth_km,earth_distance_km,moon_distance_km\n";
+         "y_earth_km,earth_distance_km,moon_distance_km,jacobi_km2_s2\n";
 }
 
 std::string StateTableRow(const StateRow& row) {
@@ -31,19 +32,30 @@ std::string StateTableRow(const StateRow& row) {
   std::string line = FormatInteger(row.step) + ',' + FormatInteger(row.t);
   for (const long double v : {p.X, p.Y, p.VX, p.VY, speed, b.xM, b.yM, b.xE, b.yE, earth, moon})
     line += ',' + ExactNumberText(v);
-  line += '\n';
+  line += ',' + FormatFixed(row.jacobi, 12, ".") + '\n';
   return line;
 }
 
+namespace {
+
+StateRow Row(const Simulation& sim, const EarthMoonState& bodies) {
+  const ProbeState& p = sim.probe;
+  return {sim.counters.steps, sim.counters.t, p, bodies,
+          JacobiIntegral(sim.constants, bodies, static_cast<double>(p.X), static_cast<double>(p.Y),
+                         static_cast<double>(p.VX), static_cast<double>(p.VY))};
+}
+
+}  // namespace
+
 void StateTableRecorder::BeforeStep(const Simulation& sim) {
   if (sim.counters.steps % every_ == 0)
-    out_ += StateTableRow({sim.counters.steps, sim.counters.t, sim.probe, sim.bodies});
+    out_ += StateTableRow(Row(sim, sim.bodies));
 }
 
 void StateTableRecorder::RunEnded(const Simulation& sim) {
   const EarthMoonState bodies =
       EarthMoonPosition(sim.constants, static_cast<long double>(sim.counters.t));
-  out_ += StateTableRow({sim.counters.steps, sim.counters.t, sim.probe, bodies});
+  out_ += StateTableRow(Row(sim, bodies));
 }
 
 }  // namespace orvask

@@ -25,13 +25,14 @@ struct StateRow {
   std::int32_t t = 0;  // s
   ProbeState probe;
   EarthMoonState bodies;
+  double jacobi = 0;  // km²/s², the Jacobi integral of the state
 };
 
 // The column names, ending with a newline.
 std::string StateTableHeader();
 
-// step, t, x, y, vx, vy, speed, x_M, y_M, x_E, y_E and the distances from the Earth's and the
-// Moon's centre, ending with a newline.
+// step, t, x, y, vx, vy, speed, x_M, y_M, x_E, y_E, the distances from the Earth's and the
+// Moon's centre and the Jacobi integral (12 decimals), ending with a newline.
 std::string StateTableRow(const StateRow& row);
 
 // Appends to `out` the row of every `every`-th step's start state (steps 0, every, 2·every, …)

@@ -19,6 +19,7 @@
 #include "cli/standard_output.hpp"
 #include "cli/sweep_command.hpp"
 #include "cli/usage_text.hpp"
+#include "converged/converged_flight.hpp"
 #include "flight/fp_fault.hpp"
 #include "run/number_text.hpp"
 #include "run/run_flight.hpp"
@@ -34,7 +35,8 @@ constexpr int kExitBadInput = 2;
 constexpr int kExitFault = 3;
 
 struct Outcome {
-  std::string out;  // what goes to stdout
+  std::string out;   // what goes to stdout
+  std::string note;  // what goes to stderr first, if anything
   std::optional<FloatingPointError> fault;
   std::int32_t faultStep = 0;
 };
@@ -60,11 +62,11 @@ TimedRuns RunTimed(const Options& o, int& argc, char** argv, DrawingCommands* dr
     const auto start = std::chrono::steady_clock::now();
     try {
       if (o.draw) {
-        drawing->RunDrawn(sim, t.texts, t.stats);
+        drawing->RunDrawn(o.model, sim, t.texts, t.stats);
       } else {
         // Only `track` prints the track; the others need none recorded.
-        RunFlight(sim, t.texts, ".", t.stats,
-                  o.command == "track" ? Track::Recorded : Track::NotRecorded);
+        RunModelFlight(o.model, sim, t.texts, ".", t.stats,
+                       o.command == "track" ? Track::Recorded : Track::NotRecorded);
       }
     } catch (const FloatingPointError& e) {
       // The options were read up front, so the fault is in a step, which was not counted.
@@ -82,20 +84,31 @@ TimedRuns RunTimed(const Options& o, int& argc, char** argv, DrawingCommands* dr
   return t;
 }
 
-// What summary, log and track print of the runs.
-std::string FlightOutput(const Options& o, const Simulation& sim, const TimedRuns& t,
-                         const Outcome& r) {
-  std::string out;
+// What summary, log and track print of the runs, into r.
+void FlightOutput(const Options& o, const Simulation& sim, const TimedRuns& t, Outcome& r) {
+  std::string& out = r.out;
   if (o.command == "summary") {
-    for (const std::string& line : SummaryLines(sim, t.stats, t.texts))
+    for (const std::string& line : SummaryLines(sim, t.stats, t.texts, o.model))
       out += line + '\n';
     out += OutcomeLine(t.stats.encounters.results(), o.corridor, r.fault.has_value()) + '\n';
-    if (r.fault)
+    for (const std::string& line : JacobiLines(sim.constants, t.stats.jacobi.results()))
+      out += line + '\n';
+    out += "model=" + std::string(ModelName(o.model)) + '\n';
+    if (r.fault) {
       out += FaultLine(r.fault->kind(), r.faultStep) + '\n';
+    } else if (o.checkStep) {
+      for (const std::string& line :
+           StepCheckLines(o.model, sim, o.texts, t.stats.encounters.results()))
+        out += line + '\n';
+    }
     out += "compute_ms=" + FormatFixed(t.firstMs, 3, ".") + '\n';
     if (o.repeat > 1 && !r.fault)
       out += "compute_ms_min=" + FormatFixed(t.minMs, 3, ".") + '\n';
   } else if (o.command == "log") {
+    if (o.model == Model::Converged) {
+      r.note = "log: the converged model has no step control, its log is empty";
+      return;
+    }
     for (const std::string& line : LogTexts(sim.log, "."))
       out += line + '\n';
   } else if (o.command == "track") {
@@ -107,7 +120,6 @@ std::string FlightOutput(const Options& o, const Simulation& sim, const TimedRun
              FormatInteger(e.probeMoon.y) + ' ' + FormatFixed(e.speed, 6, ".") + '\n';
     }
   }
-  return out;
 }
 
 // The run's figures for one command. A floating-point fault ends the runs; the figures are then
@@ -128,7 +140,7 @@ Outcome Execute(const Options& o, int& argc, char** argv, DrawingCommands* drawi
   }
   Simulation sim;
   const TimedRuns t = RunTimed(o, argc, argv, drawing, sim, r);
-  r.out = FlightOutput(o, sim, t, r);
+  FlightOutput(o, sim, t, r);
   return r;
 }
 
@@ -164,6 +176,8 @@ int Main(int argc, char** argv, DrawingCommands* drawing) {
       return kExitOk;
     }
     const Outcome r = Execute(o, argc, argv, drawing);
+    if (!r.note.empty())
+      std::cerr << "orvask-cli: " << r.note << '\n';
     WriteStandardOutput(o.json ? KeyValueJson(r.out, kSummaryListKeys) : r.out);
     if (r.fault) {
       std::cerr << "orvask-cli: " << r.fault->what();

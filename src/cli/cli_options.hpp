@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "converged/model.hpp"
 #include "run/start_parameters.hpp"
 #include "sweep/sweep_grid.hpp"
 #include "sweep/sweep_table.hpp"
@@ -31,18 +32,21 @@ inline constexpr int kMaxRepeat = 10000;
 
 struct Options {
   std::string command;  // summary, log, track, render, export, sweep, sweep-merge, find-free-return
-  ParameterTexts texts;         // with '.' as separator, as they go into the run
-  int repeat = 1;               // summary: runs in one process
-  bool draw = false;            // summary: each run with all the window's drawing
-  bool json = false;            // summary, find-free-return: one JSON object, not key=value
-  std::string outDir;           // render
-  std::string format = "png";   // render: png, ppm or bmp
-  bool replay = false;          // render: apply the whole replay first
-  std::string frame;            // render: "rotating" adds the picture in the rotating frame
-  std::string csvPath;          // export: file, "-" for standard output
-  int every = 1;                // export: every N-th step
-  SweepGrid grid;               // sweep: --speed and --angle as FROM:TO:STEP
-  int jobs = 0;                 // sweep, find-free-return: worker threads, 0 for all cores
+  ParameterTexts texts;           // with '.' as separator, as they go into the run
+  int repeat = 1;                 // summary: runs in one process
+  bool draw = false;              // summary: each run with all the window's drawing
+  bool json = false;              // summary, find-free-return: one JSON object, not key=value
+  bool checkStep = false;         // summary: the flight again at half the step or tighter
+  Model model = Model::Designed;  // how the flights are computed
+  bool modelGiven = false;        // --model was given (sweep-merge checks the parts)
+  std::string outDir;             // render
+  std::string format = "png";     // render: png, ppm or bmp
+  bool replay = false;            // render: apply the whole replay first
+  std::string frame;    // render: "rotating" adds the picture in the rotating frame, "models" both
+  std::string csvPath;  // export: file, "-" for standard output
+  int every = 1;        // export: every N-th step
+  SweepGrid grid;       // sweep: --speed and --angle as FROM:TO:STEP
+  int jobs = 0;         // sweep, find-free-return: worker threads, 0 for all cores
   std::optional<Shard> shard;   // sweep: only this part of the grid
   std::string pngPath;          // sweep, sweep-merge: the map
   std::string map = "outcome";  // sweep, sweep-merge: moon, return, final, perigee or outcome

@@ -40,6 +40,18 @@ void SetJson(ParseState& s, std::string_view, const std::string&) {
   s.o.json = true;
 }
 
+void SetCheckStep(ParseState& s, std::string_view, const std::string&) {
+  s.o.checkStep = true;
+}
+
+void SetModel(ParseState& s, std::string_view, const std::string& value) {
+  const std::optional<Model> model = ModelFromName(value);
+  if (!model)
+    throw UsageError("--model: unknown model " + QuotedText(value) + " (designed or converged)");
+  s.o.model = *model;
+  s.o.modelGiven = true;
+}
+
 void SetOut(ParseState& s, std::string_view, const std::string& value) {
   s.o.outDir = value;
 }
@@ -55,8 +67,8 @@ void SetReplay(ParseState& s, std::string_view, const std::string&) {
 }
 
 void SetFrame(ParseState& s, std::string_view, const std::string& value) {
-  if (value != "rotating")
-    throw UsageError("--frame: unknown frame " + QuotedText(value) + " (rotating)");
+  if (value != "rotating" && value != "models")
+    throw UsageError("--frame: unknown frame " + QuotedText(value) + " (rotating or models)");
   s.o.frame = value;
 }
 
@@ -149,6 +161,10 @@ constexpr OptionRow kBrake = ParameterRow<Field::Brems>(
     "--brake", "FACTOR", "braking factor {low}..{high} (default {initial})");
 constexpr OptionRow kBrakeHours = ParameterRow<Field::BremsLOI>(
     "--brake-hours", "H", "braking time in hours after injection (default {initial})");
+constexpr OptionRow kModel{"--model", "MODEL",
+                           "designed (default: the window's step) or converged (the same\n"
+                           "equations integrated to convergence)",
+                           SetModel};
 
 // A sweep's grid and what all its runs share.
 constexpr OptionRow kSweepSpeed = ParameterRow<Field::StartGeschw>(
@@ -180,6 +196,7 @@ constexpr std::array kSummaryOptions{
     kDays,
     kBrake,
     kBrakeHours,
+    kModel,
     OptionRow{"--repeat", "N", "run N times in one process, add compute_ms_min", SetRepeat},
     OptionRow{"--draw", "",
               "run as the window's GO does, all drawing included, and time it as the\n"
@@ -187,20 +204,40 @@ constexpr std::array kSummaryOptions{
               SetDraw},
     kCorridor,
     kJson,
+    OptionRow{"--check-step", "",
+              "run again at half the step (designed) or a tenfold tighter tolerance\n"
+              "(converged), print how far the closest Moon approach and the Earth return\n"
+              "move",
+              SetCheckStep},
 };
-constexpr std::array kFlightOptions{kSpeed, kAngle, kDays, kBrake, kBrakeHours};
+constexpr std::array kFlightOptions{kSpeed, kAngle, kDays, kBrake, kBrakeHours, kModel};
+constexpr std::array kLogOptions{
+    kSpeed,
+    kAngle,
+    kDays,
+    kBrake,
+    kBrakeHours,
+    OptionRow{"--model", "MODEL",
+              "designed (default) or converged, which has no step control: its log\n"
+              "is empty",
+              SetModel},
+};
 constexpr std::array kRenderOptions{
     kSpeed,
     kAngle,
     kDays,
     kBrake,
     kBrakeHours,
+    kModel,
     OptionRow{"--out", "DIR", "folder for transfer, moon and earth pictures (made when missing)",
               SetOut},
     OptionRow{"--format", "FMT", "png (default), ppm or bmp", SetFormat},
     OptionRow{"--replay", "", "apply the whole animation replay first", SetReplay},
-    OptionRow{"--frame", "rotating",
-              "also rotating.FMT, the flight in the frame turning with the Moon", SetFrame},
+    OptionRow{"--frame", "FRAME",
+              "rotating: also rotating.FMT, the flight in the frame turning with the\n"
+              "Moon; models: rotating.FMT and models.FMT, both models' flights in that\n"
+              "frame side by side (designed left) with L1-L5 and the zero-velocity curve",
+              SetFrame},
 };
 constexpr std::array kExportOptions{
     kSpeed,
@@ -208,6 +245,7 @@ constexpr std::array kExportOptions{
     kDays,
     kBrake,
     kBrakeHours,
+    kModel,
     OptionRow{"--csv", "FILE", "the states as CSV into FILE ('-' for standard output)", SetCsv},
     OptionRow{"--every", "N", "every N-th step (default 1), and always the final state", SetEvery},
 };
@@ -217,6 +255,7 @@ constexpr std::array kSweepOptions{
     kSweepDays,
     kBrake,
     kBrakeHours,
+    kModel,
     kCorridor,
     kTableCsv,
     kPng,
@@ -225,7 +264,12 @@ constexpr std::array kSweepOptions{
     OptionRow{"--shard", "K/N", "only the K-th of N parts of the grid, for sweep-merge", SetShard},
     OptionRow{"--quiet", "", "no progress bar on a terminal", SetQuiet},
 };
-constexpr std::array kMergeOptions{kTableCsv, kPng, kMap};
+constexpr std::array kMergeOptions{
+    kTableCsv,
+    kPng,
+    kMap,
+    OptionRow{"--model", "MODEL", "refuse parts that are not sweeps of this model", SetModel},
+};
 constexpr std::array kFindOptions{
     ParameterRow<Field::StartGeschw>(
         "--speed", "KM_S", "the guess's speed, centre of the coarse sweep (default {initial})"),
@@ -235,6 +279,7 @@ constexpr std::array kFindOptions{
         "flight duration (default {search-days}: a return takes longer than {initial})"),
     kBrake,
     kBrakeHours,
+    kModel,
     OptionRow{"--perilune-alt", "KM",
               "wanted perilune altitude above the Moon's surface (default 150)", SetPeriluneAlt},
     OptionRow{"--perigee-alt", "KM", "wanted perigee altitude of the return (default 40)",
@@ -257,19 +302,27 @@ constexpr std::string_view kSummaryNotes =
     "  moon_side=far|near|none           far: crossed the Earth-Moon line behind the Moon\n"
     "  perigee_alt_km, perigee_h         the return: first Earth minimum after the perilune\n"
     "  entry_speed_km_s, entry_angle_deg at 122 km altitude, for a perigee below it\n"
-    "  outcome=CLASS                     as a sweep's row classes the flight (--corridor)\n";
+    "  outcome=CLASS                     as a sweep's row classes the flight (--corridor)\n"
+    "  jacobi_km2_s2, jacobi_drift_km2_s2  the Jacobi integral at the start (and after a\n"
+    "                      braking, jacobi_after_braking_km2_s2) and its largest change over\n"
+    "                      the flight: conserved by the true motion, so the drift is the\n"
+    "                      computation's error\n"
+    "  jacobi_l1_km2_s2, l1_open=yes|no  the integral at L1 and whether the flight's lies\n"
+    "                      above it, which opens the way past L1 into the Moon's region\n";
 constexpr std::string_view kExportNotes =
     "export columns: step,t_s,x_km,y_km,vx_km_s,vy_km_s,speed_km_s,x_moon_km,y_moon_km,\n"
-    "  x_earth_km,y_earth_km,earth_distance_km,moon_distance_km; the state at each step's\n"
-    "  start, barycentric, 21 significant digits (reads back the exact extended value).\n";
+    "  x_earth_km,y_earth_km,earth_distance_km,moon_distance_km,jacobi_km2_s2; the state at\n"
+    "  each step's start, barycentric, 21 significant digits (reads back the exact extended\n"
+    "  value), the Jacobi integral with 12 decimals.\n";
 constexpr std::string_view kSweepNotes =
     "sweep columns: index,speed_km_s,angle_deg,outcome,moon_closest_km,moon_closest_h,\n"
     "  earth_return_km,earth_return_h,earth_return_at_end,impact,impact_h,earth_end_re,steps,\n"
     "  fault,perilune_alt_km,perilune_h,lunar_pass,moon_side,perigee_alt_km,perigee_h,\n"
-    "  entry_speed_km_s,entry_angle_deg; outcome free-return (a lunar pass, then a perigee in\n"
-    "  the corridor), steep-return (below it or into the Earth), high-return (above it),\n"
-    "  moon-impact, no-lunar-pass (never in the sphere of influence), no-return (no Earth\n"
-    "  minimum after the lunar pass) or fault.\n";
+    "  entry_speed_km_s,entry_angle_deg,jacobi_km2_s2,jacobi_drift_km2_s2 (three digits,\n"
+    "  1.62e-10); outcome free-return (a lunar pass, then a perigee in the corridor),\n"
+    "  steep-return (below it or into the Earth), high-return (above it), moon-impact,\n"
+    "  no-lunar-pass (never in the sphere of influence), no-return (no Earth minimum after\n"
+    "  the lunar pass) or fault.\n";
 
 constexpr std::string_view kFindNotes =
     "It prints speed and angle exactly, the figures reached, iterations, runs, search_ms,\n"
@@ -279,7 +332,7 @@ constexpr std::string_view kFindNotes =
 constexpr std::array kCommands{
     CommandRow{"summary", "", "prints the run's figures as key=value lines", kSummaryOptions,
                kSummaryNotes},
-    CommandRow{"log", "", "prints the window's step-control log", kFlightOptions},
+    CommandRow{"log", "", "prints the window's step-control log", kLogOptions},
     CommandRow{"track", "", "prints the recorded track: index, pixels, speed", kFlightOptions},
     CommandRow{"render", "", "writes the window's three views as pictures", kRenderOptions},
     CommandRow{"export", "", "writes the state at every step's start as CSV", kExportOptions,

@@ -22,8 +22,10 @@ class DrawingCommands {
   virtual std::optional<FloatingPointError> Render(const Options& o, int& argc, char** argv) = 0;
   // --draw: the views as the window holds them after start-up, painted before any run.
   virtual void PrepareViews(Simulation& sim, int& argc, char** argv) = 0;
-  // One run of --draw: the window's GO, the statistics beside its drawing.
-  virtual void RunDrawn(Simulation& sim, ParameterTexts& texts, FlightStatistics& stats) = 0;
+  // One run of --draw: the window's GO, the statistics beside its drawing, the flight in
+  // `model`.
+  virtual void RunDrawn(Model model, Simulation& sim, ParameterTexts& texts,
+                        FlightStatistics& stats) = 0;
   // --png of sweep and sweep-merge: the map of kind `map` as PNG; `path` names it in errors.
   virtual std::string SweepMapPng(const SweepTable& table, const std::string& map,
                                   const std::string& path, int argc, char** argv) = 0;

@@ -8,6 +8,7 @@
 #include "cli/gui_session.hpp"
 #include "cli/picture_encoding.hpp"
 #include "cli/render_views.hpp"
+#include "converged/converged_flight.hpp"
 #include "run/observer_list.hpp"
 #include "run/run_flight.hpp"
 #include "views/run_command.hpp"
@@ -29,10 +30,11 @@ class QtDrawing : public DrawingCommands {
     PaintStartUpViews(sim, *views_, nullptr);
     PrepareRunTexts(*views_);  // as the window does after its first paint
   }
-  void RunDrawn(Simulation& sim, ParameterTexts& texts, FlightStatistics& stats) override {
+  void RunDrawn(Model model, Simulation& sim, ParameterTexts& texts,
+                FlightStatistics& stats) override {
     RunDrawing drawing(*views_, quiet_);
     ObserverPair both(drawing, stats);
-    RunFlight(sim, texts, ".", both);
+    RunModelFlight(model, sim, texts, ".", both);
   }
   std::string SweepMapPng(const SweepTable& table, const std::string& map, const std::string& path,
                           int argc, char** argv) override {

@@ -2,7 +2,7 @@
 
 #include "analysis/state_table.hpp"
 #include "cli/file_outputs.hpp"
-#include "run/run_flight.hpp"
+#include "converged/converged_flight.hpp"
 
 namespace orvask::cli {
 
@@ -11,7 +11,7 @@ std::string StateTableText(const Options& o) {
   ParameterTexts texts = o.texts;
   std::string text = StateTableHeader();
   StateTableRecorder recorder(o.every, text);
-  RunFlight(sim, texts, ".", recorder);
+  RunModelFlight(o.model, sim, texts, ".", recorder);
   return text;
 }
 

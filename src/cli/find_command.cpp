@@ -4,6 +4,7 @@
 
 #include "analysis/state_table.hpp"
 #include "cli/flight_summary.hpp"
+#include "converged/model.hpp"
 #include "run/number_text.hpp"
 #include "sweep/sweep_runner.hpp"
 
@@ -26,6 +27,7 @@ FindResult FindFreeReturnCommand(const Options& o, const FlightRunner& runFlight
   SweepSettings settings;
   settings.texts = o.texts;
   settings.corridor = o.corridor;
+  settings.model = o.model;
   const StartPoint guess{ParseReal(o.texts[Index(Field::StartGeschw)], "."),
                          ParseReal(o.texts[Index(Field::StartWinkel)], ".")};
   TargeterSetup setup;
@@ -62,6 +64,7 @@ FindResult FindFreeReturnCommand(const Options& o, const FlightRunner& runFlight
   const SweepRow window = runFlight(sim, settings, {ParseReal(speed, "."), ParseReal(angle, ".")});
   r.out += "window_speed=" + speed + '\n' + "window_angle=" + angle + '\n';
   r.out += FigureLines(window, o.corridor, "window_");
+  r.out += "model=" + std::string(ModelName(o.model)) + '\n';
   return r;
 }
 

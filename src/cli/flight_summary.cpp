@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "analysis/lagrange_points.hpp"
+#include "converged/converged_flight.hpp"
 #include "run/number_text.hpp"
 #include "run/run_flight.hpp"
 
@@ -55,6 +57,7 @@ ProbeState ProbeAtStepStart(const Simulation& sim, ParameterTexts texts, std::in
 void FlightStatistics::AfterStep(const Simulation& sim, std::int32_t index, const TrackEntry& entry,
                                  const StepEvents& events) {
   encounters.AfterStep(sim, index, entry, events);
+  jacobi.AfterStep(sim, index, entry, events);
   if (events.fault)
     return;  // the loop throws: the step is not part of the run
   if (events.dayTick)
@@ -110,8 +113,38 @@ std::vector<std::string> EncounterLines(const EncounterResults& r, bool anyStep)
   };
 }
 
+std::vector<std::string> StepCheckLines(Model model, const Simulation& sim, ParameterTexts texts,
+                                        const EncounterResults& r) {
+  Simulation again;
+  again.memo = sim.memo;
+  EncounterObserver finer;
+  if (model == Model::Converged) {
+    RunConvergedFlight(again, texts, ".", finer, Track::NotRecorded, kCheckTolerance);
+  } else {
+    texts[Index(Field::Step)] = "8";
+    RunFlight(again, texts, ".", finer, Track::NotRecorded);
+  }
+  const auto moved = [](const std::optional<Encounter>& a, const std::optional<Encounter>& b) {
+    return a && b ? FormatFixed(std::fabs(a->distance - b->distance), 3, ".") : std::string("none");
+  };
+  const EncounterResults& f = finer.results();
+  return {"step_check_moon_km=" + moved(r.moonClosest, f.moonClosest),
+          "step_check_earth_km=" + moved(r.earthReturn, f.earthReturn)};
+}
+
+std::vector<std::string> JacobiLines(const PhysicalConstants& c, const JacobiResults& r) {
+  std::vector<std::string> lines{"jacobi_km2_s2=" + FormatFixed(r.start, 9, ".")};
+  if (r.afterBraking)
+    lines.push_back("jacobi_after_braking_km2_s2=" + FormatFixed(*r.afterBraking, 9, "."));
+  lines.push_back("jacobi_drift_km2_s2=" + FormatFixed(r.drift, 12, "."));
+  const double l1 = JacobiAtL1(c);
+  lines.push_back("jacobi_l1_km2_s2=" + FormatFixed(l1, 9, "."));
+  lines.push_back(std::string("l1_open=") + (r.start > l1 ? "yes" : "no"));
+  return lines;
+}
+
 std::vector<std::string> SummaryLines(const Simulation& sim, const FlightStatistics& stats,
-                                      const ParameterTexts& texts) {
+                                      const ParameterTexts& texts, Model model) {
   const auto fixed = [](long double v, int decimals) { return FormatFixed(v, decimals, "."); };
   const auto integer = [](std::int64_t v) { return FormatInteger(v); };
   std::string days;
@@ -125,6 +158,7 @@ std::vector<std::string> SummaryLines(const Simulation& sim, const FlightStatist
       EarthMoonPosition(sim.constants, static_cast<long double>(sim.counters.t));
   const long double earthEnd = std::hypot(sim.probe.X - end.xE, sim.probe.Y - end.yE);
   const bool anyStep = sim.counters.steps > 0;
+  const bool ratio = anyStep && model == Model::Designed;
 
   std::vector<std::string> lines{
       "steps=" + integer(sim.counters.steps),
@@ -133,8 +167,8 @@ std::vector<std::string> SummaryLines(const Simulation& sim, const FlightStatist
       "day_ticks=" + (days.empty() ? "none" : days),
       "hour_ticks=" + integer(stats.hourTicks),
       "log_lines=" + integer(static_cast<std::int64_t>(sim.log.lines.size())),
-      "q_max=" + (anyStep ? fixed(stats.qMax, 3) : "none"),
-      "q_max_step=" + (anyStep ? integer(stats.qMaxStep) : "none"),
+      "q_max=" + (ratio ? fixed(stats.qMax, 3) : "none"),
+      "q_max_step=" + (ratio ? integer(stats.qMaxStep) : "none"),
       "moon_min_km=" + (anyStep ? fixed(stats.MoonMin(), 1) : "none"),
       "moon_min_h=" + (anyStep ? fixed(stats.moonMinTime / 3600.0L, 2) : "none"),
       "earth_end_re=" + fixed(earthEnd / kEarthRadius, 3),

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "analysis/encounter_observer.hpp"
+#include "analysis/jacobi.hpp"
+#include "converged/model.hpp"
 #include "flight/fp_fault.hpp"
 #include "flight/probe_state.hpp"
 #include "run/run_loop.hpp"
@@ -16,7 +18,10 @@ namespace orvask::cli {
 // Collects the figures of a run that the summary prints, the encounters among them.
 class FlightStatistics : public RunObserver {
  public:
-  void RunStarting(const Simulation& sim) override { encounters.RunStarting(sim); }
+  void RunStarting(const Simulation& sim) override {
+    encounters.RunStarting(sim);
+    jacobi.RunStarting(sim);
+  }
   void BeforeStep(const Simulation& sim) override;
   void AfterStep(const Simulation& sim, std::int32_t index, const TrackEntry& entry,
                  const StepEvents& events) override;
@@ -30,6 +35,7 @@ class FlightStatistics : public RunObserver {
   std::int32_t lastStepTime = -1;
   std::int32_t brakingTime = -1;
   EncounterObserver encounters;
+  JacobiObserver jacobi;
 
   // km, the Moon centre distance at moonMinTime; infinite before a step.
   long double MoonMin() const;
@@ -67,8 +73,21 @@ std::vector<std::string> PassLines(const EncounterResults& r, bool anyStep);
 // outcome=CLASS of the flight as a sweep classes it, fault for a run that ended in one.
 std::string OutcomeLine(const EncounterResults& r, const Corridor& corridor, bool fault);
 
-// The key=value lines of the summary, numbers with '.'.
+// The flight of `texts` run again more finely, in a simulation sharing sim's memo: the designed
+// model at half the step (8 s, as long as no logged step sets it back to 16), the converged one
+// with a tenfold tighter tolerance. Its lines step_check_moon_km and step_check_earth_km say how
+// far the closest Moon approach and the Earth return moved against `r` (none where either run
+// has no such figure).
+std::vector<std::string> StepCheckLines(Model model, const Simulation& sim, ParameterTexts texts,
+                                        const EncounterResults& r);
+
+// The summary's lines of the Jacobi integral: at the start, after a braking that changed it,
+// its drift, and whether it lets the flight pass L1.
+std::vector<std::string> JacobiLines(const PhysicalConstants& c, const JacobiResults& r);
+
+// The key=value lines of the summary, numbers with '.'. The converged model has no step ratio:
+// q_max and q_max_step are none.
 std::vector<std::string> SummaryLines(const Simulation& sim, const FlightStatistics& stats,
-                                      const ParameterTexts& texts);
+                                      const ParameterTexts& texts, Model model = Model::Designed);
 
 }  // namespace orvask::cli

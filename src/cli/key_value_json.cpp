@@ -1,9 +1,9 @@
 #include "cli/key_value_json.hpp"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
-#include <cstdio>
+
+#include "sweep/json_text.hpp"
 
 namespace orvask::cli {
 namespace {
@@ -40,36 +40,6 @@ bool IsJsonNumber(std::string_view v) {
       return false;
   }
   return i == v.size();
-}
-
-// `s` as a JSON string: quote, backslash and control characters escaped, other bytes as they are.
-std::string JsonString(std::string_view s) {
-  std::string out = "\"";
-  for (const char c : s) {
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          std::array<char, 7> hex{};
-          std::snprintf(hex.data(), hex.size(), "\\u%04x", static_cast<unsigned>(c));
-          out += hex.data();
-        } else {
-          out += c;
-        }
-    }
-  }
-  return out + '"';
 }
 
 std::string JsonValue(std::string_view v) {

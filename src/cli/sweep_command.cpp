@@ -92,6 +92,7 @@ std::string ReadTableFile(const std::string& path, off_t limit) {
 void SweepCommand(const Options& o, int argc, char** argv, DrawingCommands* drawing) {
   SweepJob job;
   job.settings.corridor = o.corridor;
+  job.settings.model = o.model;
   job.jobs = o.jobs > 0 ? o.jobs : AvailableCores();
   // The fixed options as the run writes them back, so that equal flights name equal sweeps.
   ParameterTexts cleaned = o.texts;
@@ -133,6 +134,11 @@ void SweepMergeCommand(const Options& o, int argc, char** argv, DrawingCommands*
                                   e.what() + "); sweep writes one with each table");
     }
     parts.push_back(ReadSweepTable(csv, description, path, sidecar));
+    // Parts of different models differ in their identity; --model also names the one wanted.
+    const std::string model = "model=" + std::string(ModelName(o.model));
+    if (o.modelGiven &&
+        (" " + parts.back().header.fixedOptions + " ").find(" " + model + " ") == std::string::npos)
+      throw std::invalid_argument(path + " is not a sweep of " + model);
   }
   WriteTable(o, MergeSweepParts(parts, o.parts), argc, argv, drawing);
 }

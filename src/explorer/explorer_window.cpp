@@ -129,6 +129,18 @@ QLayout* ExplorerWindow::BuildMapBar() {
     kindShown_ = kKinds[static_cast<std::size_t>(i)].kind;
     ShowPicture();
   });
+  model_ = new QComboBox;
+  model_->addItem(QStringLiteral("wie im Hauptfenster"));
+  model_->addItem(QStringLiteral("physikalisch genau"));
+  model_->setToolTip(QStringLiteral(
+      "Wie im Hauptfenster: dessen Rechenschritt. Physikalisch genau: dieselben Gleichungen, "
+      "auf Konvergenz gerechnet; die Karte zeigt dann den Bereich seiner Mondvorbeiflüge"));
+  connect(model_, &QComboBox::currentIndexChanged, this, [this](int i) {
+    explorer_->SetModel(i == 1 ? Model::Converged : Model::Designed);
+    ShowPicture();
+    ShowProgress();
+    ShowSelectedFlight();
+  });
   back_ = new QPushButton(QStringLiteral("Zurück"));
   back_->setToolTip(QStringLiteral("Zur Karte vor der letzten Vergrößerung"));
   connect(back_, &QPushButton::clicked, this, [this] {
@@ -151,6 +163,8 @@ QLayout* ExplorerWindow::BuildMapBar() {
   auto* top = new QHBoxLayout;
   top->addWidget(new QLabel(QStringLiteral("Karte:")));
   top->addWidget(kind_);
+  top->addWidget(new QLabel(QStringLiteral("Rechenmodell:")));
+  top->addWidget(model_);
   top->addWidget(back_);
   top->addWidget(progress_, 1);
   top->addWidget(cancel_);
@@ -416,6 +430,7 @@ void ExplorerWindow::ApplyOptions() {
       throw;
     }
     writeBack();
+    settings.model = explorer_->settings().model;
     explorer_->SetSettings(settings);
     ShowPicture();
     ShowProgress();

@@ -55,6 +55,7 @@ class ExplorerWindow : public QWidget {
   QPushButton* backButton() const { return back_; }
   QPushButton* cancelButton() const { return cancel_; }
   QComboBox* mapKindBox() const { return kind_; }
+  QComboBox* modelBox() const { return model_; }
   bool finding() const { return finder_ != nullptr; }
 
   // Takes the finished rows and answers now, as the timer does.
@@ -109,6 +110,7 @@ class ExplorerWindow : public QWidget {
   QPushButton* copy_ = nullptr;
   QPushButton* find_ = nullptr;
   QComboBox* kind_ = nullptr;
+  QComboBox* model_ = nullptr;
   QLineEdit* days_ = nullptr;
   QLineEdit* brake_ = nullptr;
   QLineEdit* brakeHours_ = nullptr;

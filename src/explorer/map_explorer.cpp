@@ -16,7 +16,7 @@ std::int64_t Units(const std::string& text, int decimals) {
 }
 
 bool SameSettings(const SweepSettings& a, const SweepSettings& b) {
-  return a.texts == b.texts && a.corridor == b.corridor;
+  return a.texts == b.texts && a.corridor == b.corridor && a.model == b.model;
 }
 
 // The cells of an axis that the values lie in, when inside: nearest index, else nothing.
@@ -30,8 +30,9 @@ std::optional<std::int64_t> IndexWithin(const GridAxis& axis, std::int64_t units
 
 }  // namespace
 
-SweepGrid DefaultExplorerGrid() {
-  return {ParseGridAxis("speed", "3.000:3.195:0.005", Field::StartGeschw),
+SweepGrid DefaultExplorerGrid(Model model) {
+  const char* speed = model == Model::Converged ? "3.105:3.300:0.005" : "3.000:3.195:0.005";
+  return {ParseGridAxis("speed", speed, Field::StartGeschw),
           ParseGridAxis("angle", "216.0:235.5:0.5", Field::StartWinkel)};
 }
 
@@ -167,6 +168,18 @@ void MapExplorer::SetSettings(const SweepSettings& settings) {
   settings_ = settings;
   for (Level& level : stack_)
     std::fill(level.rows.begin(), level.rows.end(), std::nullopt);
+  StartSweep();
+}
+
+void MapExplorer::SetModel(Model model) {
+  if (model == settings_.model)
+    return;
+  StopSweep();
+  settings_.model = model;
+  const SweepGrid grid = DefaultExplorerGrid(model);
+  stack_.clear();
+  stack_.push_back(
+      {grid, std::vector<std::optional<SweepRow>>(static_cast<std::size_t>(grid.size()))});
   StartSweep();
 }
 

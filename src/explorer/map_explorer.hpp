@@ -16,8 +16,10 @@
 
 namespace orvask {
 
-// 40 × 40 runs round the window's start values: 3.000 to 3.195 km/s, 216.0° to 235.5°.
-SweepGrid DefaultExplorerGrid();
+// 40 × 40 runs over the lunar passes of the model, 216.0° to 235.5°: designed round the
+// window's start values, 3.000 to 3.195 km/s; converged, whose way to the Moon opens only above
+// 3.106 km/s, 3.105 to 3.300 km/s.
+SweepGrid DefaultExplorerGrid(Model model = Model::Designed);
 
 // The values of a zoom: the same count of values as the grid it came from.
 inline constexpr std::int64_t kZoomValues = 40;
@@ -72,6 +74,8 @@ class MapExplorer {
 
   // New options for all runs: when they differ, every row is computed again.
   void SetSettings(const SweepSettings& settings);
+  // Another model: its default grid computed afresh, the zooms dropped.
+  void SetModel(Model model);
 
   // The row of grid index `index`, once computed.
   const std::optional<SweepRow>& Row(std::int64_t index) const;

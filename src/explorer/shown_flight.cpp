@@ -1,5 +1,6 @@
 #include "explorer/shown_flight.hpp"
 
+#include "converged/converged_flight.hpp"
 #include "run/simulation.hpp"
 #include "views/run_command.hpp"
 
@@ -13,7 +14,8 @@ void ShownFlight::Show(const SweepSettings& settings) {
   PaintStartUpViews(*sim, *views_, nullptr);
   ParameterTexts texts = settings.texts;
   RunCommandListener quiet;
-  RunCommand(*sim, *views_, texts, ".", quiet);
+  RunDrawing drawing(*views_, quiet);
+  RunModelFlight(settings.model, *sim, texts, ".", drawing);
 }
 
 }  // namespace orvask

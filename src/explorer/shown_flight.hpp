@@ -16,7 +16,8 @@ class ShownFlight {
   explicit ShownFlight(std::shared_ptr<EarthMoonMemo> memo) : memo_(std::move(memo)) {}
 
   // Paints the start-up views afresh and runs the flight of `settings` (texts with '.') through
-  // RunCommand. An exception leaves the views as far as the run got.
+  // the window's run drawing, in the settings' model. An exception leaves the views as far as the
+  // run got.
   void Show(const SweepSettings& settings);
 
   const ViewSurfaces& views() const { return *views_; }

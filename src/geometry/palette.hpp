@@ -29,6 +29,7 @@ inline constexpr Colour kBrightYellow = 0xFFFF00;
 inline constexpr Colour kWhite = 0xFFFFFF;
 inline constexpr Colour kRed = 0xFF0000;
 inline constexpr Colour kBlack = 0x000000;
+inline constexpr Colour kOrange = 0xFF9020;
 }  // namespace palette
 
 }  // namespace orvask

@@ -1,7 +1,10 @@
 #include "sweep/json_text.hpp"
 
 #include <array>
+#include <cstddef>
 #include <cstdio>
+#include <iterator>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <utility>
 
@@ -10,202 +13,78 @@ namespace {
 
 constexpr int kMaxDepth = 32;
 
-class Reader {
+// The text's bytes as the parser reads them, one at a time, noting how many it has read: its
+// callback knows the depth of a value but not where the value is.
+class CountingIterator {
  public:
-  explicit Reader(std::string_view text) : text_(text) {}
+  using iterator_category = std::input_iterator_tag;
+  using value_type = char;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const char*;
+  using reference = const char&;
 
-  JsonValue Document() {
-    JsonValue v = Value(0);
-    Blanks();
-    if (at_ != text_.size())
-      Fail("text after the value");
-    return v;
+  CountingIterator(const char* at, std::size_t* read) : at_(at), read_(read) {}
+  reference operator*() const { return *at_; }
+  CountingIterator& operator++() {
+    ++at_;
+    ++*read_;
+    return *this;
   }
+  bool operator==(const CountingIterator& other) const { return at_ == other.at_; }
 
  private:
-  [[noreturn]] void Fail(const std::string& what) const {
-    throw std::invalid_argument("not JSON at byte " + std::to_string(at_) + ": " + what);
-  }
-  void Blanks() {
-    while (at_ < text_.size() &&
-           (text_[at_] == ' ' || text_[at_] == '\n' || text_[at_] == '\t' || text_[at_] == '\r'))
-      ++at_;
-  }
-  bool Take(char c) {
-    Blanks();
-    if (at_ < text_.size() && text_[at_] == c) {
-      ++at_;
-      return true;
-    }
-    return false;
-  }
-  void Expect(char c) {
-    if (!Take(c))
-      Fail(std::string("'") + c + "' expected");
-  }
-  bool Word(std::string_view w) {
-    if (text_.substr(at_, w.size()) != w)
-      return false;
-    at_ += w.size();
-    return true;
-  }
-
-  JsonValue Value(int depth) {
-    if (depth > kMaxDepth)
-      Fail("nested too deep");
-    Blanks();
-    if (at_ >= text_.size())
-      Fail("value expected");
-    JsonValue v;
-    const char c = text_[at_];
-    if (c == '{') {
-      ++at_;
-      v.kind = JsonValue::Kind::Object;
-      if (Take('}'))
-        return v;
-      do {
-        Blanks();
-        std::string name = String();
-        Expect(':');
-        v.members.push_back({std::move(name), Value(depth + 1)});
-      } while (Take(','));
-      Expect('}');
-    } else if (c == '[') {
-      ++at_;
-      v.kind = JsonValue::Kind::Array;
-      if (Take(']'))
-        return v;
-      do
-        v.items.push_back(Value(depth + 1));
-      while (Take(','));
-      Expect(']');
-    } else if (c == '"') {
-      v.kind = JsonValue::Kind::String;
-      v.text = String();
-    } else if (Word("true")) {
-      v.kind = JsonValue::Kind::Boolean;
-      v.text = "true";
-    } else if (Word("false")) {
-      v.kind = JsonValue::Kind::Boolean;
-      v.text = "false";
-    } else if (Word("null")) {
-      v.kind = JsonValue::Kind::Null;
-    } else {
-      v.kind = JsonValue::Kind::Number;
-      v.text = Number();
-    }
-    return v;
-  }
-
-  std::string Number() {
-    const std::size_t from = at_;
-    const auto digits = [&] {
-      const std::size_t start = at_;
-      while (at_ < text_.size() && text_[at_] >= '0' && text_[at_] <= '9')
-        ++at_;
-      if (at_ == start)
-        Fail("digits expected");
-    };
-    if (at_ < text_.size() && text_[at_] == '-')
-      ++at_;
-    digits();
-    if (at_ < text_.size() && text_[at_] == '.') {
-      ++at_;
-      digits();
-    }
-    if (at_ < text_.size() && (text_[at_] == 'e' || text_[at_] == 'E')) {
-      ++at_;
-      if (at_ < text_.size() && (text_[at_] == '+' || text_[at_] == '-'))
-        ++at_;
-      digits();
-    }
-    return std::string(text_.substr(from, at_ - from));
-  }
-
-  std::string String() {
-    if (at_ >= text_.size() || text_[at_] != '"')
-      Fail("string expected");
-    ++at_;
-    std::string s;
-    for (;;) {
-      if (at_ >= text_.size())
-        Fail("string without its end");
-      const char c = text_[at_++];
-      if (c == '"')
-        return s;
-      if (static_cast<unsigned char>(c) < 0x20)
-        Fail("control character in a string");
-      if (c != '\\') {
-        s += c;
-        continue;
-      }
-      if (at_ >= text_.size())
-        Fail("string without its end");
-      const char e = text_[at_++];
-      switch (e) {
-        case '"':
-        case '\\':
-        case '/':
-          s += e;
-          break;
-        case 'b':
-          s += '\b';
-          break;
-        case 'f':
-          s += '\f';
-          break;
-        case 'n':
-          s += '\n';
-          break;
-        case 'r':
-          s += '\r';
-          break;
-        case 't':
-          s += '\t';
-          break;
-        case 'u':
-          s += Unicode();
-          break;
-        default:
-          Fail("unknown escape");
-      }
-    }
-  }
-
-  // \uXXXX of the Basic Multilingual Plane as UTF-8 (surrogates refused).
-  std::string Unicode() {
-    unsigned code = 0;
-    for (int i = 0; i < 4; ++i, ++at_) {
-      if (at_ >= text_.size())
-        Fail("\\u without its digits");
-      const char h = text_[at_];
-      const unsigned d = h >= '0' && h <= '9'   ? static_cast<unsigned>(h - '0')
-                         : h >= 'a' && h <= 'f' ? static_cast<unsigned>(h - 'a' + 10)
-                         : h >= 'A' && h <= 'F' ? static_cast<unsigned>(h - 'A' + 10)
-                                                : 16u;
-      if (d > 15)
-        Fail("\\u without its digits");
-      code = code * 16 + d;
-    }
-    if (code >= 0xD800 && code <= 0xDFFF)
-      Fail("surrogate in \\u");
-    std::string s;
-    if (code < 0x80) {
-      s += static_cast<char>(code);
-    } else if (code < 0x800) {
-      s += static_cast<char>(0xC0 | (code >> 6));
-      s += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-      s += static_cast<char>(0xE0 | (code >> 12));
-      s += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-      s += static_cast<char>(0x80 | (code & 0x3F));
-    }
-    return s;
-  }
-
-  std::string_view text_;
-  std::size_t at_ = 0;
+  const char* at_;
+  std::size_t* read_;
 };
+
+struct TooDeep {
+  std::size_t at;
+};
+
+[[noreturn]] void Fail(std::size_t at, const std::string& what) {
+  throw std::invalid_argument("not JSON at byte " + std::to_string(at) + ": " + what);
+}
+
+// The parser's message without its prefix "[json.exception.…] parse error at line L, column C: ".
+std::string Reason(const nlohmann::json::parse_error& e) {
+  const std::string what = e.what();
+  const std::size_t colon = what.find(": ", what.find("parse error"));
+  return colon == std::string::npos ? what : what.substr(colon + 2);
+}
+
+JsonValue View(const nlohmann::ordered_json& j) {
+  JsonValue v;
+  switch (j.type()) {
+    case nlohmann::ordered_json::value_t::object:
+      v.kind = JsonValue::Kind::Object;
+      for (const auto& [key, value] : j.items())
+        v.members.push_back({key, View(value)});
+      break;
+    case nlohmann::ordered_json::value_t::array:
+      v.kind = JsonValue::Kind::Array;
+      for (const auto& item : j)
+        v.items.push_back(View(item));
+      break;
+    case nlohmann::ordered_json::value_t::string:
+      v.kind = JsonValue::Kind::String;
+      v.text = j.get<std::string>();
+      break;
+    case nlohmann::ordered_json::value_t::boolean:
+      v.kind = JsonValue::Kind::Boolean;
+      v.text = j.get<bool>() ? "true" : "false";
+      break;
+    case nlohmann::ordered_json::value_t::number_integer:
+    case nlohmann::ordered_json::value_t::number_unsigned:
+    case nlohmann::ordered_json::value_t::number_float:
+      // An integer as its digits; a number with a fraction or an exponent keeps one ("6.0").
+      v.kind = JsonValue::Kind::Number;
+      v.text = j.dump();
+      break;
+    default:
+      break;
+  }
+  return v;
+}
 
 }  // namespace
 
@@ -218,21 +97,59 @@ const JsonValue* JsonValue::Member(std::string_view name) const {
 }
 
 JsonValue ParseJson(std::string_view text) {
-  return Reader(text).Document();
+  std::size_t read = 0;
+  const auto depth = [&read](int d, nlohmann::ordered_json::parse_event_t event,
+                             const nlohmann::ordered_json&) {
+    using Event = nlohmann::ordered_json::parse_event_t;
+    if (d > kMaxDepth &&
+        (event == Event::object_start || event == Event::array_start || event == Event::value))
+      throw TooDeep{read - 1};
+    return true;
+  };
+  try {
+    return View(nlohmann::ordered_json::parse(CountingIterator(text.data(), &read),
+                                              CountingIterator(text.data() + text.size(), &read),
+                                              depth));
+  } catch (const TooDeep& e) {
+    Fail(e.at, "nested too deep");
+  } catch (const nlohmann::json::parse_error& e) {
+    Fail(e.byte - 1, Reason(e));
+  }
 }
 
 std::string JsonString(std::string_view text) {
   std::string out = "\"";
   for (const char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      std::array<char, 8> code{};
-      std::snprintf(code.data(), code.size(), "\\u%04x", static_cast<unsigned>(c));
-      out += code.data();
-    } else {
-      out += c;
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20) {
+          std::array<char, 7> code{};
+          std::snprintf(code.data(), code.size(), "\\u%04x", static_cast<unsigned>(c));
+          out += code.data();
+        } else {
+          out += c;
+        }
     }
   }
   return out + "\"";

@@ -5,7 +5,8 @@
 #include <string_view>
 #include <vector>
 
-// A small JSON reader and the string quoting of the writer, for the sweep tables' sidecars.
+// JSON documents read by the nlohmann parser into a small view, for the sweep tables' sidecars,
+// and the string quoting of the JSON the program writes (sidecars, the CLI's --json).
 
 namespace orvask {
 
@@ -31,7 +32,8 @@ struct JsonMember {
 // deep. Throws std::invalid_argument saying where it fails.
 JsonValue ParseJson(std::string_view text);
 
-// `text` as a JSON string: quotes, backslash and control characters escaped.
+// `text` as a JSON string: quote, backslash and control characters escaped (\b \f \n \r \t
+// short, the others as \u00xx), every other byte as it is.
 std::string JsonString(std::string_view text);
 
 }  // namespace orvask

@@ -3,10 +3,11 @@
 #include <array>
 #include <cmath>
 
+#include "converged/converged_flight.hpp"
 #include "flight/constants.hpp"
 #include "flight/fp_fault.hpp"
 #include "run/number_text.hpp"
-#include "run/run_flight.hpp"
+#include "run/observer_list.hpp"
 
 namespace orvask {
 namespace {
@@ -54,8 +55,11 @@ SweepRow RunSweepPoint(Simulation& sim, const SweepSettings& settings, const Gri
   texts[Index(Field::StartGeschw)] = point.speed;
   texts[Index(Field::StartWinkel)] = point.angle;
   EncounterObserver encounters;
+  JacobiObserver jacobi;
+  ObserverPair both(encounters, jacobi);
   try {
-    RunFlight(sim, texts, ".", encounters, Track::NotRecorded);  // no replay of a sweep's runs
+    // No replay of a sweep's runs: no track.
+    RunModelFlight(settings.model, sim, texts, ".", both, Track::NotRecorded);
   } catch (const FloatingPointError& e) {
     row.outcome = OutcomeClass::Fault;
     row.steps = sim.counters.steps;
@@ -63,6 +67,7 @@ SweepRow RunSweepPoint(Simulation& sim, const SweepSettings& settings, const Gri
     return row;
   }
   row.steps = sim.counters.steps;
+  row.jacobi = jacobi.results();  // the start's integral even for a run of no step
   if (row.steps > 0)
     row.encounters = encounters.results();
   // As the summary's earth_end_re: the Earth at the time the counters reached.

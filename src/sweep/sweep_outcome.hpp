@@ -6,7 +6,9 @@
 #include <string_view>
 
 #include "analysis/encounter_observer.hpp"
+#include "analysis/jacobi.hpp"
 #include "analysis/pass_figures.hpp"
+#include "converged/model.hpp"
 #include "run/simulation.hpp"
 #include "run/start_parameters.hpp"
 #include "sweep/sweep_grid.hpp"
@@ -42,12 +44,14 @@ struct Corridor {
 struct SweepSettings {
   ParameterTexts texts;  // with '.'; speed and angle are replaced by each grid point's
   Corridor corridor;
+  Model model = Model::Designed;
 };
 
 struct SweepRow {
   GridPoint point;
   OutcomeClass outcome = OutcomeClass::NoReturn;
   EncounterResults encounters;    // empty for a fault
+  JacobiResults jacobi;           // empty for a fault
   long double earthEndRadii = 0;  // distance from the Earth's centre at the end, Earth radii
   std::int32_t steps = 0;
   std::string fault;  // the fault's message and step
@@ -58,8 +62,8 @@ struct SweepRow {
 // return's perigee altitude against the corridor decides, an Earth impact counting as steep.
 OutcomeClass Classify(const EncounterResults& r, const Corridor& corridor);
 
-// Runs the grid point through RunFlight with the encounter observer, on `sim` (whose memo may be
-// shared). A floating-point fault gives a row of class Fault with its message.
+// Runs the grid point through the settings' model with the encounter and Jacobi observers, on `sim`
+// (whose memo may be shared). A floating-point fault gives a row of class Fault with its message.
 SweepRow RunSweepPoint(Simulation& sim, const SweepSettings& settings, const GridPoint& point);
 
 }  // namespace orvask

@@ -8,6 +8,7 @@
 #include "flight/constants.hpp"
 #include "run/number_text.hpp"
 #include "sweep/sweep_outcome.hpp"
+#include "sweep/sweep_table.hpp"
 
 namespace orvask {
 namespace {
@@ -50,6 +51,14 @@ bool SignedDecimal(std::string_view t, std::size_t decimals) {
 
 long double ValueOf(std::string_view t) {
   return ParseReal(t, ".");
+}
+
+// A non-negative number as ThreeDigitExponent writes it.
+bool CanonicalExponent(std::string_view t) {
+  const bool form = t.size() >= 8 && t.size() <= 9 && Digits(t.substr(0, 1)) && t[1] == '.' &&
+                    Digits(t.substr(2, 2)) && t[4] == 'e' && (t[5] == '+' || t[5] == '-') &&
+                    Digits(t.substr(6));
+  return form && ThreeDigitExponent(static_cast<double>(ValueOf(t))) == t;
 }
 
 // An altitude (three decimals) and its body's distance (one decimal) of one point agree within
@@ -108,6 +117,10 @@ std::string RowFault(const std::vector<std::string_view>& f, const Corridor& cor
     return "a time that is not one within the flight in hours with four decimals";
   if (f[11].empty() || !figure(11, 3, kFar))
     return "the Earth distance at the end is not one in Earth radii with three decimals";
+  if (!SignedDecimal(f[22], 9) || std::fabs(ValueOf(f[22])) > kFar)
+    return "the Jacobi integral is not one in km2/s2 with nine decimals";
+  if (!CanonicalExponent(f[23]))
+    return "the Jacobi drift is not one in km2/s2 with three digits";
   if (f[4].empty() != f[5].empty())
     return "closest Moon approach without its distance or time";
   const bool back = !f[6].empty();

@@ -11,7 +11,7 @@
 
 namespace orvask {
 
-// An empty text when the fields (all 22 columns) are a row the program could have written with
+// An empty text when the fields (all 24 columns) are a row the program could have written with
 // the entry corridor `corridor`; else what is wrong with them.
 std::string RowFault(const std::vector<std::string_view>& fields, const Corridor& corridor);
 

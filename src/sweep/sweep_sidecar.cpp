@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "converged/model.hpp"
 #include "run/number_text.hpp"
 #include "run/start_parameters.hpp"
 #include "sweep/json_text.hpp"
@@ -19,7 +20,7 @@ struct Column {
   std::string_view meaning;
 };
 
-constexpr std::array<Column, 22> kColumns{{
+constexpr std::array<Column, 24> kColumns{{
     {"index", "integer", "", "the run's place in the grid: speed outer, angle inner, from 0"},
     {"speed_km_s", "decimal", "km/s", "start speed increase"},
     {"angle_deg", "decimal", "degree", "start angle from the Earth-Moon line"},
@@ -53,6 +54,11 @@ constexpr std::array<Column, 22> kColumns{{
      "for a perigee below 122 km: speed relative to the Earth at 122 km altitude"},
     {"entry_angle_deg", "decimal", "degree",
      "for a perigee below 122 km: flight-path angle at 122 km altitude, negative descending"},
+    {"jacobi_km2_s2", "decimal", "km2/s2",
+     "Jacobi integral at the start, conserved by the true motion"},
+    {"jacobi_drift_km2_s2", "double", "km2/s2",
+     "largest change of the Jacobi integral over the flight (after a braking: from its value "
+     "then), the computation's error"},
 }};
 
 constexpr std::string_view kSweep = "orvask:sweep";
@@ -194,6 +200,9 @@ SweepTable ReadSweepTable(std::string_view csv, std::string_view sidecar,
       throw std::invalid_argument(Fail(sidecarName, "'" + key + "' is not a sweep option here"));
     if (value.kind != JsonValue::Kind::String)
       throw std::invalid_argument(Fail(sidecarName, key + " is not a text"));
+    if (key == "model" && !ModelFromName(value.text))
+      throw std::invalid_argument(
+          Fail(sidecarName, "'" + value.text + "' is not a model (designed or converged)"));
     table.header.fixedOptions +=
         (table.header.fixedOptions.empty() ? "" : " ") + key + "=" + value.text;
   }

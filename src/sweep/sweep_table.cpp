@@ -17,8 +17,8 @@ constexpr std::string_view kColumns =
     "index,speed_km_s,angle_deg,outcome,moon_closest_km,moon_closest_h,earth_return_km,"
     "earth_return_h,earth_return_at_end,impact,impact_h,earth_end_re,steps,fault,"
     "perilune_alt_km,perilune_h,lunar_pass,moon_side,perigee_alt_km,perigee_h,entry_speed_km_s,"
-    "entry_angle_deg\n";
-constexpr std::size_t kColumnCount = 22;
+    "entry_angle_deg,jacobi_km2_s2,jacobi_drift_km2_s2\n";
+constexpr std::size_t kColumnCount = 24;
 constexpr std::string_view kCorridorWord = "corridor=";
 
 std::vector<std::string_view> Split(std::string_view text, char separator) {
@@ -151,6 +151,12 @@ std::string ShortestDecimal(long double value, int minDecimals) {
   return buffer.data();
 }
 
+std::string ThreeDigitExponent(double value) {
+  std::array<char, 32> buffer{};
+  std::snprintf(buffer.data(), buffer.size(), "%.2e", value);
+  return buffer.data();
+}
+
 std::string FixedOptionsText(const SweepSettings& settings) {
   ParameterTexts texts = settings.texts;
   StartParameters p;
@@ -158,7 +164,7 @@ std::string FixedOptionsText(const SweepSettings& settings) {
   return "days=" + texts[Index(Field::Flugdauer)] + " brake=" + ShortestDecimal(p.k, 1) +
          " brake_hours=" + BrakingHoursText(settings.texts, p.tLOI) +
          " step=" + texts[Index(Field::Step)] + " " + std::string(kCorridorWord) +
-         CorridorText(settings.corridor);
+         CorridorText(settings.corridor) + " model=" + std::string(ModelName(settings.model));
 }
 
 Corridor CorridorOf(const SweepHeader& header) {
@@ -214,7 +220,9 @@ std::string SweepCsvRow(const SweepRow& row) {
          hours(r.moonClosest) + ',' + km(r.earthReturn) + ',' + hours(r.earthReturn) + ',' + atEnd +
          ',' + impact + ',' + impactHours + ',' +
          (fault ? std::string() : FormatFixed(row.earthEndRadii, 3, ".")) + ',' +
-         FormatInteger(row.steps) + ',' + CsvField(row.fault) + ',' + PassColumns(row) + '\n';
+         FormatInteger(row.steps) + ',' + CsvField(row.fault) + ',' + PassColumns(row) + ',' +
+         (fault ? std::string() : FormatFixed(row.jacobi.start, 9, ".")) + ',' +
+         (fault ? std::string() : ThreeDigitExponent(row.jacobi.drift)) + '\n';
 }
 
 std::string IdentityText(const SweepTable& t) {

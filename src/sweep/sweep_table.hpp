@@ -20,7 +20,7 @@ namespace orvask {
 struct SweepHeader {
   SweepGrid grid;
   // key=value words without blanks, e.g. "days=5.57 brake=1.0 brake_hours=66.0 step=16
-  // corridor=10:60".
+  // corridor=10:60 model=designed".
   std::string fixedOptions;
 };
 
@@ -31,9 +31,10 @@ inline constexpr int kSweepFormat = 2;
 // The fixed options of a sweep's settings, each in one canonical form of the value the runs
 // use: the duration as the runs read it, the braking factor after clamping, the braking time
 // as the shortest hours giving the runs' seconds, the corridor's ends as the shortest decimals
-// of their values. Equal texts for equal flights, different ones for different flights. Every
-// setting that changes a run's figures must be a word here: a table's description lists these
-// words (and reads back only tables with the same keys), and parts merge only when they agree.
+// of their values, the model by its name. Equal texts for equal flights, different ones for
+// different flights. Every setting that changes a run's figures must be a word here: a table's
+// description lists these words (and reads back only tables with the same keys), and parts
+// merge only when they agree.
 std::string FixedOptionsText(const SweepSettings& settings);
 
 // The corridor of the fixed options (corridor=LOW:HIGH as FixedOptionsText writes it). Throws
@@ -43,6 +44,10 @@ Corridor CorridorOf(const SweepHeader& header);
 // The shortest decimal text with at least `minDecimals` digits after the point that reads back
 // as exactly `value` (with an exponent where fixed digits would not end).
 std::string ShortestDecimal(long double value, int minDecimals = 0);
+
+// `value` with three significant digits in exponent form, "1.62e-10": a magnitude such as the
+// Jacobi drift, which spans twenty orders, without digits beyond a double's.
+std::string ThreeDigitExponent(double value);
 
 struct Shard {
   int k = 1;  // 1-based
@@ -54,8 +59,8 @@ std::string ShardText(const Shard& s);  // "K/N"
 // The column header line.
 std::string SweepCsvHeader();
 // One row: index, speed, angle, outcome, the encounters, Earth distance at the end, steps, fault
-// message, then the figures of the pass and the return; '.' decimals, an empty field where a
-// figure does not exist.
+// message, the figures of the pass and the return, the Jacobi integral and its drift; '.'
+// decimals, an empty field where a figure does not exist.
 std::string SweepCsvRow(const SweepRow& row);
 
 // A row as read back: its text and the figures the maps show.

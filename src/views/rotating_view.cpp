@@ -2,9 +2,13 @@
 
 #include <QFontMetrics>
 #include <QString>
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
+#include <vector>
 
+#include "analysis/lagrange_points.hpp"
 #include "analysis/pass_figures.hpp"
 #include "run/number_text.hpp"
 #include "views/text_runs.hpp"
@@ -187,12 +191,94 @@ void DrawEncounterMarks(DrawingSurface& s, const PhysicalConstants& c, const Enc
   }
 }
 
+void DrawZeroVelocityCurve(DrawingSurface& s, const PhysicalConstants& c, double jacobi) {
+  const auto earthRadius = static_cast<double>(kEarthRadius);
+  const auto earthDistance = static_cast<double>(c.earthDistance);
+  // Whether the pixel's centre lies where a probe of this integral cannot go.
+  const auto forbidden = [&](int px, int py) {
+    const double u = (px - kRotatingViewEarth.x) / kRotatingViewScale;
+    const double v = (kRotatingViewEarth.y - py) / kRotatingViewScale;
+    return EffectivePotential(c, u * earthRadius - earthDistance, v * earthRadius) > jacobi;
+  };
+  std::vector<bool> above(static_cast<std::size_t>(kRotatingViewWidth));
+  for (int px = 0; px < kRotatingViewWidth; ++px)
+    above[static_cast<std::size_t>(px)] = forbidden(px, 0);
+  for (int py = 0; py < kRotatingViewHeight; ++py) {
+    bool left = forbidden(0, py);
+    for (int px = 0; px < kRotatingViewWidth; ++px) {
+      const bool here = px == 0 ? left : forbidden(px, py);
+      const auto k = static_cast<std::size_t>(px);
+      if (here != left || here != above[k])
+        s.SetPixel(px, py, palette::kOrange);
+      left = here;
+      above[k] = here;
+    }
+  }
+}
+
+void DrawLagrangePoints(DrawingSurface& s, const PhysicalConstants& c) {
+  constexpr int kMargin = 14;  // px between an outside point's label and the edge
+  s.SetPenWidth(1);
+  s.SetPenColour(palette::kOffWhite);
+  s.SetFontSize(10);
+  s.SetFontBold(true);
+  s.SetFontColour(palette::kOffWhite);
+  s.SetBrushStyle(BrushStyle::Clear);
+  const std::array<PlanePoint, 5> points = LagrangePoints(c);
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const Pixel p = RotatingViewPixel(FramePoint{points[i].x, points[i].y}, c);
+    const std::string name = "L" + FormatInteger(static_cast<std::int64_t>(i + 1));
+    const bool inside =
+        p.x >= 0 && p.x < kRotatingViewWidth && p.y >= 0 && p.y < kRotatingViewHeight;
+    if (inside) {
+      s.MoveTo(p.x - 3, p.y);
+      s.LineTo(p.x + 4, p.y);
+      s.MoveTo(p.x, p.y - 3);
+      s.LineTo(p.x, p.y + 4);
+      s.TextOut(p.x + 4, p.y + 2, name);
+      continue;
+    }
+    // Below the axis at the side, or clear of the title and the scale numbers.
+    std::string label;
+    int x = std::clamp(p.x + 6, kMargin, kRotatingViewWidth - 3 * kMargin);
+    int y = p.y + 20;  // under the Moon's name
+    if (p.x < 0) {
+      label = "← " + name;
+      x = kMargin;
+    } else if (p.x >= kRotatingViewWidth) {
+      label = name + " →";
+      x = kRotatingViewWidth - kMargin - TextWidth(s, label);
+    } else if (p.y < 0) {
+      label = "↑ " + name;
+      y = 22;
+    } else {
+      label = "↓ " + name;
+      y = kRotatingViewHeight - 16;
+    }
+    s.TextOut(x, y, label);
+  }
+  s.SetBrushColour(palette::kNavy);
+}
+
 void DrawRotatingView(DrawingSurface& s, const PhysicalConstants& c, const RotatingTrack& track,
-                      const EncounterResults& r) {
+                      const EncounterResults& r, std::optional<double> jacobi,
+                      std::string_view caption) {
   DrawRotatingGrid(s);
+  if (jacobi)
+    DrawZeroVelocityCurve(s, c, *jacobi);
   DrawRotatingTrack(s, c, track);
   DrawRotatingBodies(s, c);
+  if (jacobi)
+    DrawLagrangePoints(s, c);
   DrawEncounterMarks(s, c, r);
+  if (!caption.empty()) {
+    s.SetFontSize(11);
+    s.SetFontBold(true);
+    s.SetFontColour(palette::kOrange);
+    s.SetBrushStyle(BrushStyle::Clear);
+    s.TextOut(12, 8, std::string(caption));
+    s.SetBrushColour(palette::kNavy);
+  }
 }
 
 }  // namespace orvask

@@ -2,6 +2,9 @@
 
 #include "analysis/encounter_observer.hpp"
 #include "analysis/rotating_track.hpp"
+
+#include <optional>
+#include <string_view>
 #include "flight/constants.hpp"
 #include "geometry/view_geometry.hpp"
 #include "views/drawing_surface.hpp"
@@ -35,8 +38,18 @@ void DrawRotatingTrack(DrawingSurface& s, const PhysicalConstants& c, const Rota
 // impact, marked and labelled.
 void DrawEncounterMarks(DrawingSurface& s, const PhysicalConstants& c, const EncounterResults& r);
 
-// The whole picture on a kRotatingViewWidth × kRotatingViewHeight surface.
+// The zero-velocity curve of Jacobi integral `jacobi` (km²/s²): the pixels where the effective
+// potential crosses it, the border of the region a probe of that integral can reach.
+void DrawZeroVelocityCurve(DrawingSurface& s, const PhysicalConstants& c, double jacobi);
+// L1 to L5, a cross and its name where the point lies inside the picture, else its name with an
+// arrow at the edge it lies beyond.
+void DrawLagrangePoints(DrawingSurface& s, const PhysicalConstants& c);
+
+// The whole picture on a kRotatingViewWidth × kRotatingViewHeight surface: grid, track, bodies,
+// marks; with `jacobi` also the zero-velocity curve of that integral and the Lagrange points;
+// `caption` (the model) in the top left corner when not empty.
 void DrawRotatingView(DrawingSurface& s, const PhysicalConstants& c, const RotatingTrack& track,
-                      const EncounterResults& r);
+                      const EncounterResults& r, std::optional<double> jacobi = std::nullopt,
+                      std::string_view caption = {});
 
 }  // namespace orvask

@@ -442,7 +442,12 @@ void DrawTitle(DrawingSurface& s, const SweepTable& table, SweepMapKind kind) {
   s.SetFontSize(10);
   std::string subtitle = FormatInteger(grid.size()) + " Flüge, " + FormatInteger(grid.speed.count) +
                          " × " + FormatInteger(grid.angle.count) + "; ";
-  for (char ch : table.header.fixedOptions)
+  // The window's model goes without saying; another one is named.
+  std::string fixed = table.header.fixedOptions;
+  const std::string windows = " model=" + std::string(ModelName(Model::Designed));
+  if (fixed.ends_with(windows))
+    fixed.resize(fixed.size() - windows.size());
+  for (char ch : fixed)
     subtitle += ch == ' ' ? std::string("  ") : std::string(1, ch);
   Text(s, 12, 34, subtitle);
 }

@@ -80,12 +80,13 @@ TEST(StateTable, EveryStepEqualsTheStatesAndTheTrack) {
   const auto rows = Rows(table);
   const std::int32_t steps = sim.counters.steps;
   ASSERT_EQ(rows.size(), static_cast<std::size_t>(steps) + 2);  // header, starts, final state
-  EXPECT_EQ(rows[0].size(), 13u);
+  EXPECT_EQ(rows[0].size(), 14u);
   EXPECT_EQ(rows[0][0], "step");
   EXPECT_EQ(rows[0][12], "moon_distance_km");
+  EXPECT_EQ(rows[0][13], "jacobi_km2_s2");
   for (std::int32_t k = 0; k <= steps; ++k) {
     const auto& row = rows[static_cast<std::size_t>(k) + 1];
-    ASSERT_EQ(row.size(), 13u);
+    ASSERT_EQ(row.size(), 14u);
     EXPECT_EQ(ParseInteger(row[0]), k);
     const ProbeState& p = k < steps ? states.probes[static_cast<std::size_t>(k)] : sim.probe;
     const long double x = Value(row[2]), y = Value(row[3]);

@@ -135,14 +135,14 @@ TEST(Summary, EncounterKeysFollowTheExistingOnes) {
     const Result r = RunCli(std::string("summary ") + c.args);
     ASSERT_EQ(r.status, 0) << c.args;
     const auto lines = Lines(r.out);
-    // step= was the last line; compute_ms follows the new ones.
+    // step= was the last line; the Jacobi integral's keys follow the new ones.
     std::size_t at = 0;
     while (at < lines.size() && !lines[at].starts_with("step="))
       ++at;
     ASSERT_LT(at + c.lines.size() + 1, lines.size()) << c.args;
     for (std::size_t i = 0; i < c.lines.size(); ++i)
       EXPECT_EQ(lines[at + 1 + i], c.lines[i]) << c.args;
-    EXPECT_TRUE(lines[at + 1 + c.lines.size()].starts_with("compute_ms=")) << c.args;
+    EXPECT_TRUE(lines[at + 1 + c.lines.size()].starts_with("jacobi_km2_s2=")) << c.args;
   }
 }
 

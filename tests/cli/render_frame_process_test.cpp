@@ -70,4 +70,21 @@ TEST(Cli, RenderRotatingFrameAddsOnePicture) {
   std::filesystem::remove_all(folder);
 }
 
+TEST(Cli, RenderModelsSideBySide) {
+  char folder[] = "/tmp/orvask-models-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::filesystem::path out(folder);
+  ASSERT_EQ(Cli("render --frame models --out " + out.string()), 0);
+  EXPECT_EQ(Files(out), (std::set<std::string>{"earth.png", "models.png", "moon.png",
+                                               "rotating.png", "transfer.png"}));
+  EXPECT_EQ(PngSize(out / "models.png"), (std::pair<std::uint32_t, std::uint32_t>{1804, 600}));
+  EXPECT_EQ(Cli("render --frame models --model converged --out " + out.string()), 0);
+  // The README's picture of the two models, kept when asked for.
+  if (const char* dir = std::getenv("ORVASK_SCREENSHOT_DIR")) {
+    std::filesystem::copy_file(out / "models.png", std::filesystem::path(dir) / "two-models.png",
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+  std::filesystem::remove_all(folder);
+}
+
 }  // namespace

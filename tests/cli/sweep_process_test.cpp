@@ -231,7 +231,7 @@ TEST(Sweep, FaultingRunsAreRows) {
   ASSERT_EQ(lines.size(), 1u + 3u + 1u);
   EXPECT_EQ(
       lines[2],
-      "1,3.088,226,fault,,,,,,,,,45020,Invalid floating point operation at step 45020,,,,,,,,");
+      "1,3.088,226,fault,,,,,,,,,45020,Invalid floating point operation at step 45020,,,,,,,,,,");
   EXPECT_EQ(Split(lines[1], ',')[3], "no-lunar-pass");
   EXPECT_EQ(Split(lines[3], ',')[3], "no-lunar-pass");
 }

@@ -31,6 +31,7 @@ struct CountingRuns {
   std::chrono::milliseconds pause{0};
   std::mutex mutex;
   std::vector<std::string> days;  // of every run, in the order they started
+  std::vector<Model> models;
 
   PointRunner Runner() {
     return [this](Simulation&, const SweepSettings& s, const GridPoint& p) {
@@ -39,6 +40,7 @@ struct CountingRuns {
       {
         const std::lock_guard lock(mutex);
         days.push_back(s.texts[Index(Field::Flugdauer)]);
+        models.push_back(s.model);
       }
       std::this_thread::sleep_for(pause);
       SweepRow row;
@@ -185,6 +187,42 @@ TEST_F(ExplorerWindowTest, ChangingTheDaysRecomputesTheMap) {
     ASSERT_EQ(d, "12.00");
   EXPECT_NE(w->explorer().picture()->table.header.fixedOptions.find("days=12.00"),
             std::string::npos);
+}
+
+TEST_F(ExplorerWindowTest, ChoosingTheModelComputesItsRange) {
+  const auto w = Open();
+  ASSERT_TRUE(WaitForMap(*w));
+  EXPECT_EQ(PictureGrid(*w).speed.Spec(), "3.000:3.195:0.005");
+  ASSERT_EQ(w->modelBox()->count(), 2);
+  EXPECT_EQ(w->modelBox()->currentText(), QStringLiteral("wie im Hauptfenster"));
+  const auto restart = [&] {
+    runs_.started = 0;
+    const std::lock_guard lock(runs_.mutex);
+    runs_.models.clear();
+  };
+  restart();
+  w->modelBox()->setCurrentIndex(1);
+  ASSERT_TRUE(WaitForMap(*w));
+  EXPECT_EQ(runs_.started.load(), 1600);
+  EXPECT_EQ(PictureGrid(*w).speed.Spec(), "3.105:3.300:0.005");
+  EXPECT_EQ(PictureGrid(*w).angle.Spec(), "216.0:235.5:0.5");
+  EXPECT_NE(w->explorer().picture()->table.header.fixedOptions.find("model=converged"),
+            std::string::npos);
+  {
+    const std::lock_guard lock(runs_.mutex);
+    for (const Model m : runs_.models)
+      ASSERT_EQ(m, Model::Converged);
+  }
+  // The flight options keep the model.
+  restart();
+  w->daysEdit()->setText(QStringLiteral("12"));
+  QTest::keyClick(w->daysEdit(), Qt::Key_Return);
+  ASSERT_TRUE(WaitForMap(*w));
+  EXPECT_EQ(w->explorer().settings().model, Model::Converged);
+  const std::lock_guard lock(runs_.mutex);
+  ASSERT_FALSE(runs_.models.empty());
+  for (const Model m : runs_.models)
+    ASSERT_EQ(m, Model::Converged);
 }
 
 struct FieldCase {

@@ -19,7 +19,7 @@ namespace {
 SweepHeader Header() {
   return {{ParseGridAxis("--speed", "3.0:3.1:0.05", Field::StartGeschw),
            ParseGridAxis("--angle", "220:221:1", Field::StartWinkel)},
-          "days=5.57 brake=1.0 brake_hours=66.0 step=16 corridor=10:60.5"};
+          "days=5.57 brake=1.0 brake_hours=66.0 step=16 corridor=10:60.5 model=designed"};
 }
 
 // Rows made up for the table: the class cycles, figures from the index that give the class.
@@ -41,6 +41,7 @@ std::vector<SweepRow> Rows(const SweepHeader& h, IndexRange range) {
     const auto t = 3600.0L * static_cast<long double>(i);
     r.encounters.moonClosest = Encounter{t, 2000.0L + i, 0, 0};
     r.earthEndRadii = 1.5L + i;
+    r.jacobi = {-1.863 - static_cast<double>(i) * 1e-3, std::nullopt, 1.2e-11};
     if (r.outcome == OutcomeClass::FreeReturn) {  // 40 km up, through the entry interface
       r.encounters.earthReturn = Encounter{t + 3600, 6411.0L, 0, 0};
       r.encounters.entry = RelativeState{t + 3000, 6493, 0, -1, 11};
@@ -88,24 +89,26 @@ TEST(SweepTable, PlainCsvAndItsDescriptionReadBack) {
             "index,speed_km_s,angle_deg,outcome,moon_closest_km,moon_closest_h,earth_return_km,"
             "earth_return_h,earth_return_at_end,impact,impact_h,earth_end_re,steps,fault,"
             "perilune_alt_km,perilune_h,lunar_pass,moon_side,perigee_alt_km,perigee_h,"
-            "entry_speed_km_s,entry_angle_deg\n");
+            "entry_speed_km_s,entry_angle_deg,jacobi_km2_s2,jacobi_drift_km2_s2\n");
   EXPECT_NE(
-      w.csv.find("\n4,3.10,220,fault,,,,,,,,,104,Floating point overflow at step 104,,,,,,,,\n"),
+      w.csv.find("\n4,3.10,220,fault,,,,,,,,,104,Floating point overflow at step 104,,,,,,,,,,\n"),
       std::string::npos);
   EXPECT_NE(w.csv.find("\n1,3.00,221,moon-impact,2001.0,1.0000,,,,moon,3.0000,2.500,101,,263.600,"
-                       "1.0000,yes,near,,,,\n"),
+                       "1.0000,yes,near,,,,,-1.864000000,1.20e-11\n"),
             std::string::npos);
   for (const std::string& member : std::vector<std::string>{
            "\"url\": \"t.csv\"", "\"speed\": \"3.00:3.10:0.05\"", "\"angle\": \"220:221:1\"",
            "\"days\": \"5.57\"", "\"brake_hours\": \"66.0\"", "\"corridor\": \"10:60.5\"",
-           "\"runs\": 6", "\"orvask:format\": 2", "\"program\": \"orvask-cli 9.9\"",
-           "\"orvask:part\": null", "\"orvask:complete\": true", "\"orvask:rows\": 6",
-           "\"orvask:sha256\": \"" + Sha256Hex(w.csv) + "\"",
+           "\"model\": \"designed\"", "\"runs\": 6", "\"orvask:format\": 2",
+           "\"program\": \"orvask-cli 9.9\"", "\"orvask:part\": null", "\"orvask:complete\": true",
+           "\"orvask:rows\": 6", "\"orvask:sha256\": \"" + Sha256Hex(w.csv) + "\"",
            "{\"name\": \"moon_closest_km\", \"titles\": \"moon_closest_km\", \"datatype\": "
            "\"decimal\", \"schema:unitText\": \"km\",",
            "{\"name\": \"perigee_alt_km\", \"titles\": \"perigee_alt_km\", \"datatype\": "
            "\"decimal\", \"schema:unitText\": \"km\", \"dc:description\": \"the return's "
-           "perigee"}) {
+           "perigee",
+           "{\"name\": \"jacobi_drift_km2_s2\", \"titles\": \"jacobi_drift_km2_s2\", \"datatype\": "
+           "\"double\", \"schema:unitText\": \"km2/s2\","}) {
     EXPECT_NE(w.sidecar.find(member), std::string::npos) << member;
   }
   const SweepTable back = Read(w, "t.csv");
@@ -124,12 +127,13 @@ TEST(SweepTable, NoFieldBreaksTheCsv) {
   const SweepHeader h = Header();
   SweepRow row = Rows(h, {4, 5})[0];
   row.fault = "Odd, \"quoted\"\r\nfault at step 104";
-  EXPECT_EQ(SweepCsvRow(row),
-            "4,3.10,220,fault,,,,,,,,,104,\"Odd, \"\"quoted\"\"\r\nfault at step 104\",,,,,,,,\n");
+  EXPECT_EQ(
+      SweepCsvRow(row),
+      "4,3.10,220,fault,,,,,,,,,104,\"Odd, \"\"quoted\"\"\r\nfault at step 104\",,,,,,,,,,\n");
   for (const SweepRow& r : Rows(h, {0, 6})) {
     const std::string text = SweepCsvRow(r);
     EXPECT_EQ(text.find_first_of("\"\r"), std::string::npos) << text;
-    EXPECT_EQ(std::count(text.begin(), text.end(), ','), 21) << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), ','), 23) << text;
   }
 }
 
@@ -187,9 +191,11 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 // A part with its description, damaged: each is refused with a message naming the file and,
 // where the damage is in a row, its line. Part 1/2 holds rows 0 to 2:
 //   0,3.00,220,free-return,2000.0,0.0000,6411.0,1.0000,no,none,,1.500,100,,
-//     262.600,0.0000,yes,near,40.000,1.0000,11.0454,-5.194
-//   1,3.00,221,moon-impact,2001.0,1.0000,,,,moon,3.0000,2.500,101,,263.600,1.0000,yes,near,,,,
-//   2,3.05,220,steep-return,2002.0,2.0000,,,,earth,4.0000,3.500,102,,264.600,2.0000,yes,near,,,,
+//     262.600,0.0000,yes,near,40.000,1.0000,11.0454,-5.194,-1.863000000,1.20e-11
+//   1,3.00,221,moon-impact,2001.0,1.0000,,,,moon,3.0000,2.500,101,,263.600,1.0000,yes,near,,,,,
+//     -1.864000000,1.20e-11
+//   2,3.05,220,steep-return,2002.0,2.0000,,,,earth,4.0000,3.500,102,,264.600,2.0000,yes,near,,,,,
+//     -1.865000000,1.20e-11
 struct Damage {
   const char* what;
   std::function<Written(Written)> damage;
@@ -401,10 +407,58 @@ const Damage kDamages[] = {
      "p.csv line 4: rows not in grid order"},
     {"extra column",
      [](Written w) {
-       w.csv = Replaced(w.csv, "near,,,,\n", "near,,,,,\n");
+       w.csv = Replaced(w.csv, "1.20e-11\n2,", "1.20e-11,\n2,");
        return w;
      },
-     "p.csv line 3: not a row of 22 columns"},
+     "p.csv line 3: not a row of 24 columns"},
+    {"jacobi short",
+     [](Written w) {
+       w.csv = Replaced(w.csv, "-1.864000000", "-1.864");
+       return w;
+     },
+     "p.csv line 3: the Jacobi integral is not one in km2/s2 with nine decimals"},
+    {"jacobi plus",
+     [](Written w) {
+       w.csv = Replaced(w.csv, "-1.864000000", "+1.864000000");
+       return w;
+     },
+     "p.csv line 3: the Jacobi integral is not one"},
+    {"jacobi missing",
+     [](Written w) {
+       w.csv = Replaced(w.csv, ",-1.864000000,", ",,");
+       return w;
+     },
+     "p.csv line 3: the Jacobi integral is not one"},
+    {"drift negative",
+     [](Written w) {
+       w.csv = Replaced(w.csv, "1.20e-11\n2,", "-1.20e-11\n2,");
+       return w;
+     },
+     "p.csv line 3: the Jacobi drift is not one in km2/s2 with three digits"},
+    {"drift four digits",
+     [](Written w) {
+       w.csv = Replaced(w.csv, "1.20e-11\n2,", "1.200e-11\n2,");
+       return w;
+     },
+     "p.csv line 3: the Jacobi drift is not one"},
+    {"drift not normalised",
+     [](Written w) {
+       w.csv = Replaced(w.csv, "1.20e-11\n2,", "12.0e-12\n2,");
+       return w;
+     },
+     "p.csv line 3: the Jacobi drift is not one"},
+    {"drift exponent padded",
+     [](Written w) {
+       w.csv = Replaced(w.csv, "1.20e-11\n2,", "1.20e-011\n2,");
+       return w;
+     },
+     "p.csv line 3: the Jacobi drift is not one"},
+    {"model unknown",
+     [](Written w) {
+       w.sidecar = Replaced(w.sidecar, "\"model\": \"designed\"", "\"model\": \"exact\"");
+       return w;
+     },
+     "p.csv.json: 'exact' is not a model (designed or converged)"},
     {"speed of another index",
      [](Written w) {
        w.csv = Replaced(w.csv, "\n1,3.00,", "\n1,3.05,");
@@ -423,6 +477,18 @@ const Damage kDamages[] = {
        return w;
      },
      "p.csv.json: runs is not the grid's size"},
+    {"runs with a fraction",
+     [](Written w) {
+       w.sidecar = Replaced(w.sidecar, "\"runs\": 6", "\"runs\": 6.0");
+       return w;
+     },
+     "p.csv.json: runs is not the grid's size"},
+    {"runs with a leading zero",
+     [](Written w) {
+       w.sidecar = Replaced(w.sidecar, "\"runs\": 6", "\"runs\": 06");
+       return w;
+     },
+     "p.csv.json: not JSON at byte"},
     {"grid huge",
      [](Written w) {
        w.sidecar = Replaced(w.sidecar, "\"3.00:3.10:0.05\"", "\"2.700:3.300:0.001\"");
@@ -550,6 +616,11 @@ TEST(SweepTable, ForeignAndPartialTablesAreNotMerged) {
          t.header.fixedOptions = Replaced(t.header.fixedOptions, "days=5.57", "days=6.00");
        },
        "b is not a part of the same sweep as a"},
+      {[](SweepTable& t) {
+         t.header.fixedOptions =
+             Replaced(t.header.fixedOptions, "model=designed", "model=converged");
+       },
+       "b is not a part of the same sweep as a"},
       {[](SweepTable& t) { t.program = "orvask-cli 0.1"; },
        "b is not a part of the same sweep as a"},
       {[](SweepTable& t) { t.partial = true; }, "b is a partial table of an interrupted sweep"},
@@ -574,28 +645,37 @@ TEST(SweepTable, FixedOptionsAreCanonical) {
     s.corridor = {low, 60};
     return FixedOptionsText(s);
   };
-  EXPECT_EQ(text("1.0", "66.0"), "days=5.57 brake=1.0 brake_hours=66.0 step=16 corridor=10:60");
+  EXPECT_EQ(text("1.0", "66.0"),
+            "days=5.57 brake=1.0 brake_hours=66.0 step=16 corridor=10:60 model=designed");
+  SweepSettings converged;
+  converged.texts = {"3.088", "226.0", "5.57", "1.0", "66.0", "16"};
+  converged.corridor = {10, 60};
+  converged.model = Model::Converged;
+  EXPECT_EQ(FixedOptionsText(converged),
+            "days=5.57 brake=1.0 brake_hours=66.0 step=16 corridor=10:60 model=converged");
   EXPECT_EQ(text("5", "+66"), text("1", "66.00"));  // clamped as the run clamps it
-  EXPECT_EQ(text("0.20", "70.25"), "days=5.57 brake=0.2 brake_hours=70.25 step=16 corridor=10:60");
+  EXPECT_EQ(text("0.20", "70.25"),
+            "days=5.57 brake=0.2 brake_hours=70.25 step=16 corridor=10:60 model=designed");
   EXPECT_EQ(text("1", "66.001"), text("1", "66"));  // the same second
   EXPECT_NE(text("1", "66.01"), text("1", "66"));   // 36 s later
   EXPECT_EQ(text("1", "66", ParseReal("10.0004", ".")),
-            "days=5.57 brake=1.0 brake_hours=66.0 step=16 corridor=10.0004:60");
+            "days=5.57 brake=1.0 brake_hours=66.0 step=16 corridor=10.0004:60 model=designed");
   EXPECT_EQ(text("1", "66", -6371),
-            "days=5.57 brake=1.0 brake_hours=66.0 step=16 corridor=-6371:60");
+            "days=5.57 brake=1.0 brake_hours=66.0 step=16 corridor=-6371:60 model=designed");
 }
 
 // A run of no step (0 days) has no closest Moon approach, hence no pass: its row reads back.
 TEST(SweepTable, RunOfNoStepReadsBack) {
   const SweepHeader h{{ParseGridAxis("--speed", "3.088", Field::StartGeschw),
                        ParseGridAxis("--angle", "226", Field::StartWinkel)},
-                      "days=0.00 brake=1.0 brake_hours=66.0 step=16 corridor=10:60"};
+                      "days=0.00 brake=1.0 brake_hours=66.0 step=16 corridor=10:60 model=designed"};
   SweepRow r;
   r.point = h.grid.Point(0);
   r.outcome = OutcomeClass::NoLunarPass;
   r.earthEndRadii = 1.028L;
   const Written w = Write(MakeSweepTable(h, std::nullopt, {r}));
-  EXPECT_TRUE(w.csv.ends_with("\n0,3.088,226,no-lunar-pass,,,,,,none,,1.028,0,,,,,,,,,\n"))
+  EXPECT_TRUE(w.csv.ends_with(
+      "\n0,3.088,226,no-lunar-pass,,,,,,none,,1.028,0,,,,,,,,,,0.000000000,0.00e+00\n"))
       << w.csv;
   EXPECT_EQ(Read(w, "t.csv").rows.size(), 1u);
   Written free = w;
@@ -620,7 +700,8 @@ TEST(SweepTable, RowEndsWithThePassAndTheReturn) {
   r.encounters.farSideCrossing = true;
   r.encounters.earthReturn = Encounter{7200, 6411, 0, 0};
   r.encounters.entry = RelativeState{7100, 6493, 0, -1, 11};
-  EXPECT_TRUE(SweepCsvRow(r).ends_with(",150.000,1.0000,yes,far,40.000,2.0000,11.0454,-5.194\n"))
+  EXPECT_TRUE(SweepCsvRow(r).ends_with(
+      ",150.000,1.0000,yes,far,40.000,2.0000,11.0454,-5.194,0.000000000,0.00e+00\n"))
       << SweepCsvRow(r);
   const SweepTable t = MakeSweepTable(Header(), std::nullopt, {r});
   EXPECT_EQ(t.rows[0].perigeeAltitude, 40.0);

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "analysis/encounter_observer.hpp"
+#include "analysis/jacobi.hpp"
+#include "analysis/lagrange_points.hpp"
 #include "analysis/rotating_track.hpp"
 #include "flight/earth_moon.hpp"
 #include "run/observer_list.hpp"
@@ -121,6 +123,62 @@ TEST(RotatingView, BodiesTrackAndDayTicks) {
   ASSERT_EQ(f.track.dayTicks().size(), 6u);
   for (const RotatingTrack::DayTick& tick : f.track.dayTicks())
     EXPECT_EQ(starts[tick.point - 1].theta, c.omega * 86400 * tick.day);
+}
+
+TEST(RotatingView, ZeroVelocityCurveBoundsTheReachableRegion) {
+  Flight f;
+  Fly(f, "226.0", "1");
+  const PhysicalConstants& c = f.sim.constants;
+  EXPECT_EQ(CountPixels(f.picture, kOrange), 0);  // no integral given, no curve
+  JacobiObserver jacobi;
+  ParameterTexts texts = DefaultParameterTexts(".");
+  texts[Index(Field::Flugdauer)] = "0.01";
+  RunFlight(f.sim, texts, ".", jacobi);
+  const double j = jacobi.results().start;
+  DrawingSurface s(kRotatingViewWidth, kRotatingViewHeight);
+  DrawRotatingView(s, c, f.track, f.encounters.results(), j);
+  // Along the Earth–Moon line, orange exactly where the effective potential crosses J between
+  // neighbouring pixels: once on the way out from the Earth, twice round the Moon's bubble.
+  const auto forbidden = [&](int px) {
+    const double u = (px - 96) / 12.0;
+    return EffectivePotential(c, u * 6371 - static_cast<double>(c.earthDistance), 0) > j;
+  };
+  std::vector<int> crossings;
+  std::vector<int> orange;
+  for (int px = 110; px < 890; ++px) {
+    if (forbidden(px) != forbidden(px - 1))
+      crossings.push_back(px);
+    if (s.PixelAt(px, 300) == kOrange)
+      orange.push_back(px);
+  }
+  ASSERT_EQ(crossings.size(), 3u);
+  EXPECT_EQ(orange, crossings);
+  // Below L1's integral the probe cannot pass: the first crossing lies short of L1.
+  const Pixel l1 = RotatingViewPixel(FramePoint{LagrangePoints(c)[0].x, 0}, c);
+  EXPECT_LT(crossings[0], l1.x);
+  EXPECT_GT(crossings[1], l1.x);
+  EXPECT_LT(j, JacobiAtL1(c));
+}
+
+TEST(RotatingView, LagrangePointsMarkedWithTheIntegral) {
+  Flight f;
+  Fly(f, "226.0", "1");
+  const PhysicalConstants& c = f.sim.constants;
+  const auto points = LagrangePoints(c);
+  DrawingSurface s(kRotatingViewWidth, kRotatingViewHeight);
+  DrawRotatingView(s, c, f.track, f.encounters.results(), JacobiAtL1(c) - 1);
+  // L1 inside, a cross in the marks' colour; the others lie beyond the picture. Without an
+  // integral the picture has none of them.
+  const Pixel l1 = RotatingViewPixel(FramePoint{points[0].x, points[0].y}, c);
+  EXPECT_EQ(s.PixelAt(l1.x - 3, l1.y), kOffWhite);
+  EXPECT_EQ(s.PixelAt(l1.x, l1.y + 3), kOffWhite);
+  EXPECT_NE(f.picture.PixelAt(l1.x - 3, l1.y), kOffWhite);
+  EXPECT_NE(f.picture.PixelAt(l1.x, l1.y + 3), kOffWhite);
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    const Pixel p = RotatingViewPixel(FramePoint{points[i].x, points[i].y}, c);
+    EXPECT_TRUE(p.x < 0 || p.x >= kRotatingViewWidth || p.y < 0 || p.y >= kRotatingViewHeight)
+        << "L" << i + 1;
+  }
 }
 
 TEST(RotatingView, MoonDiscToScale) {

@@ -1,0 +1,61 @@
+#include "analysis/jacobi.hpp"
+
+#include <cmath>
+
+#include "run/simulation.hpp"
+
+namespace orvask {
+
+double JacobiIntegral(const PhysicalConstants& c, const EarthMoonState& b, double x, double y,
+                      double vx, double vy) {
+  // sqrt rather than hypot, which guards against overflow no flight reaches (a run faults
+  // beyond 10^21 km) and costs a sweep's run a tenth of its time.
+  const double ex = x - static_cast<double>(b.xE);
+  const double ey = y - static_cast<double>(b.yE);
+  const double mx = x - static_cast<double>(b.xM);
+  const double my = y - static_cast<double>(b.yM);
+  const double rE = std::sqrt(ex * ex + ey * ey);
+  const double rM = std::sqrt(mx * mx + my * my);
+  return 0.5 * (vx * vx + vy * vy) - static_cast<double>(c.omega) * (x * vy - y * vx) -
+         static_cast<double>(kEarthGm) / rE - static_cast<double>(kMoonGm) / rM;
+}
+
+void JacobiObserver::RunStarting(const Simulation& sim) {
+  const ProbeState& p = sim.probe;
+  results_ = {};
+  results_.start =
+      JacobiIntegral(sim.constants, sim.bodies, static_cast<double>(p.X), static_cast<double>(p.Y),
+                     static_cast<double>(p.VX), static_cast<double>(p.VY));
+  reference_ = results_.start;
+}
+
+void JacobiObserver::Note(double j) {
+  const double d = std::fabs(j - reference_);
+  if (d > results_.drift)
+    results_.drift = d;
+}
+
+void JacobiObserver::AfterStep(const Simulation& sim, std::int32_t, const TrackEntry&,
+                               const StepEvents& events) {
+  if (events.fault)
+    return;  // the loop throws: the step is not part of the run
+  const ProbeState& p = sim.probe;
+  const EarthMoonState end = sim.memo->At(sim.counters.t + sim.parameters.dt);
+  const auto x = static_cast<double>(p.X);
+  const auto y = static_cast<double>(p.Y);
+  if (events.braking) {
+    // The step itself ended with the velocity before braking.
+    Note(JacobiIntegral(sim.constants, end, x, y, static_cast<double>(events.vxBeforeBraking),
+                        static_cast<double>(events.vyBeforeBraking)));
+    if (sim.parameters.k != 1) {
+      results_.afterBraking = JacobiIntegral(sim.constants, end, x, y, static_cast<double>(p.VX),
+                                             static_cast<double>(p.VY));
+      reference_ = *results_.afterBraking;
+    }
+    return;
+  }
+  Note(JacobiIntegral(sim.constants, end, x, y, static_cast<double>(p.VX),
+                      static_cast<double>(p.VY)));
+}
+
+}  // namespace orvask
