@@ -8,6 +8,10 @@
 #include <stdexcept>
 #include <string>
 
+#include <cstring>
+
+#include "run/number_text.hpp"
+
 namespace orvask {
 namespace {
 
@@ -40,6 +44,19 @@ INSTANTIATE_TEST_SUITE_P(
                     AxisCase{"3.088", 1, "3.088", "3.088", "3.088:3.088:0.001"},
                     AxisCase{"3.05:3.15:0.0025", 41, "3.0500", "3.1500", "3.0500:3.1500:0.0025"},
                     AxisCase{"3:3.3:0.3", 2, "3.0", "3.3", "3.0:3.3:0.3"}));
+
+// Every value is the nearest extended value of its text, bit for bit, as a field reads it.
+TEST(GridAxis, ValueIsItsTextRead) {
+  for (const char* text : {"2.7:3.3:0.001", "0:360:0.1", "3.000000001:3.000000100:0.000000001",
+                           "359.999999000:360:0.000000001", "0.000000001"}) {
+    const GridAxis a = ParseGridAxis("--angle", text, 0, 360);
+    for (std::int64_t i = 0; i < a.count; ++i) {
+      const long double v = a.Value(i);
+      const long double read = ParseReal(a.Text(i), ".");
+      ASSERT_EQ(std::memcmp(&v, &read, 10), 0) << a.Text(i);
+    }
+  }
+}
 
 struct BadAxis {
   const char* text;
