@@ -8,8 +8,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
 #include "sweep/free_return_targeter.hpp"
+#include "sweep/sweep_refine.hpp"
 #include "sweep/sweep_runner.hpp"
+#include "sweep/sweep_table.hpp"
 
 namespace orvask {
 namespace {
@@ -47,6 +53,49 @@ BENCHMARK(BM_Sweep40x40)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+// The explorer's default map (40 × 40 flights of 10 days) refined down to the fields'
+// resolution, against the uniform sweep of its grid alone, on every core, alternating within
+// each iteration. Counters: uniform_s and refined_s (medians), ratio (their quotient, the
+// refined map's cost in uniform maps), runs (of the refined map).
+void BM_RefinedMapAgainstUniform(benchmark::State& state) {
+  const SweepGrid grid{ParseGridAxis("--speed", "3.000:3.195:0.005", Field::StartGeschw),
+                       ParseGridAxis("--angle", "216.0:235.5:0.5", Field::StartWinkel)};
+  SweepJob job;
+  job.settings.texts = DefaultParameterTexts(".");
+  job.settings.texts[Index(Field::Flugdauer)] = "10.00";
+  job.jobs = AvailableCores();
+  for (std::int64_t k = 0; k < grid.size(); ++k)
+    job.points.push_back(grid.Point(k));
+  const std::shared_ptr<EarthMoonMemo> memo = FilledMemo();
+  const auto seconds = [](auto from) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+  };
+  std::vector<double> uniform;
+  std::vector<double> refined;
+  std::size_t runs = 0;
+  for (auto _ : state) {
+    auto from = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(RunSweep(job, {}, nullptr, memo));
+    uniform.push_back(seconds(from));
+    from = std::chrono::steady_clock::now();
+    std::vector<SweepRow> rows = RunSweep(job, {}, nullptr, memo);
+    benchmark::DoNotOptimize(
+        RunRefinement(grid, job, kMaxRefineLevels, FixedOptionsText(job.settings), rows, memo));
+    refined.push_back(seconds(from));
+    runs = rows.size();
+  }
+  const auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  state.counters["uniform_s"] = median(uniform);
+  state.counters["refined_s"] = median(refined);
+  state.counters["ratio"] = median(refined) / median(uniform);
+  state.counters["runs"] = static_cast<double>(runs);
+}
+
+BENCHMARK(BM_RefinedMapAgainstUniform)->UseRealTime()->Unit(benchmark::kSecond)->Iterations(3);
 
 void BM_TargetFreeReturn(benchmark::State& state) {
   SweepSettings settings;

@@ -146,6 +146,8 @@ void CheckRequired(const Options& o) {
     if (o.shard && !o.pngPath.empty())
       throw UsageError("--png: a part of a sweep has no map; draw it with sweep-merge");
   }
+  if (o.refine > 0 && o.shard)
+    throw UsageError("--refine: a part of a sweep is not refined; refine the whole sweep");
   if (o.command == "sweep-merge" && o.parts.empty())
     throw UsageError("sweep-merge needs the part files");
 }

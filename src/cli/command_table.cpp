@@ -6,6 +6,7 @@
 #include "cli/option_values.hpp"
 #include "flight/constants.hpp"
 #include "sweep/free_return_targeter.hpp"
+#include "sweep/sweep_refine.hpp"
 
 namespace orvask::cli {
 namespace {
@@ -97,6 +98,10 @@ void SetQuiet(ParseState& s, std::string_view, const std::string&) {
 
 void SetJobs(ParseState& s, std::string_view name, const std::string& value) {
   s.o.jobs = CountOption(name, value, 1, kMaxJobs);
+}
+
+void SetRefine(ParseState& s, std::string_view name, const std::string& value) {
+  s.o.refine = CountOption(name, value, 0, kMaxRefineLevels);
 }
 
 void SetShard(ParseState& s, std::string_view, const std::string& value) {
@@ -262,6 +267,12 @@ constexpr std::array kSweepOptions{
     kMap,
     kJobs,
     OptionRow{"--shard", "K/N", "only the K-th of N parts of the grid, for sweep-merge", SetShard},
+    OptionRow{"--refine", "LEVELS",
+              "then split LEVELS times the cells bordering another outcome into\n"
+              "2 x 2, down to 0.001 km/s x 0.1 degrees; the refined runs follow\n"
+              "as rows (index from the grid's size on), the map shows the finest\n"
+              "cells",
+              SetRefine},
     OptionRow{"--quiet", "", "no progress bar on a terminal", SetQuiet},
 };
 constexpr std::array kMergeOptions{

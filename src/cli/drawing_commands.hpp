@@ -26,8 +26,10 @@ class DrawingCommands {
   // `model`.
   virtual void RunDrawn(Model model, Simulation& sim, ParameterTexts& texts,
                         FlightStatistics& stats) = 0;
-  // --png of sweep and sweep-merge: the map of kind `map` as PNG; `path` names it in errors.
+  // --png of sweep and sweep-merge: the map of kind `map` as PNG, with `subtitle` when given
+  // in place of the one the table gives; `path` names it in errors.
   virtual std::string SweepMapPng(const SweepTable& table, const std::string& map,
+                                  const std::optional<std::string>& subtitle,
                                   const std::string& path, int argc, char** argv) = 0;
 };
 

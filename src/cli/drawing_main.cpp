@@ -36,10 +36,13 @@ class QtDrawing : public DrawingCommands {
     ObserverPair both(drawing, stats);
     RunModelFlight(model, sim, texts, ".", both);
   }
-  std::string SweepMapPng(const SweepTable& table, const std::string& map, const std::string& path,
+  std::string SweepMapPng(const SweepTable& table, const std::string& map,
+                          const std::optional<std::string>& subtitle, const std::string& path,
                           int argc, char** argv) override {
     const GuiSession gui(argc, argv);
-    const DrawingSurface picture = DrawSweepMap(table, SweepMapKindFromName(map));
+    SweepMapStyle style;
+    style.subtitle = subtitle;
+    const DrawingSurface picture = DrawSweepMap(table, SweepMapKindFromName(map), style);
     return Encoded(picture.image(), "png", path);
   }
 

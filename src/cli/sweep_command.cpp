@@ -14,7 +14,9 @@
 #include "cli/file_outputs.hpp"
 #include "cli/output_target.hpp"
 #include "cli/sweep_progress.hpp"
+#include "run/number_text.hpp"
 #include "run/start_parameters.hpp"
+#include "sweep/sweep_refine.hpp"
 #include "sweep/sweep_runner.hpp"
 #include "sweep/sweep_sidecar.hpp"
 
@@ -34,9 +36,10 @@ std::string ProgramName() {
   return program;
 }
 
-// The table's file with its description, and the map's picture, as the options ask for them.
+// The table's file with its description, and the map's picture, as the options ask for them;
+// the map of a refined table is drawn from its finest cells, `mapTable`.
 void WriteTable(const Options& o, const SweepTable& table, int argc, char** argv,
-                DrawingCommands* drawing) {
+                DrawingCommands* drawing, const SweepTable* mapTable = nullptr) {
   std::vector<PathOutput> outputs;
   if (!o.csvPath.empty()) {
     const std::string csv = SweepCsvText(table);
@@ -47,9 +50,15 @@ void WriteTable(const Options& o, const SweepTable& table, int argc, char** argv
     }
     outputs.insert(outputs.begin(), {o.csvPath, csv, "--csv"});
   }
-  if (!o.pngPath.empty())
+  if (!o.pngPath.empty()) {
+    std::optional<std::string> subtitle;
+    if (mapTable)
+      subtitle = RefinedMapSubtitle(table, *mapTable);
     outputs.push_back(
-        {o.pngPath, drawing->SweepMapPng(table, o.map, o.pngPath, argc, argv), "--png"});
+        {o.pngPath,
+         drawing->SweepMapPng(mapTable ? *mapTable : table, o.map, subtitle, o.pngPath, argc, argv),
+         "--png"});
+  }
   WriteOutputs(outputs);
 }
 
@@ -109,9 +118,18 @@ void SweepCommand(const Options& o, int argc, char** argv, DrawingCommands* draw
   SweepProgress progress(static_cast<std::int64_t>(job.points.size()), ProgressWanted(o.quiet));
   const std::vector<SweepRow> rows = RunSweep(job, [&](const SweepRow&) { progress.RunDone(); });
   progress.Finish();
-  SweepTable table = MakeSweepTable(header, o.shard, rows);
+  if (o.refine == 0) {
+    SweepTable table = MakeSweepTable(header, o.shard, rows);
+    table.program = ProgramName();
+    WriteTable(o, table, argc, argv, drawing);
+    return;
+  }
+  std::vector<SweepRow> all = rows;
+  const SweepTable fine = RunRefinement(o.grid, job, o.refine, header.fixedOptions, all);
+  SweepTable table = MakeSweepTable(header, std::nullopt, all);
   table.program = ProgramName();
-  WriteTable(o, table, argc, argv, drawing);
+  table.refine = o.refine;
+  WriteTable(o, table, argc, argv, drawing, &fine);
 }
 
 void SweepMergeCommand(const Options& o, int argc, char** argv, DrawingCommands* drawing) {

@@ -1,8 +1,10 @@
 #include "explorer/explorer_window.hpp"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QComboBox>
-#include <QFormLayout>
+#include <QFileDialog>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -10,10 +12,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QTabWidget>
+#include <QSaveFile>
+#include <QScreen>
+#include <QSplitter>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdio>
@@ -21,19 +26,25 @@
 #include "analysis/state_table.hpp"
 #include "assets/resources.hpp"
 #include "explorer/cell_texts.hpp"
+#include "explorer/flight_views.hpp"
 #include "explorer/map_view.hpp"
 #include "run/number_text.hpp"
 #include "run/simulation.hpp"
 #include "run/start_parameters.hpp"
 #include "ui/dialogs.hpp"
 #include "ui/error_box.hpp"
-#include "ui/image_view.hpp"
 
 namespace orvask {
 namespace {
 
 constexpr int kPollMilliseconds = 40;
 constexpr int kPollsPerDrawing = 6;
+
+// The smallest map the layout gives; a map drawn smaller would crowd its texts.
+constexpr int kMapMinimumWidth = 560;
+constexpr int kMapMinimumHeight = 360;
+// The map's subtitle has two lines: the plot and the legend start lower by one.
+constexpr int kSecondSubtitleLine = 18;
 
 struct KindEntry {
   const char* caption;
@@ -43,6 +54,16 @@ constexpr KindEntry kKinds[] = {{"Ergebnis der Flüge", SweepMapKind::Outcome},
                                 {"Engster Mondabstand", SweepMapKind::Moon},
                                 {"Erdabstand bei der Rückkehr", SweepMapKind::Return},
                                 {"Perigäumshöhe der Rückkehr", SweepMapKind::Perigee}};
+
+struct OptionCaption {
+  const char* label;
+  const char* tip;
+};
+constexpr std::array<OptionCaption, kOptionFields> kOptionCaptions{{
+    {"Flugdauer ( Tage )", "Flugdauer aller Flüge der Karte, 0 bis 15 Tage"},
+    {"Bremsfaktor (0–1)", "Faktor der Geschwindigkeit beim Bremsen, 0 bis 1 (1: kein Bremsen)"},
+    {"Bremsen ( Std. )", "Zeitpunkt des Bremsens in Stunden nach dem Start"},
+}};
 
 QString Text(const std::string& s) {
   return QString::fromStdString(s);
@@ -58,13 +79,30 @@ QString Lines(const std::vector<std::string>& lines) {
   return text;
 }
 
-// A view at its own size in a scroll area.
-QScrollArea* Scrolled(ImageView* view, int size) {
-  view->setFixedSize(size, size);
-  auto* area = new QScrollArea;
-  area->setWidget(view);
-  area->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  return area;
+// A one-line label whose text never widens the window.
+QLabel* StatusLine(const char* name) {
+  auto* label = new QLabel(QStringLiteral(" "));
+  label->setObjectName(QString::fromUtf8(name));
+  label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  label->setMinimumHeight(label->fontMetrics().height() + 4);
+  return label;
+}
+
+QPushButton* Button(const char* caption, const char* tip) {
+  auto* button = new QPushButton(QString::fromUtf8(caption));
+  button->setToolTip(QString::fromUtf8(tip));
+  return button;
+}
+
+QString WriteAtomically(const QString& path, const QByteArray& bytes) {
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    return QStringLiteral("%1 konnte nicht geschrieben werden: %2").arg(path, file.errorString());
+  return {};
+}
+
+bool StartDetached(const QString& program, const QStringList& arguments) {
+  return QProcess::startDetached(program, arguments);
 }
 
 }  // namespace
@@ -72,6 +110,8 @@ QScrollArea* Scrolled(ImageView* view, int size) {
 ExplorerWindow::ExplorerWindow(Dialogs& dialogs, ExplorerWindowSetup setup)
     : dialogs_(dialogs),
       separator_(std::move(setup.separator)),
+      mainWindowProgram_(std::move(setup.mainWindowProgram)),
+      startProgram_(setup.startProgram ? std::move(setup.startProgram) : StartDetached),
       timingFrom_(setup.timingFrom),
       flight_(nullptr) {
   setObjectName(QStringLiteral("Explorer"));
@@ -79,50 +119,65 @@ ExplorerWindow::ExplorerWindow(Dialogs& dialogs, ExplorerWindowSetup setup)
   setWindowIcon(QIcon(QString::fromLatin1(kIconResource)));
   BuildLayout();
 
-  FlightOptionTexts texts = DefaultFlightOptions(separator_);
+  inUse_ = DefaultFlightOptions(separator_);
+  FlightOptionTexts texts = inUse_;
   const SweepSettings settings = ReadFlightOptions(texts, separator_);
-  days_->setText(Text(texts.days));
-  brake_->setText(Text(texts.brake));
-  brakeHours_->setText(Text(texts.brakeHours));
-  explorer_ =
-      std::make_unique<MapExplorer>(DefaultExplorerGrid(), settings, std::move(setup.sweep));
+  edits_[Index(OptionField::Days)]->setText(Text(texts.days));
+  edits_[Index(OptionField::Brake)]->setText(Text(texts.brake));
+  edits_[Index(OptionField::BrakeHours)]->setText(Text(texts.brakeHours));
+  explorer_ = std::make_unique<MapExplorer>(setup.grid ? *setup.grid : DefaultExplorerGrid(),
+                                            settings, std::move(setup.sweep));
   flight_ = ShownFlight(explorer_->memo());
 
   const ParameterTexts defaults = DefaultParameterTexts(".");
-  explorer_->Select({defaults[Index(Field::StartGeschw)], defaults[Index(Field::StartWinkel)]});
+  explorer_->Select(
+      {defaults[orvask::Index(Field::StartGeschw)], defaults[orvask::Index(Field::StartWinkel)]});
   ShowSelectedFlight();
 
   connect(&poll_, &QTimer::timeout, this, [this] { PollNow(); });
   poll_.start(kPollMilliseconds);
   ShowProgress();
-  resize(1640, 960);
+  QSize size(1920, 1080);
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    size = size.boundedTo(screen->availableSize());
+  resize(size.expandedTo(minimumSizeHint()));
 }
 
 ExplorerWindow::~ExplorerWindow() = default;
 
-QString ExplorerWindow::statusText() const {
-  return status_->text();
+QString ExplorerWindow::hoverText() const {
+  return hover_->text();
+}
+
+QString ExplorerWindow::taskText() const {
+  return task_->text();
 }
 
 QString ExplorerWindow::summaryText() const {
   return summary_->text();
 }
 
-void ExplorerWindow::BuildMap() {
+void ExplorerWindow::BuildLayout() {
   map_ = new MapView;
   map_->setObjectName(QStringLiteral("Karte"));
+  map_->setMinimumSize(kMapMinimumWidth, kMapMinimumHeight);
+  map_->setToolTip(
+      QStringLiteral("Klick: Flug zeigen · Ziehen: Ausschnitt vergrößern · rechte Maustaste: "
+                     "Menü · Pfeiltasten: Auswahl bewegen, Eingabe: zeigen"));
   map_->afterPaint = [this] { AfterMapPaint(); };
+  map_->afterResize = [this] {
+    if (explorer_)
+      ShowPicture();
+  };
   connect(map_, &MapView::cellHovered, this, [this](std::optional<std::int64_t> c) { Hovered(c); });
   connect(map_, &MapView::cellClicked, this, [this](std::int64_t c) { Clicked(c); });
-  connect(map_, &MapView::rectangleDragged, this, [this](std::int64_t a, std::int64_t b) {
-    explorer_->Zoom(a, b);
-    ShowPicture();
-    ShowProgress();
-  });
-}
+  connect(map_, &MapView::rectangleDragged, this,
+          [this](std::int64_t a, std::int64_t b) { Zoomed(a, b); });
+  connect(map_, &MapView::cellMenuRequested, this,
+          [this](std::int64_t cell, QPoint at) { CellMenu(cell)->exec(at); });
 
-QLayout* ExplorerWindow::BuildMapBar() {
   kind_ = new QComboBox;
+  kind_->setToolTip(QStringLiteral("Was die Karte zeigt"));
   for (const KindEntry& k : kKinds)
     kind_->addItem(QString::fromUtf8(k.caption));
   connect(kind_, &QComboBox::currentIndexChanged, this, [this](int i) {
@@ -141,14 +196,17 @@ QLayout* ExplorerWindow::BuildMapBar() {
     ShowProgress();
     ShowSelectedFlight();
   });
-  back_ = new QPushButton(QStringLiteral("Zurück"));
-  back_->setToolTip(QStringLiteral("Zur Karte vor der letzten Vergrößerung"));
+  back_ = Button("Zurück", "Zur Karte vor der letzten Vergrößerung");
   connect(back_, &QPushButton::clicked, this, [this] {
     explorer_->Back();
+    task_->setText(QStringLiteral(" "));
     ShowPicture();
     ShowProgress();
   });
-  cancel_ = new QPushButton(QStringLiteral("Abbrechen"));
+  cancel_ = Button("Abbrechen", "Das Rechnen der Karte anhalten oder fortsetzen");
+  cancel_->setFixedWidth(
+      std::max(cancel_->sizeHint().width(),
+               cancel_->fontMetrics().horizontalAdvance(QStringLiteral("Fortsetzen")) + 32));
   connect(cancel_, &QPushButton::clicked, this, [this] {
     if (explorer_->computing())
       explorer_->Cancel();
@@ -159,6 +217,7 @@ QLayout* ExplorerWindow::BuildMapBar() {
   });
   progress_ = new QProgressBar;
   progress_->setFormat(QStringLiteral("%v von %m Flügen"));
+  progress_->setToolTip(QStringLiteral("Berechnete Flüge der Karte"));
 
   auto* top = new QHBoxLayout;
   top->addWidget(new QLabel(QStringLiteral("Karte:")));
@@ -168,94 +227,147 @@ QLayout* ExplorerWindow::BuildMapBar() {
   top->addWidget(back_);
   top->addWidget(progress_, 1);
   top->addWidget(cancel_);
-  return top;
-}
 
-QWidget* ExplorerWindow::BuildOptionFields() {
-  days_ = new QLineEdit;
-  brake_ = new QLineEdit;
-  brakeHours_ = new QLineEdit;
-  auto* options = new QGroupBox(QStringLiteral("FLUGDATEN FÜR ALLE FLÜGE"));
-  auto* form = new QFormLayout(options);
-  form->addRow(QStringLiteral("Flugdauer ( Tage ) ="), days_);
-  form->addRow(QStringLiteral("Bremsfaktor = (0,0 -1,0)"), brake_);
-  form->addRow(QStringLiteral("Bremsen ( Stunden seit Start ) ="), brakeHours_);
-  for (QLineEdit* edit : {days_, brake_, brakeHours_}) {
-    edit->setMinimumWidth(70);
-    edit->setMaximumWidth(90);
-    connect(edit, &QLineEdit::editingFinished, this, [this] { ApplyOptions(); });
-  }
-  return options;
-}
+  hover_ = StatusLine("Zeigerzeile");
+  hover_->setToolTip(QStringLiteral("Die Werte der Zelle unter dem Mauszeiger"));
+  task_ = StatusLine("Statuszeile");
+  task_->setToolTip(QStringLiteral("Suche, Speichern und Vergrößern"));
 
-QLayout* ExplorerWindow::BuildActions() {
-  copy_ = new QPushButton(QStringLiteral("Werte kopieren"));
-  copy_->setToolTip(
-      QStringLiteral("Startgeschwindigkeit und Startwinkel der Auswahl, je eine Zeile"));
-  connect(copy_, &QPushButton::clicked, this, [this] { CopyValues(); });
-  find_ = new QPushButton(QStringLiteral("Freie Rückkehr suchen"));
-  connect(find_, &QPushButton::clicked, this, [this] { FindFreeReturn(); });
-  auto* actions = new QVBoxLayout;
-  actions->addWidget(copy_);
-  actions->addWidget(find_);
-  actions->addStretch();
-  return actions;
-}
+  auto* bottom = new QHBoxLayout;
+  bottom->addWidget(BuildOptions(), 1);
+  bottom->addWidget(BuildActions());
 
-QWidget* ExplorerWindow::BuildViewTabs() {
-  transfer_ = new ImageView;
-  moon_ = new ImageView;
-  auto* tabs = new QTabWidget;
-  tabs->addTab(Scrolled(transfer_, kTransferViewSize), QStringLiteral("Ansicht Bahngrafik"));
-  tabs->addTab(Scrolled(moon_, kMoonViewSize), QStringLiteral("Ansicht Mondnähe"));
-  tabs->setMinimumWidth(kTransferViewSize + 30);  // the overview whole, beside the map
-  tabs->setMaximumWidth(kTransferViewSize + 40);
-  tabs->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-  return tabs;
-}
+  auto* left = new QWidget;
+  auto* leftLayout = new QVBoxLayout(left);
+  leftLayout->setContentsMargins(0, 0, 0, 0);
+  leftLayout->addLayout(top);
+  leftLayout->addWidget(map_, 1);
+  leftLayout->addWidget(hover_);
+  leftLayout->addWidget(task_);
+  leftLayout->addLayout(bottom);
 
-void ExplorerWindow::BuildLayout() {
-  BuildMap();
-  QLayout* top = BuildMapBar();
-  status_ = new QLabel(QStringLiteral(" "));
-  status_->setObjectName(QStringLiteral("Statuszeile"));
-  QWidget* options = BuildOptionFields();
-  QLayout* actions = BuildActions();
+  views_ = new FlightViews;
+  views_->setToolTip(QStringLiteral("Der gewählte Flug, wie das Hauptfenster ihn zeichnet"));
   summary_ = new QLabel;
   summary_->setObjectName(QStringLiteral("Zusammenfassung"));
   summary_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   summary_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  summary_->setWordWrap(true);
+  summary_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  summary_->setFixedHeight(summary_->fontMetrics().lineSpacing() * 11 + 6);  // its lines at most
+  summary_->setToolTip(QStringLiteral("Die Zahlen des gewählten Flugs"));
+  auto* right = new QWidget;
+  auto* rightLayout = new QVBoxLayout(right);
+  rightLayout->setContentsMargins(0, 0, 0, 0);
+  rightLayout->addWidget(views_, 1);
+  rightLayout->addWidget(summary_);
 
-  // Map bar, map, status line and below them the options, actions and summary; the views right.
-  auto* bottom = new QHBoxLayout;
-  bottom->addWidget(options);
-  bottom->addLayout(actions);
-  bottom->addSpacing(16);
-  bottom->addWidget(summary_, 1);
-  auto* left = new QVBoxLayout;
-  left->addLayout(top);
-  left->addWidget(map_, 1);
-  left->addWidget(status_);
-  left->addLayout(bottom);
+  auto* split = new QSplitter(Qt::Horizontal);
+  split->addWidget(left);
+  split->addWidget(right);
+  split->setChildrenCollapsible(false);
+  split->setStretchFactor(0, 3);
+  split->setStretchFactor(1, 2);
   auto* all = new QHBoxLayout(this);
-  all->addLayout(left, 1);
-  all->addWidget(BuildViewTabs());
+  all->addWidget(split);
   setTabOrder(map_, kind_);
   map_->setFocus();
+}
+
+QWidget* ExplorerWindow::BuildOptions() {
+  auto* options = new QGroupBox(QStringLiteral("Flugdaten für alle Flüge"));
+  options->setToolTip(
+      QStringLiteral("Gelten für jeden Flug der Karte; Eingabe oder Verlassen "
+                     "des Felds rechnet die Karte neu"));
+  auto* grid = new QGridLayout(options);
+  for (std::size_t f = 0; f < kOptionFields; ++f) {
+    auto* edit = new QLineEdit;
+    edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("0000,000")) + 16);
+    edit->setToolTip(QString::fromUtf8(kOptionCaptions[f].tip));
+    connect(edit, &QLineEdit::editingFinished, this, [this] { ApplyOptions(); });
+    auto* notice = new QLabel;
+    notice->setObjectName(QStringLiteral("Hinweis%1").arg(f));
+    notice->setWordWrap(true);
+    notice->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    notice->setStyleSheet(QStringLiteral("color: #a01010;"));
+    auto* label = new QLabel(QString::fromUtf8(kOptionCaptions[f].label));
+    label->setToolTip(edit->toolTip());
+    const int row = static_cast<int>(f);
+    grid->addWidget(label, row, 0);
+    grid->addWidget(edit, row, 1);
+    grid->addWidget(notice, row, 2);
+    edits_[f] = edit;
+    notices_[f] = notice;
+  }
+  grid->setColumnStretch(2, 1);
+  return options;
+}
+
+QWidget* ExplorerWindow::BuildActions() {
+  open_ = Button("Im Hauptfenster öffnen",
+                 "Startet das Hauptfenster mit Startwerten, Flugdauer und Bremsen der Auswahl");
+  connect(open_, &QPushButton::clicked, this, [this] { OpenInMainWindow(); });
+  copy_ = Button("Werte kopieren",
+                 "Je Zeile ein Wert der Auswahl wie die Felder des Hauptfensters ihn nehmen, "
+                 "dann die Befehlszeilen für orvask und orvask-cli");
+  connect(copy_, &QPushButton::clicked, this, [this] { CopyValues(); });
+  find_ = Button("Freie Rückkehr suchen",
+                 "Sucht um die Auswahl herum Startwerte einer freien Rückkehr");
+  connect(find_, &QPushButton::clicked, this, [this] { FindFreeReturn(); });
+  saveMap_ = Button("Karte speichern …",
+                    "Die fertige Karte als PNG, wie orvask-cli sweep --png sie zeichnet");
+  connect(saveMap_, &QPushButton::clicked, this, [this] { SaveWithDialog(true); });
+  saveTable_ = Button("Tabelle speichern …",
+                      "Die Flüge der fertigen Karte als CSV, wie orvask-cli sweep --csv");
+  connect(saveTable_, &QPushButton::clicked, this, [this] { SaveWithDialog(false); });
+  auto* actions = new QWidget;
+  auto* grid = new QGridLayout(actions);
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->addWidget(open_, 0, 0);
+  grid->addWidget(copy_, 1, 0);
+  grid->addWidget(find_, 2, 0);
+  grid->addWidget(saveMap_, 0, 1);
+  grid->addWidget(saveTable_, 1, 1);
+  return actions;
 }
 
 void ExplorerWindow::PollNow() {
   pictureBehind_ = explorer_->Poll() || pictureBehind_;
   // Drawn at once when the level changes or the map is done, else every few polls: the map
-  // drawing takes its time from the workers.
-  const std::optional<RefiningPicture>& picture = explorer_->picture();
-  const std::int64_t stride = picture ? picture->stride : 0;
-  const bool levelChanged = stride != strideShown_ || (picture && picture->complete);
+  // drawing takes its time from the workers. The refinement's cells are drawn every few polls.
+  bool levelChanged = false;
+  if (!explorer_->pictureRefined()) {
+    const std::optional<RefiningPicture>& picture = explorer_->picture();
+    const std::int64_t stride = picture ? picture->stride : 0;
+    levelChanged = stride != strideShown_ || (picture && picture->complete);
+  } else {
+    levelChanged = explorer_->refinementDone() && !explorer_->computing();
+  }
   if (pictureBehind_ && (levelChanged || ++pollsSinceDrawing_ >= kPollsPerDrawing))
     ShowPicture();
   ShowProgress();
   if (finder_ && finder_->Finished())
     TakeFinderAnswer();
+}
+
+std::string ExplorerWindow::MapSubtitle() const {
+  const SweepGrid& g = explorer_->grid();
+  const std::int64_t done = explorer_->done();
+  const std::int64_t total = explorer_->total();
+  std::string text =
+      done == total ? FormatInteger(done) + " Flüge"
+                    : FormatInteger(done) + " von " + FormatInteger(total) + " Flügen berechnet";
+  text += " (" + FormatInteger(g.speed.count) + " × " + FormatInteger(g.angle.count);
+  if (explorer_->refinedLevels() > 0) {
+    text += ", Ränder verfeinert in " + FormatInteger(explorer_->refinedLevels()) +
+            (explorer_->refinedLevels() == 1 ? " Stufe" : " Stufen");
+  }
+  text += ") · Rückkehr: Perigäum " +
+          FormatFixed(explorer_->settings().corridor.low, 0, separator_) + " bis " +
+          FormatFixed(explorer_->settings().corridor.high, 0, separator_) + " km\n";
+  text += "Flugdauer " + inUse_.days + " Tage · Bremsfaktor " + inUse_.brake + " · Bremsen nach " +
+          inUse_.brakeHours + " h · Schritt 16 s";
+  return text;
 }
 
 void ExplorerWindow::ShowPicture() {
@@ -267,8 +379,17 @@ void ExplorerWindow::ShowPicture() {
     map_->ClearPicture();
     return;
   }
-  const DrawingSurface surface = DrawSweepMap(picture->table, kindShown_);
-  map_->SetPicture(surface.image(), picture->table.header.grid);
+  SweepMapStyle style;
+  style.layout = SweepMapLayoutFor(std::max(map_->width(), kMapMinimumWidth),
+                                   std::max(map_->height(), kMapMinimumHeight));
+  style.layout.plotTop += kSecondSubtitleLine;
+  style.layout.barTop += kSecondSubtitleLine;
+  subtitle_ = MapSubtitle();
+  style.subtitle = subtitle_;
+  style.counts = explorer_->ComputedCounts();
+  style.omitEmptyClasses = true;
+  const DrawingSurface surface = DrawSweepMap(picture->table, kindShown_, style);
+  map_->SetPicture(surface.image(), picture->table.header.grid, style.layout);
   ShowSelection();
 }
 
@@ -281,8 +402,13 @@ void ExplorerWindow::ShowProgress() {
                        ? QStringLiteral("Abbrechen")
                        : QStringLiteral("Fortsetzen"));
   find_->setEnabled(!finder_);
+  const bool complete = explorer_->done() == explorer_->total();
+  saveMap_->setEnabled(complete);
+  saveTable_->setEnabled(complete);
+  open_->setEnabled(explorer_->selected().has_value());
+  copy_->setEnabled(explorer_->selected().has_value());
   if (!explorer_->failure().empty())
-    status_->setText(Text(explorer_->failure()));
+    task_->setText(Text(explorer_->failure()));
 }
 
 void ExplorerWindow::ShowSelection() {
@@ -290,26 +416,40 @@ void ExplorerWindow::ShowSelection() {
 }
 
 void ExplorerWindow::Hovered(std::optional<std::int64_t> cell) {
-  if (!cell || !explorer_->picture()) {
-    status_->setText(QStringLiteral(" "));
+  if (!cell || map_->picture().isNull()) {
+    hover_->setText(QStringLiteral(" "));
     return;
   }
-  const std::int64_t k = explorer_->GridIndexOfPicture(*cell);
-  const std::optional<SweepRow>& row = explorer_->Row(k);
+  const std::optional<SweepRow> row = explorer_->PictureRow(*cell);
   if (row) {
-    status_->setText(Text(CellFigures(*row, separator_)));
+    hover_->setText(Text(CellFigures(*row, separator_)));
   } else {
-    const GridPoint p = explorer_->grid().Point(k);
-    status_->setText(Text(FieldSpeedText(p.speed, separator_) + " km/s, " +
-                          FieldAngleText(p.angle, separator_) + "°: wird berechnet …"));
+    const GridPoint p = explorer_->PicturePoint(*cell);
+    hover_->setText(
+        Text(FieldSpeedText(p.speed, separator_) + " km/s, " + FieldAngleText(p.angle, separator_) +
+             "°: " + (explorer_->computing() ? "wird berechnet …" : "nicht berechnet")));
   }
 }
 
 void ExplorerWindow::Clicked(std::int64_t cell) {
-  const GridPoint p = explorer_->grid().Point(explorer_->GridIndexOfPicture(cell));
+  const GridPoint p = explorer_->PicturePoint(cell);
   explorer_->Select({p.speed, p.angle});
   ShowSelection();
   ShowSelectedFlight();
+}
+
+void ExplorerWindow::Zoomed(std::int64_t corner1, std::int64_t corner2) {
+  if (explorer_->Zoom(corner1, corner2)) {
+    task_->setText(QStringLiteral(" "));
+    ShowPicture();
+    ShowProgress();
+    return;
+  }
+  task_->setText(explorer_->atFinestSteps()
+                     ? Text("Feiner geht es nicht: 0" + separator_ + "001 km/s × 0" + separator_ +
+                            "1° sind die kleinsten Schritte der Felder")
+                     : QStringLiteral("Dieser Ausschnitt gibt keine feinere Karte; einen "
+                                      "kleineren Bereich ziehen"));
 }
 
 void ExplorerWindow::ShowSelectedFlight() {
@@ -327,10 +467,8 @@ void ExplorerWindow::ShowSelectedFlight() {
     summary_->setText(Lines(FlightSummary(*row, separator_)));
     flight_.Show(settings);
   });
-  transfer_->setImage(&flight_.views().transfer.image());
-  moon_->setImage(&flight_.views().moon.image());
-  transfer_->update();
-  moon_->update();
+  views_->SetImages(&flight_.views().transfer.image(), &flight_.views().moon.image());
+  views_->update();
 }
 
 void ExplorerWindow::keyPressEvent(QKeyEvent* event) {
@@ -360,21 +498,113 @@ void ExplorerWindow::keyPressEvent(QKeyEvent* event) {
     Hovered(cell);
 }
 
-void ExplorerWindow::CopyValues() {
+std::optional<std::array<std::string, 5>> ExplorerWindow::SelectedTexts() const {
   const std::optional<StartValues>& values = explorer_->selected();
   if (!values)
+    return std::nullopt;
+  const ParameterTexts& t = explorer_->settings().texts;
+  // The targeter's exact values as they are: the window's fields read them in full.
+  const bool exact = answer_ && answer_->speed == values->speed && answer_->angle == values->angle;
+  return std::array<std::string, 5>{exact ? values->speed : FieldSpeedText(values->speed, "."),
+                                    exact ? values->angle : FieldAngleText(values->angle, "."),
+                                    t[orvask::Index(Field::Flugdauer)],
+                                    t[orvask::Index(Field::Brems)],
+                                    t[orvask::Index(Field::BremsLOI)]};
+}
+
+namespace {
+
+constexpr std::array<const char*, 5> kValueOptions{"--speed", "--angle", "--days", "--brake",
+                                                   "--brake-hours"};
+constexpr std::array<const char*, 5> kValueCaptions{
+    "Startgeschwindigkeit ( km/s ) = ", "Startwinkel ( Grad ) = ", "Flugdauer ( Tage ) = ",
+    "Bremsfaktor = ", "Bremsen ( Stunden seit Start ) = "};
+
+}  // namespace
+
+void ExplorerWindow::OpenInMainWindow() {
+  const std::optional<std::array<std::string, 5>> texts = SelectedTexts();
+  if (!texts)
     return;
-  if (answer_ && answer_->speed == values->speed && answer_->angle == values->angle) {
-    // The targeter's exact values: the window's fields read them in full.
-    const auto local = [&](std::string text) {
-      std::replace(text.begin(), text.end(), '.', separator_.front());
-      return text;
-    };
-    QGuiApplication::clipboard()->setText(Text(local(values->speed) + "\n" + local(values->angle)));
-    return;
+  QStringList arguments;
+  for (std::size_t k = 0; k < texts->size(); ++k)
+    arguments << QString::fromLatin1(kValueOptions[k]) << Text((*texts)[k]);
+  if (startProgram_(mainWindowProgram_, arguments))
+    task_->setText(QStringLiteral("Hauptfenster geöffnet: ") + arguments.join(QLatin1Char(' ')));
+  else
+    task_->setText(QStringLiteral("Das Hauptfenster (%1) konnte nicht gestartet werden")
+                       .arg(mainWindowProgram_));
+}
+
+QString ExplorerWindow::ValuesText() const {
+  const std::optional<std::array<std::string, 5>> texts = SelectedTexts();
+  if (!texts)
+    return {};
+  std::string lines;
+  std::string options;
+  for (std::size_t k = 0; k < texts->size(); ++k) {
+    std::string local = (*texts)[k];
+    std::replace(local.begin(), local.end(), '.', separator_.empty() ? '.' : separator_[0]);
+    lines += std::string(kValueCaptions[k]) + local + "\n";
+    options += std::string(" ") + kValueOptions[k] + " " + (*texts)[k];
   }
-  QGuiApplication::clipboard()->setText(Text(FieldSpeedText(values->speed, separator_) + "\n" +
-                                             FieldAngleText(values->angle, separator_)));
+  return Text(lines + "orvask" + options + "\norvask-cli summary" + options + "\n");
+}
+
+void ExplorerWindow::CopyValues() {
+  const QString text = ValuesText();
+  if (!text.isEmpty())
+    QGuiApplication::clipboard()->setText(text);
+}
+
+QString ExplorerWindow::SaveMapPng(const QString& path) {
+  const std::optional<MapExplorer::SavedSweep> saved = explorer_->Saved();
+  if (!saved)
+    return QStringLiteral("Die Karte ist noch nicht fertig berechnet");
+  SweepMapStyle style;
+  if (saved->fine)
+    style.subtitle = RefinedMapSubtitle(saved->table, *saved->fine);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  if (!buffer.open(QIODevice::WriteOnly) ||
+      !DrawSweepMap(saved->fine ? *saved->fine : saved->table, kindShown_, style)
+           .image()
+           .save(&buffer, "png"))
+    return QStringLiteral("Die Karte konnte nicht als PNG geschrieben werden");
+  return WriteAtomically(path, bytes);
+}
+
+QString ExplorerWindow::SaveTableCsv(const QString& path) {
+  const std::optional<MapExplorer::SavedSweep> saved = explorer_->Saved();
+  if (!saved)
+    return QStringLiteral("Die Karte ist noch nicht fertig berechnet");
+  return WriteAtomically(path, QByteArray::fromStdString(SweepCsvText(saved->table)));
+}
+
+void ExplorerWindow::SaveWithDialog(bool map) {
+  const QString path = QFileDialog::getSaveFileName(
+      this, map ? QStringLiteral("Karte speichern") : QStringLiteral("Tabelle speichern"),
+      map ? QStringLiteral("karte.png") : QStringLiteral("karte.csv"),
+      map ? QStringLiteral("PNG-Bild (*.png)") : QStringLiteral("CSV-Tabelle (*.csv)"));
+  if (path.isEmpty())
+    return;
+  const QString failure = map ? SaveMapPng(path) : SaveTableCsv(path);
+  task_->setText(failure.isEmpty() ? QStringLiteral("Gespeichert: ") + path : failure);
+}
+
+std::unique_ptr<QMenu> ExplorerWindow::CellMenu(std::int64_t pictureCell) {
+  auto menu = std::make_unique<QMenu>(this);
+  const auto select = [this, pictureCell] { Clicked(pictureCell); };
+  menu->addAction(QStringLiteral("Flug zeigen"), this, select);
+  menu->addAction(QStringLiteral("Im Hauptfenster öffnen"), this, [this, select] {
+    select();
+    OpenInMainWindow();
+  });
+  menu->addAction(QStringLiteral("Werte kopieren"), this, [this, select] {
+    select();
+    CopyValues();
+  });
+  return menu;
 }
 
 void ExplorerWindow::FindFreeReturn() {
@@ -384,17 +614,17 @@ void ExplorerWindow::FindFreeReturn() {
   finder_ = std::make_unique<FreeReturnTask>(
       explorer_->settings(), StartPoint{ParseReal(from.speed, "."), ParseReal(from.angle, ".")},
       explorer_->jobs(), explorer_->memo());
-  status_->setText(QStringLiteral("Freie Rückkehr wird gesucht …"));
+  task_->setText(QStringLiteral("Freie Rückkehr wird gesucht …"));
   ShowProgress();
 }
 
 void ExplorerWindow::TakeFinderAnswer() {
   const std::unique_ptr<FreeReturnTask> task = std::move(finder_);
   if (!task->result()) {
-    status_->setText(Text(task->failure()));
+    task_->setText(Text(task->failure()));
   } else if (!task->result()->converged) {
-    status_->setText(QStringLiteral("Keine freie Rückkehr gefunden: ") +
-                     Text(task->result()->reason));
+    task_->setText(QStringLiteral("Keine freie Rückkehr gefunden: ") +
+                   Text(task->result()->reason));
   } else {
     const TargeterResult& found = *task->result();
     answer_ = StartValues{ExactNumberText(found.start.speed), ExactNumberText(found.start.angle)};
@@ -404,8 +634,8 @@ void ExplorerWindow::TakeFinderAnswer() {
       explorer_->Back();
     ShowPicture();
     ShowSelectedFlight();
-    status_->setText(QStringLiteral("Freie Rückkehr gefunden: ") +
-                     Text(ExactFigures(found.row, separator_)));
+    task_->setText(QStringLiteral("Freie Rückkehr gefunden: ") +
+                   Text(ExactFigures(found.row, separator_)));
   }
   ShowProgress();
 }
@@ -415,21 +645,18 @@ void ExplorerWindow::ApplyOptions() {
     return;
   applying_ = true;
   RunHandler(dialogs_, [&] {
-    FlightOptionTexts texts{days_->text().toStdString(), brake_->text().toStdString(),
-                            brakeHours_->text().toStdString()};
-    const auto writeBack = [&] {
-      days_->setText(Text(texts.days));
-      brake_->setText(Text(texts.brake));
-      brakeHours_->setText(Text(texts.brakeHours));
-    };
-    SweepSettings settings;
-    try {
-      settings = ReadFlightOptions(texts, separator_);
-    } catch (...) {
-      writeBack();
-      throw;
+    const FlightOptionTexts typed{edits_[0]->text().toStdString(), edits_[1]->text().toStdString(),
+                                  edits_[2]->text().toStdString()};
+    const OptionFieldsReading reading = ReadOptionFields(typed, inUse_, separator_);
+    for (std::size_t f = 0; f < kOptionFields; ++f) {
+      const OptionFieldReading& field = reading.fields[f];
+      edits_[f]->setText(Text(field.shown));
+      notices_[f]->setText(Text(field.notice));
+      edits_[f]->setStyleSheet(field.invalid ? QStringLiteral("background: #ffd8d8;") : QString());
     }
-    writeBack();
+    inUse_ = reading.inUse;
+    FlightOptionTexts texts = inUse_;
+    SweepSettings settings = ReadFlightOptions(texts, separator_);
     settings.model = explorer_->settings().model;
     explorer_->SetSettings(settings);
     ShowPicture();
@@ -456,6 +683,10 @@ void ExplorerWindow::AfterMapPaint() {
   if (!fullMapTimed_ && explorer_->picture()->complete) {
     fullMapTimed_ = true;
     report("whole map");
+  }
+  if (!refinedMapTimed_ && explorer_->refinementDone() && !explorer_->computing()) {
+    refinedMapTimed_ = true;
+    report("refined map");
   }
 }
 

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
+#include <array>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,28 +14,37 @@
 #include "explorer/flight_options.hpp"
 #include "explorer/free_return_task.hpp"
 #include "explorer/map_explorer.hpp"
+#include "explorer/option_fields.hpp"
 #include "explorer/shown_flight.hpp"
 #include "views/sweep_map.hpp"
 
 class QComboBox;
 class QKeyEvent;
 class QLabel;
-class QLayout;
 class QLineEdit;
+class QMenu;
 class QProgressBar;
 class QPushButton;
 
 namespace orvask {
 
 class Dialogs;
-class ImageView;
+class FlightViews;
 class MapView;
+
+// Starts a program with its arguments, detached; false when it could not be started.
+using ProgramStarter = std::function<bool(const QString& program, const QStringList& arguments)>;
 
 struct ExplorerWindowSetup {
   std::string separator = ",";  // decimal separator of the fields and figures
   ExplorerSetup sweep;
-  // With a start time, the times until the first coarse map and the whole map are on screen
-  // are written to stderr.
+  // The grid the window starts with; DefaultExplorerGrid() when none.
+  std::optional<SweepGrid> grid;
+  // The main window's program, and how it is started (a test may record it).
+  QString mainWindowProgram = QStringLiteral("orvask");
+  ProgramStarter startProgram;  // QProcess::startDetached when empty
+  // With a start time, the times until the first coarse map, the whole grid's map and the
+  // refined map are on screen are written to stderr.
   std::optional<std::chrono::steady_clock::time_point> timingFrom;
 };
 
@@ -44,78 +57,106 @@ class ExplorerWindow : public QWidget {
 
   MapExplorer& explorer() { return *explorer_; }
   MapView* mapView() const { return map_; }
+  FlightViews* flightViews() const { return views_; }
   const ViewSurfaces& shownViews() const { return flight_.views(); }
-  QString statusText() const;
+  QString hoverText() const;
+  QString taskText() const;
   QString summaryText() const;
-  QLineEdit* daysEdit() const { return days_; }
-  QLineEdit* brakeEdit() const { return brake_; }
-  QLineEdit* brakeHoursEdit() const { return brakeHours_; }
+  QLineEdit* optionEdit(OptionField field) const { return edits_[Index(field)]; }
+  QLabel* optionNotice(OptionField field) const { return notices_[Index(field)]; }
+  QLineEdit* daysEdit() const { return optionEdit(OptionField::Days); }
+  QPushButton* openButton() const { return open_; }
   QPushButton* copyButton() const { return copy_; }
   QPushButton* findButton() const { return find_; }
+  QPushButton* saveMapButton() const { return saveMap_; }
+  QPushButton* saveTableButton() const { return saveTable_; }
   QPushButton* backButton() const { return back_; }
   QPushButton* cancelButton() const { return cancel_; }
   QComboBox* mapKindBox() const { return kind_; }
   QComboBox* modelBox() const { return model_; }
   bool finding() const { return finder_ != nullptr; }
+  // The map's subtitle as last drawn.
+  const std::string& subtitle() const { return subtitle_; }
 
   // Takes the finished rows and answers now, as the timer does.
   void PollNow();
   // Reads the option fields and recomputes the map when they changed, as leaving a field does.
   void ApplyOptions();
+  // The main window with the selected start values and the map's options.
+  void OpenInMainWindow();
+  // The text "Werte kopieren" puts on the clipboard.
+  QString ValuesText() const;
+  // The whole map as PNG (the kind shown) and its table as CSV, with the bytes of
+  // `orvask-cli sweep --png/--csv` of the grid; an empty text when written, else why not.
+  QString SaveMapPng(const QString& path);
+  QString SaveTableCsv(const QString& path);
+  // The context menu of a cell of the picture: show, open in the main window, copy values.
+  std::unique_ptr<QMenu> CellMenu(std::int64_t pictureCell);
+
+  static std::size_t Index(OptionField f) { return static_cast<std::size_t>(f); }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  // The window's widgets, one group each, and their layout.
   void BuildLayout();
-  void BuildMap();
-  QLayout* BuildMapBar();
-  QWidget* BuildOptionFields();
-  QLayout* BuildActions();
-  QWidget* BuildViewTabs();
+  QWidget* BuildOptions();
+  QWidget* BuildActions();
   void ShowPicture();
   void ShowProgress();
   void ShowSelection();
   void ShowSelectedFlight();
   void Hovered(std::optional<std::int64_t> cell);
   void Clicked(std::int64_t cell);
+  void Zoomed(std::int64_t corner1, std::int64_t corner2);
   void CopyValues();
   void FindFreeReturn();
   void TakeFinderAnswer();
   void AfterMapPaint();
+  void SaveWithDialog(bool map);
+  std::string MapSubtitle() const;
+  // The start values and options of the selection as '.' texts: speed, angle, days, brake,
+  // braking hours.
+  std::optional<std::array<std::string, 5>> SelectedTexts() const;
 
   Dialogs& dialogs_;
   std::string separator_;
+  QString mainWindowProgram_;
+  ProgramStarter startProgram_;
   std::optional<std::chrono::steady_clock::time_point> timingFrom_;
   bool firstMapTimed_ = false;
   bool fullMapTimed_ = false;
+  bool refinedMapTimed_ = false;
   std::unique_ptr<MapExplorer> explorer_;
   ShownFlight flight_;
   std::unique_ptr<FreeReturnTask> finder_;
+  FlightOptionTexts inUse_;            // the option texts the map is computed with
   std::optional<StartValues> answer_;  // the targeter's last answer, exact
   SweepMapKind kindShown_ = SweepMapKind::Outcome;
   bool applying_ = false;
   bool pictureBehind_ = false;  // rows came that the map does not show yet
   std::int64_t strideShown_ = 0;
   int pollsSinceDrawing_ = 0;
+  std::string subtitle_;
   QTimer poll_;
 
   MapView* map_ = nullptr;
-  QLabel* status_ = nullptr;
+  QLabel* hover_ = nullptr;
+  QLabel* task_ = nullptr;
   QLabel* summary_ = nullptr;
   QProgressBar* progress_ = nullptr;
   QPushButton* back_ = nullptr;
   QPushButton* cancel_ = nullptr;
+  QPushButton* open_ = nullptr;
   QPushButton* copy_ = nullptr;
   QPushButton* find_ = nullptr;
+  QPushButton* saveMap_ = nullptr;
+  QPushButton* saveTable_ = nullptr;
   QComboBox* kind_ = nullptr;
   QComboBox* model_ = nullptr;
-  QLineEdit* days_ = nullptr;
-  QLineEdit* brake_ = nullptr;
-  QLineEdit* brakeHours_ = nullptr;
-  ImageView* transfer_ = nullptr;
-  ImageView* moon_ = nullptr;
+  std::array<QLineEdit*, kOptionFields> edits_{};
+  std::array<QLabel*, kOptionFields> notices_{};
+  FlightViews* views_ = nullptr;
 };
 
 }  // namespace orvask

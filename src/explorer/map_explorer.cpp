@@ -40,9 +40,13 @@ MapExplorer::MapExplorer(SweepGrid grid, SweepSettings settings, ExplorerSetup s
     : settings_(std::move(settings)),
       jobs_(std::max(1, setup.jobs)),
       runPoint_(std::move(setup.runPoint)),
-      memo_(setup.memo ? std::move(setup.memo) : FilledMemo()) {
+      memo_(setup.memo ? std::move(setup.memo) : FilledMemo()),
+      refine_(setup.refine) {
   const auto size = static_cast<std::size_t>(grid.size());
-  stack_.push_back({grid, std::vector<std::optional<SweepRow>>(size)});
+  Level level;
+  level.grid = grid;
+  level.rows.resize(size);
+  stack_.push_back(std::move(level));
   StartSweep();
 }
 
@@ -53,9 +57,49 @@ MapExplorer::~MapExplorer() {
 void MapExplorer::StopSweep() {
   if (!sweep_)
     return;
+  stopping_ = true;
   sweep_->Cancel();
   Poll();
   sweep_.reset();
+  stopping_ = false;
+}
+
+bool MapExplorer::GridComplete() const {
+  return std::all_of(Top().rows.begin(), Top().rows.end(),
+                     [](const auto& r) { return r.has_value(); });
+}
+
+std::vector<GridPoint> MapExplorer::RefinementPoints() {
+  Level& top = Top();
+  if (!top.refinement) {
+    top.refinement.emplace(top.grid);
+    for (const std::optional<SweepRow>& row : top.rows)
+      top.refinement->Take(top.refinement->FineIndexOf(row->point.index), *row);
+  }
+  const auto missing = [&] {
+    std::vector<GridPoint> points;
+    for (const GridPoint& p : top.pass) {
+      if (!top.refinement->RowAt(p.index))
+        points.push_back(p);
+    }
+    return points;
+  };
+  std::vector<GridPoint> points = missing();
+  while (points.empty() && !top.refined) {
+    // The level is done: its rows in fine order, as the CLI appends them; then the next one.
+    for (const GridPoint& p : top.pass) {
+      SweepRow row = *top.refinement->RowAt(p.index);
+      row.point.index = top.grid.size() + static_cast<std::int64_t>(top.refinedRows.size());
+      top.refinedRows.push_back(std::move(row));
+    }
+    top.pass = top.refinement->Split();
+    if (top.pass.empty())
+      top.refined = true;
+    else
+      ++top.passes;
+    points = missing();
+  }
+  return points;
 }
 
 void MapExplorer::StartSweep() {
@@ -68,6 +112,9 @@ void MapExplorer::StartSweep() {
   job.runPoint = runPoint_;
   for (const std::int64_t k : RefiningOrder(top.grid, top.rows))
     job.points.push_back(top.grid.Point(k));
+  sweepRefines_ = job.points.empty() && refine_;
+  if (sweepRefines_)
+    job.points = RefinementPoints();
   if (!job.points.empty())
     sweep_ = std::make_unique<BackgroundSweep>(std::move(job), memo_);
   Redraw();
@@ -77,32 +124,128 @@ bool MapExplorer::Poll() {
   if (!sweep_)
     return false;
   std::vector<SweepRow> rows = sweep_->TakeRows();
+  bool next = false;  // the sweep ended with every point done: on to what follows
   if (sweep_->Finished()) {
     std::vector<SweepRow> last = sweep_->TakeRows();
     rows.insert(rows.end(), std::make_move_iterator(last.begin()),
                 std::make_move_iterator(last.end()));
     failure_ = sweep_->Failure();
-    if (!cancelled_)
+    if (!cancelled_) {
       sweep_.reset();
+      next = refine_ && !stopping_ && failure_.empty();
+    }
   }
-  if (rows.empty())
+  if (rows.empty() && !next)
     return false;
   for (SweepRow& row : rows) {
-    const auto at = static_cast<std::size_t>(row.point.index);
-    Top().rows[at] = std::move(row);
+    if (sweepRefines_) {
+      Top().refinement->Take(row.point.index, std::move(row));
+    } else {
+      const auto at = static_cast<std::size_t>(row.point.index);
+      Top().rows[at] = std::move(row);
+    }
   }
+  if (next && GridComplete() && !Top().refined)
+    StartSweep();
   Redraw();
   return true;
 }
 
+std::string MapExplorer::FixedOptions() const {
+  return FixedOptionsText(settings_);
+}
+
 void MapExplorer::Redraw() {
-  const std::string fixed = FixedOptionsText(settings_);
-  picture_ = PictureOf(Top().grid, Top().rows, fixed);
+  pictureStale_ = true;
+}
+
+const std::optional<RefiningPicture>& MapExplorer::picture() const {
+  if (!pictureStale_)
+    return picture_;
+  pictureStale_ = false;
+  if (Top().refinement) {
+    RefiningPicture refined;
+    refined.table = Top().refinement->FineTable(FixedOptions());
+    refined.complete = true;
+    picture_ = std::move(refined);
+  } else {
+    picture_ = PictureOf(Top().grid, Top().rows, FixedOptions());
+  }
+  return picture_;
+}
+
+GridPoint MapExplorer::PicturePoint(std::int64_t pictureIndex) const {
+  if (Top().refinement)
+    return Top().refinement->fine().Point(pictureIndex);
+  return grid().Point(GridIndexOfPicture(pictureIndex));
+}
+
+std::optional<SweepRow> MapExplorer::PictureRow(std::int64_t pictureIndex) const {
+  if (Top().refinement)
+    return Top().refinement->ShownRow(pictureIndex);
+  return Row(GridIndexOfPicture(pictureIndex));
+}
+
+std::optional<MapExplorer::SavedSweep> MapExplorer::Saved() const {
+  std::optional<SweepTable> grid = CompleteTable();
+  const Level& top = Top();
+  if (!grid || (refine_ && !top.refined))
+    return std::nullopt;
+  if (top.passes == 0)
+    return SavedSweep{std::move(*grid), std::nullopt};
+  std::vector<SweepRow> rows;
+  for (const std::optional<SweepRow>& row : top.rows)
+    rows.push_back(*row);
+  rows.insert(rows.end(), top.refinedRows.begin(), top.refinedRows.end());
+  SavedSweep saved{MakeSweepTable({top.grid, FixedOptions()}, std::nullopt, rows),
+                   top.refinement->FineTable(FixedOptions())};
+  saved.table.refine = top.passes;
+  return saved;
+}
+
+std::array<std::int64_t, kOutcomeClasses> MapExplorer::ComputedCounts() const {
+  std::array<std::int64_t, kOutcomeClasses> counts{};
+  const Level& top = Top();
+  for (const std::optional<SweepRow>& row : top.rows) {
+    if (row)
+      ++counts[static_cast<std::size_t>(row->outcome)];
+  }
+  for (const SweepRow& row : top.refinedRows)
+    ++counts[static_cast<std::size_t>(row.outcome)];
+  if (top.refinement) {
+    for (const GridPoint& p : top.pass) {
+      if (const std::optional<SweepRow>& row = top.refinement->RowAt(p.index))
+        ++counts[static_cast<std::size_t>(row->outcome)];
+    }
+  }
+  return counts;
+}
+
+std::optional<SweepTable> MapExplorer::CompleteTable() const {
+  std::vector<SweepRow> rows;
+  rows.reserve(Top().rows.size());
+  for (const std::optional<SweepRow>& row : Top().rows) {
+    if (!row)
+      return std::nullopt;
+    rows.push_back(*row);
+  }
+  return MakeSweepTable({Top().grid, FixedOptions()}, std::nullopt, rows);
 }
 
 std::int64_t MapExplorer::done() const {
-  return static_cast<std::int64_t>(std::count_if(Top().rows.begin(), Top().rows.end(),
-                                                 [](const auto& r) { return r.has_value(); }));
+  const Level& top = Top();
+  auto n = static_cast<std::int64_t>(
+      std::count_if(top.rows.begin(), top.rows.end(), [](const auto& r) { return r.has_value(); }));
+  n += static_cast<std::int64_t>(top.refinedRows.size());
+  if (top.refinement) {
+    for (const GridPoint& p : top.pass)
+      n += top.refinement->RowAt(p.index).has_value() ? 1 : 0;
+  }
+  return n;
+}
+
+std::int64_t MapExplorer::total() const {
+  return grid().size() + static_cast<std::int64_t>(Top().refinedRows.size() + Top().pass.size());
 }
 
 bool MapExplorer::computing() const {
@@ -116,7 +259,7 @@ void MapExplorer::Cancel() {
   sweep_->Cancel();
   Poll();
   sweep_.reset();
-  cancelled_ = done() < total();
+  cancelled_ = done() < total() || (refine_ && !Top().refined);
 }
 
 void MapExplorer::Resume() {
@@ -125,32 +268,39 @@ void MapExplorer::Resume() {
 }
 
 std::int64_t MapExplorer::GridIndexOfPicture(std::int64_t pictureIndex) const {
-  return FineIndex(Top().grid, picture_ ? picture_->stride : 1, pictureIndex);
+  const Level& top = Top();
+  if (top.refinement) {  // the grid's point nearest the fine one
+    const SweepGrid& fine = top.refinement->fine();
+    const auto units = [](const GridAxis& from, std::int64_t i, const GridAxis& to) {
+      std::int64_t u = from.first + i * from.step;
+      for (int d = from.decimals; d > to.decimals; --d)
+        u /= 10;
+      return NearestIndex(to, u);
+    };
+    const std::int64_t i = units(fine.speed, pictureIndex / fine.angle.count, top.grid.speed);
+    const std::int64_t j = units(fine.angle, pictureIndex % fine.angle.count, top.grid.angle);
+    return i * top.grid.angle.count + j;
+  }
+  const std::optional<RefiningPicture>& p = picture();
+  return FineIndex(top.grid, p ? p->stride : 1, pictureIndex);
 }
 
-void MapExplorer::Zoom(std::int64_t pictureCorner1, std::int64_t pictureCorner2) {
+bool MapExplorer::Zoom(std::int64_t pictureCorner1, std::int64_t pictureCorner2) {
   const SweepGrid& g = Top().grid;
   const std::int64_t a = GridIndexOfPicture(pictureCorner1);
   const std::int64_t b = GridIndexOfPicture(pictureCorner2);
-  const auto range = [](std::int64_t p, std::int64_t q, std::int64_t count) {
-    if (p > q)
-      std::swap(p, q);
-    if (p == q) {  // one value: its neighbours too
-      p = std::max<std::int64_t>(0, p - 1);
-      q = std::min(count - 1, q + 1);
-    }
-    return std::pair{p, q};
-  };
   const GridCell ca = g.CellOf(a);
   const GridCell cb = g.CellOf(b);
-  const auto [i0, i1] = range(ca.i, cb.i, g.speed.count);
-  const auto [j0, j1] = range(ca.j, cb.j, g.angle.count);
-  const SweepGrid zoomed{ZoomedAxis(g.speed, i0, i1, kZoomValues),
-                         ZoomedAxis(g.angle, j0, j1, kZoomValues)};
+  const std::optional<SweepGrid> zoomed = ZoomedGrid(g, ca.i, cb.i, ca.j, cb.j, kZoomValues);
+  if (!zoomed)
+    return false;
   StopSweep();
-  stack_.push_back(
-      {zoomed, std::vector<std::optional<SweepRow>>(static_cast<std::size_t>(zoomed.size()))});
+  Level level;
+  level.grid = *zoomed;
+  level.rows.resize(static_cast<std::size_t>(zoomed->size()));
+  stack_.push_back(std::move(level));
   StartSweep();
+  return true;
 }
 
 void MapExplorer::Back() {
@@ -166,8 +316,14 @@ void MapExplorer::SetSettings(const SweepSettings& settings) {
     return;
   StopSweep();
   settings_ = settings;
-  for (Level& level : stack_)
+  for (Level& level : stack_) {
     std::fill(level.rows.begin(), level.rows.end(), std::nullopt);
+    level.refinement.reset();
+    level.pass.clear();
+    level.refinedRows.clear();
+    level.passes = 0;
+    level.refined = false;
+  }
   StartSweep();
 }
 
@@ -178,8 +334,10 @@ void MapExplorer::SetModel(Model model) {
   settings_.model = model;
   const SweepGrid grid = DefaultExplorerGrid(model);
   stack_.clear();
-  stack_.push_back(
-      {grid, std::vector<std::optional<SweepRow>>(static_cast<std::size_t>(grid.size()))});
+  Level level;
+  level.grid = grid;
+  level.rows.resize(static_cast<std::size_t>(grid.size()));
+  stack_.push_back(std::move(level));
   StartSweep();
 }
 
@@ -188,9 +346,9 @@ const std::optional<SweepRow>& MapExplorer::Row(std::int64_t index) const {
 }
 
 std::optional<std::int64_t> MapExplorer::SelectedPictureCell() const {
-  if (!selected_ || !picture_)
+  if (!selected_ || !picture())
     return std::nullopt;
-  const SweepGrid& level = picture_->table.header.grid;
+  const SweepGrid& level = picture()->table.header.grid;
   const std::optional<std::int64_t> i =
       IndexWithin(level.speed, Units(selected_->speed, level.speed.decimals));
   const std::optional<std::int64_t> j =
@@ -201,9 +359,9 @@ std::optional<std::int64_t> MapExplorer::SelectedPictureCell() const {
 }
 
 void MapExplorer::MoveSelection(int speedCells, int angleCells) {
-  if (!picture_)
+  if (!picture())
     return;
-  const SweepGrid& level = picture_->table.header.grid;
+  const SweepGrid& level = picture()->table.header.grid;
   std::int64_t i = level.speed.count / 2;
   std::int64_t j = level.angle.count / 2;
   if (selected_) {
@@ -231,9 +389,19 @@ std::optional<std::int64_t> MapExplorer::SelectedGridIndex() const {
 
 std::optional<SweepRow> MapExplorer::SelectedRow() const {
   const std::optional<std::int64_t> k = SelectedGridIndex();
-  if (!k)
+  if (k)
+    return Row(*k);
+  if (!selected_ || !Top().refinement)
     return std::nullopt;
-  return Row(*k);
+  // A point of the refinement that was run.
+  const SweepGrid& fine = Top().refinement->fine();
+  const std::int64_t su = Units(selected_->speed, fine.speed.decimals);
+  const std::int64_t au = Units(selected_->angle, fine.angle.decimals);
+  const std::int64_t i = NearestIndex(fine.speed, su);
+  const std::int64_t j = NearestIndex(fine.angle, au);
+  if (fine.speed.first + i * fine.speed.step != su || fine.angle.first + j * fine.angle.step != au)
+    return std::nullopt;
+  return Top().refinement->RowAt(i * fine.angle.count + j);
 }
 
 }  // namespace orvask

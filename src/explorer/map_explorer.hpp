@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -9,6 +10,7 @@
 #include "explorer/background_sweep.hpp"
 #include "explorer/refining_grid.hpp"
 #include "flight/earth_moon.hpp"
+#include "sweep/sweep_refine.hpp"
 #include "sweep/sweep_runner.hpp"
 
 // The explorer's map: the sweep of a speed × angle grid computed coarse first on worker
@@ -26,6 +28,9 @@ inline constexpr std::int64_t kZoomValues = 40;
 
 struct ExplorerSetup {
   int jobs = 1;
+  // After the grid, its cells bordering another outcome are split down to the fields'
+  // resolution (SweepRefinement), level by level.
+  bool refine = true;
   PointRunner runPoint = RunSweepPoint;  // a test may count or hold the runs
   std::shared_ptr<EarthMoonMemo> memo;   // FilledMemo() when null
 };
@@ -46,14 +51,24 @@ class MapExplorer {
 
   // Takes the rows finished since the last call; true when the picture changed.
   bool Poll();
-  const std::optional<RefiningPicture>& picture() const { return picture_; }
+  // The picture: the grid's levels coarse first, then the refinement's finest cells.
+  const std::optional<RefiningPicture>& picture() const;
+  // The picture shows the refinement's cells (a grid of the fields' resolution).
+  bool pictureRefined() const { return Top().refinement.has_value(); }
+  // The refinement of the grid: levels split so far, and no cell is left to split.
+  int refinedLevels() const { return Top().passes; }
+  bool refinementDone() const { return Top().refined; }
+  // The start values and the row shown at an index of the picture (no row while not computed).
+  GridPoint PicturePoint(std::int64_t pictureIndex) const;
+  std::optional<SweepRow> PictureRow(std::int64_t pictureIndex) const;
 
   const SweepGrid& grid() const { return Top().grid; }
   const SweepSettings& settings() const { return settings_; }
   const std::shared_ptr<EarthMoonMemo>& memo() const { return memo_; }
   int jobs() const { return jobs_; }
+  // Computed flights and flights to compute: the grid's and the refinement's so far.
   std::int64_t done() const;
-  std::int64_t total() const { return grid().size(); }
+  std::int64_t total() const;
   // Points are still being computed (not cancelled, not all done).
   bool computing() const;
   bool cancelled() const { return cancelled_; }
@@ -66,8 +81,12 @@ class MapExplorer {
   // Computes the points still missing.
   void Resume();
 
-  // Zooms into the cells of the picture between two of its indices (corners of a rectangle).
-  void Zoom(std::int64_t pictureCorner1, std::int64_t pictureCorner2);
+  // Zooms into the cells of the picture between two of its indices (corners of a rectangle),
+  // widened to a map of kZoomValues of the finest steps where it is smaller. A zoom that gives
+  // no finer map pushes nothing and returns false.
+  bool Zoom(std::int64_t pictureCorner1, std::int64_t pictureCorner2);
+  // Both axes are at the finest step the fields take (0.001 km/s, 0.1°).
+  bool atFinestSteps() const { return grid().speed.step == 1 && grid().angle.step == 1; }
   bool canGoBack() const { return stack_.size() > 1; }
   // Back to the grid before the last zoom, with the rows it had.
   void Back();
@@ -76,6 +95,21 @@ class MapExplorer {
   void SetSettings(const SweepSettings& settings);
   // Another model: its default grid computed afresh, the zooms dropped.
   void SetModel(Model model);
+
+  // The classes of the computed rows of the grid.
+  std::array<std::int64_t, kOutcomeClasses> ComputedCounts() const;
+  // The table of the whole grid once every row is computed, as `orvask-cli sweep` writes it.
+  std::optional<SweepTable> CompleteTable() const;
+  // What `orvask-cli sweep` writes of the grid once everything is computed: the whole grid's
+  // table, and after a refinement that split cells its refined rows as `sweep --refine` appends
+  // them, with the table of the finest cells its map is drawn from. Nothing while computing.
+  struct SavedSweep {
+    SweepTable table;
+    std::optional<SweepTable> fine;
+  };
+  std::optional<SavedSweep> Saved() const;
+  // The fixed options of the table: the settings as the CLI names them.
+  std::string FixedOptions() const;
 
   // The row of grid index `index`, once computed.
   const std::optional<SweepRow>& Row(std::int64_t index) const;
@@ -96,11 +130,19 @@ class MapExplorer {
   struct Level {
     SweepGrid grid;
     std::vector<std::optional<SweepRow>> rows;
+    std::optional<SweepRefinement> refinement;  // once the grid is complete
+    std::vector<GridPoint> pass;                // the level of the refinement being run
+    std::vector<SweepRow> refinedRows;          // of the finished levels, in the CLI's order
+    int passes = 0;
+    bool refined = false;  // nothing left to split
   };
   const Level& Top() const { return stack_.back(); }
   Level& Top() { return stack_.back(); }
   void StopSweep();
   void StartSweep();
+  // The points of the refinement's current level still to run; the next level when it is done.
+  std::vector<GridPoint> RefinementPoints();
+  bool GridComplete() const;
   void Redraw();
   // The grid index of the selected values, when they are a point of the grid.
   std::optional<std::int64_t> SelectedGridIndex() const;
@@ -111,9 +153,13 @@ class MapExplorer {
   std::shared_ptr<EarthMoonMemo> memo_;
   std::vector<Level> stack_;
   std::unique_ptr<BackgroundSweep> sweep_;
+  bool refine_ = true;
+  bool sweepRefines_ = false;  // the running sweep runs refinement points
+  bool stopping_ = false;      // no next level while the sweep is stopped
+  mutable bool pictureStale_ = false;
   bool cancelled_ = false;
   std::string failure_;
-  std::optional<RefiningPicture> picture_;
+  mutable std::optional<RefiningPicture> picture_;
   std::optional<StartValues> selected_;
 };
 

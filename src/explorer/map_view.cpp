@@ -1,5 +1,6 @@
 #include "explorer/map_view.hpp"
 
+#include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -17,14 +18,20 @@ constexpr int kDragDistance = 6;
 MapView::MapView(QWidget* parent) : QWidget(parent) {
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
-  setMinimumSize(505, 360);
+  setMinimumSize(560, 360);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
-void MapView::SetPicture(const QImage& picture, const SweepGrid& grid) {
+void MapView::SetPicture(const QImage& picture, const SweepGrid& grid,
+                         const SweepMapLayout& layout) {
   picture_ = picture;
   grid_ = grid;
+  layout_ = layout;
   update();
+}
+
+SweepMapLayout MapView::LayoutForSize() const {
+  return SweepMapLayoutFor(width(), height());
 }
 
 void MapView::ClearPicture() {
@@ -57,12 +64,12 @@ std::optional<std::int64_t> MapView::CellAt(QPoint point) const {
   if (!grid_)
     return std::nullopt;
   const QPoint p = ToPicture(point);
-  return SweepMapCellAt(*grid_, p.x(), p.y());
+  return SweepMapCellAt(*grid_, p.x(), p.y(), layout_);
 }
 
 QRect MapView::CellRect(std::int64_t cell) const {
   const QRect r = PictureRect();
-  const SweepMapCellBox box = SweepMapCell(*grid_, cell);
+  const SweepMapCellBox box = SweepMapCell(*grid_, cell, layout_);
   const auto x = [&](int px) { return r.left() + px * r.width() / picture_.width(); };
   const auto y = [&](int py) { return r.top() + py * r.height() / picture_.height(); };
   return QRect(QPoint(x(box.left), y(box.top)), QPoint(x(box.right) - 1, y(box.bottom) - 1));
@@ -76,8 +83,12 @@ void MapView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), palette().window());
   if (!picture_.isNull()) {
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(PictureRect(), picture_);
+    if (picture_.size() == size()) {
+      painter.drawImage(0, 0, picture_);
+    } else {
+      painter.setRenderHint(QPainter::SmoothPixmapTransform);
+      painter.drawImage(PictureRect(), picture_);
+    }
     if (selected_ && grid_) {
       const QRect cell = CellRect(*selected_).adjusted(-2, -2, 2, 2);
       painter.setBrush(Qt::NoBrush);
@@ -129,6 +140,16 @@ void MapView::mouseReleaseEvent(QMouseEvent* event) {
 
 void MapView::leaveEvent(QEvent*) {
   emit cellHovered(std::nullopt);
+}
+
+void MapView::resizeEvent(QResizeEvent*) {
+  if (afterResize)
+    afterResize();
+}
+
+void MapView::contextMenuEvent(QContextMenuEvent* event) {
+  if (const std::optional<std::int64_t> cell = CellAt(event->pos()))
+    emit cellMenuRequested(*cell, event->globalPos());
 }
 
 }  // namespace orvask

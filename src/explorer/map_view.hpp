@@ -8,23 +8,29 @@
 #include <optional>
 
 #include "sweep/sweep_grid.hpp"
+#include "views/sweep_map.hpp"
 
+class QContextMenuEvent;
 class QMouseEvent;
+class QResizeEvent;
 class QPaintEvent;
 
 namespace orvask {
 
-// Shows a map picture scaled to the control (aspect kept, centred) and tells which cell of its
-// grid the mouse points at, clicks or drags a rectangle over. Keys it does not use go to the
-// parent.
+// Shows a map picture drawn for the control's size (scaled, aspect kept, centred, while a new
+// one for a changed size is not there yet) and tells which cell of its grid the mouse points
+// at, clicks, asks the context menu for or drags a rectangle over. Keys it does not use go to
+// the parent.
 class MapView : public QWidget {
   Q_OBJECT
 
  public:
   explicit MapView(QWidget* parent = nullptr);
 
-  // The picture and the grid its cells belong to.
-  void SetPicture(const QImage& picture, const SweepGrid& grid);
+  // The picture, the grid its cells belong to and where the map put them.
+  void SetPicture(const QImage& picture, const SweepGrid& grid, const SweepMapLayout& layout);
+  // The layout of a map drawn at the control's size.
+  SweepMapLayout LayoutForSize() const;
   void ClearPicture();
   // The cell framed as selected, if any.
   void SetSelectedCell(std::optional<std::int64_t> cell);
@@ -35,13 +41,15 @@ class MapView : public QWidget {
   QPoint CellCentre(std::int64_t cell) const;
   const QImage& picture() const { return picture_; }
 
-  // Called after every paint.
+  // Called after every paint, and after a change of size.
   std::function<void()> afterPaint;
+  std::function<void()> afterResize;
 
  signals:
   void cellHovered(std::optional<std::int64_t> cell);
   void cellClicked(std::int64_t cell);
   void rectangleDragged(std::int64_t corner1, std::int64_t corner2);
+  void cellMenuRequested(std::int64_t cell, QPoint globalPosition);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -49,6 +57,8 @@ class MapView : public QWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void leaveEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   // Where the picture lies in the control.
@@ -58,6 +68,7 @@ class MapView : public QWidget {
 
   QImage picture_;
   std::optional<SweepGrid> grid_;
+  SweepMapLayout layout_;
   std::optional<std::int64_t> selected_;
   std::optional<QPoint> pressedAt_;
   QPoint dragTo_;

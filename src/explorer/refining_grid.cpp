@@ -109,4 +109,32 @@ GridAxis ZoomedAxis(const GridAxis& axis, std::int64_t from, std::int64_t to, st
   return a;
 }
 
+std::optional<SweepGrid> ZoomedGrid(const SweepGrid& grid, std::int64_t i0, std::int64_t i1,
+                                    std::int64_t j0, std::int64_t j1, std::int64_t count) {
+  const auto zoomed = [count](const GridAxis& axis, std::int64_t from, std::int64_t to) {
+    if (from > to)
+      std::swap(from, to);
+    // At most count − 1 units between the ends (more would need a coarser step than the
+    // unit), but at least one cell, as far as the axis reaches.
+    const std::int64_t gap =
+        std::min(axis.count - 1, std::max<std::int64_t>(1, (count - 1) / axis.step));
+    const std::int64_t missing = std::max<std::int64_t>(0, gap - (to - from));
+    from -= missing / 2;
+    to += missing - missing / 2;
+    if (from < 0) {
+      to -= from;
+      from = 0;
+    }
+    if (to > axis.count - 1) {
+      from -= to - (axis.count - 1);
+      to = axis.count - 1;
+    }
+    return ZoomedAxis(axis, std::max<std::int64_t>(0, from), to, count);
+  };
+  const SweepGrid out{zoomed(grid.speed, i0, i1), zoomed(grid.angle, j0, j1)};
+  if (out.speed.step >= grid.speed.step && out.angle.step >= grid.angle.step)
+    return std::nullopt;
+  return out;
+}
+
 }  // namespace orvask

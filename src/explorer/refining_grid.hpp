@@ -47,4 +47,12 @@ std::int64_t NearestIndex(const GridAxis& axis, std::int64_t units);
 // step is a whole multiple of the axis's unit: as fine as the range and the count allow.
 GridAxis ZoomedAxis(const GridAxis& axis, std::int64_t from, std::int64_t to, std::int64_t count);
 
+// The grid of a zoom into the cells [i0, i1] × [j0, j1] of `grid` (indices of its axes, either
+// order): each axis as ZoomedAxis gives it with `count` values, its range first widened round
+// its middle, within the grid, to the whole cells (at least one) that `count` values of the
+// axis's unit span, so that a small range reaches the unit. Nothing when neither axis would
+// become finer.
+std::optional<SweepGrid> ZoomedGrid(const SweepGrid& grid, std::int64_t i0, std::int64_t i1,
+                                    std::int64_t j0, std::int64_t j1, std::int64_t count);
+
 }  // namespace orvask

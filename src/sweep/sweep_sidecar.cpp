@@ -9,6 +9,7 @@
 #include "run/start_parameters.hpp"
 #include "sweep/json_text.hpp"
 #include "sweep/sha256.hpp"
+#include "sweep/sweep_refine.hpp"
 
 namespace orvask {
 namespace {
@@ -108,6 +109,21 @@ const JsonValue& Need(const JsonValue& object, std::string_view key, JsonValue::
   return *v;
 }
 
+// What a refined table's rows after the grid's are; nothing for a table of the grid alone.
+std::string RefineMember(const SweepTable& table) {
+  if (table.refine == 0)
+    return {};
+  const SweepGrid fine = SweepRefinement(table.header.grid).fine();
+  return ",\n  \"orvask:refine\": {\"levels\": " + FormatInteger(table.refine) +
+         ", \"dc:description\": " +
+         JsonString("the rows from index " + FormatInteger(table.header.grid.size()) +
+                    " on are the runs of the refinement: the cells bordering another outcome "
+                    "split into 2 x 2, level by level, each level's runs in the order of the fine "
+                    "grid speed " +
+                    fine.speed.Spec() + ", angle " + fine.angle.Spec()) +
+         "}";
+}
+
 }  // namespace
 
 std::string SweepSidecarText(const SweepTable& table, std::string_view csvName,
@@ -149,7 +165,7 @@ std::string SweepSidecarText(const SweepTable& table, std::string_view csvName,
          "\n  },\n"
          "  \"orvask:part\": " +
          (table.shard ? JsonString(ShardText(*table.shard)) : std::string("null")) +
-         ",\n  \"orvask:complete\": " + (table.partial ? "false" : "true") +
+         RefineMember(table) + ",\n  \"orvask:complete\": " + (table.partial ? "false" : "true") +
          ",\n  \"orvask:rows\": " + FormatInteger(static_cast<std::int64_t>(table.rows.size())) +
          ",\n  \"orvask:sha256\": " + JsonString(Sha256Hex(csv)) + "\n}\n";
 }
@@ -230,6 +246,16 @@ SweepTable ReadSweepTable(std::string_view csv, std::string_view sidecar,
     if (table.shard->n < 1 || table.shard->k < 1 || table.shard->k > table.shard->n ||
         ShardText(*table.shard) != part->text)
       throw std::invalid_argument(Fail(sidecarName, "not a part K/N"));
+  }
+  if (const JsonValue* refine = doc.Member("orvask:refine"); refine != nullptr) {
+    const JsonValue& levels = Need(*refine, "levels", JsonValue::Kind::Number, sidecarName);
+    try {
+      table.refine = ParseInteger(levels.text);
+    } catch (const ConversionError&) {
+      table.refine = 0;
+    }
+    if (table.refine < 1 || table.refine > kMaxRefineLevels || table.shard)
+      throw std::invalid_argument(Fail(sidecarName, "not a refined sweep's levels"));
   }
   table.partial =
       Need(doc, "orvask:complete", JsonValue::Kind::Boolean, sidecarName).text == "false";

@@ -8,6 +8,7 @@
 #include "flight/constants.hpp"
 #include "run/number_text.hpp"
 #include "run/start_parameters.hpp"
+#include "sweep/sweep_refine.hpp"
 #include "sweep/sweep_row_check.hpp"
 
 namespace orvask {
@@ -115,20 +116,23 @@ std::string PassColumns(const SweepRow& row) {
          side + ',' + altitude(f.perigee) + ',' + entry;
 }
 
-TableRow ReadRow(std::string_view line, const SweepHeader& header, const Corridor& corridor,
-                 const std::string& where) {
+TableRow ReadRow(std::string_view line, const SweepHeader& header, bool refined,
+                 const Corridor& corridor, const std::string& where) {
   const std::vector<std::string_view> f = Split(line, ',');
   if (f.size() != kColumnCount)
     throw std::invalid_argument(where + "not a row of " + FormatInteger(kColumnCount) + " columns");
   const bool index =
       f[0].size() <= 7 && !f[0].empty() && (f[0].size() == 1 || f[0][0] != '0') &&
       std::all_of(f[0].begin(), f[0].end(), [](char c) { return c >= '0' && c <= '9'; });
-  if (!index || ParseInteger(f[0]) >= header.grid.size())
+  if (!index || (ParseInteger(f[0]) >= header.grid.size() && !refined))
     throw std::invalid_argument(where + "'" + std::string(f[0]) +
                                 "' is not a row index of the sweep's grid");
-  const GridPoint p = header.grid.Point(ParseInteger(f[0]));
-  if (f[1] != p.speed || f[2] != p.angle)
-    throw std::invalid_argument(where + "speed and angle are not those of the row's index");
+  // A refined run's point is checked against its refinement once all rows are read.
+  if (ParseInteger(f[0]) < header.grid.size()) {
+    const GridPoint p = header.grid.Point(ParseInteger(f[0]));
+    if (f[1] != p.speed || f[2] != p.angle)
+      throw std::invalid_argument(where + "speed and angle are not those of the row's index");
+  }
   if (const std::string fault = RowFault(f, corridor); !fault.empty())
     throw std::invalid_argument(where + fault);
   return RowOf(line, f);
@@ -228,12 +232,13 @@ std::string SweepCsvRow(const SweepRow& row) {
 std::string IdentityText(const SweepTable& t) {
   return "speed=" + t.header.grid.speed.Spec() + " angle=" + t.header.grid.angle.Spec() + ' ' +
          t.header.fixedOptions + " runs=" + FormatInteger(t.header.grid.size()) +
+         (t.refine > 0 ? " refine=" + FormatInteger(t.refine) : "") +
          (t.program.empty() ? "" : " program=" + t.program);
 }
 
 SweepTable MakeSweepTable(const SweepHeader& header, const std::optional<Shard>& shard,
                           const std::vector<SweepRow>& rows) {
-  SweepTable table{header, CorridorOf(header), {}, shard, false, {}};
+  SweepTable table{header, CorridorOf(header), {}, shard, false, {}, 0};
   for (const SweepRow& row : rows) {
     std::string line = SweepCsvRow(row);
     line.pop_back();
@@ -258,9 +263,13 @@ void ReadSweepRows(std::string_view csv, SweepTable& table, const std::string& n
   for (std::size_t from = 0; from < csv.size(); ++lineNumber) {
     const std::size_t end = csv.find('\n', from);
     const std::string where = Where(name, lineNumber);
-    TableRow row = ReadRow(csv.substr(from, end - from), table.header, table.corridor, where);
+    TableRow row = ReadRow(csv.substr(from, end - from), table.header, table.refine > 0,
+                           table.corridor, where);
     if (!table.rows.empty() && row.index <= table.rows.back().index)
       throw std::invalid_argument(where + "rows not in grid order");
+    if (row.index >= table.header.grid.size() &&
+        row.index != static_cast<std::int64_t>(table.rows.size()))
+      throw std::invalid_argument(where + "a refined run's index is not the row's place");
     table.rows.push_back(std::move(row));
     from = end + 1;
   }
@@ -269,13 +278,17 @@ void ReadSweepRows(std::string_view csv, SweepTable& table, const std::string& n
   const IndexRange r = table.shard
                            ? ShardRange(table.header.grid.size(), table.shard->k, table.shard->n)
                            : IndexRange{0, table.header.grid.size()};
-  if (static_cast<std::int64_t>(table.rows.size()) != r.end - r.begin ||
-      (!table.rows.empty() && table.rows.front().index != r.begin)) {
+  const auto gridRows = static_cast<std::int64_t>(
+      std::count_if(table.rows.begin(), table.rows.end(),
+                    [&](const TableRow& row) { return row.index < table.header.grid.size(); }));
+  if (gridRows != r.end - r.begin || (!table.rows.empty() && table.rows.front().index != r.begin)) {
     throw std::invalid_argument(
         name + ": " + (table.shard ? "part " + ShardText(*table.shard) : std::string("sweep")) +
         " does not hold its rows " + FormatInteger(r.begin) + " to " + FormatInteger(r.end - 1) +
         " completely");
   }
+  if (table.refine > 0)
+    CheckRefinedRows(table, name);
 }
 
 SweepTable MergeSweepParts(const std::vector<SweepTable>& parts,
@@ -292,6 +305,11 @@ SweepTable MergeSweepParts(const std::vector<SweepTable>& parts,
     throw std::invalid_argument(names[0] + ": more than " + FormatInteger(kMaxSweepRuns) + " runs");
   std::vector<int> owner(static_cast<std::size_t>(total), -1);
   for (std::size_t p = 0; p < parts.size(); ++p) {
+    if (parts[p].refine > 0) {
+      throw std::invalid_argument(names[p] +
+                                  " is a refined sweep, whole already; sweep-merge joins the parts "
+                                  "of a sweep (--refine takes no --shard)");
+    }
     if (parts[p].partial) {
       throw std::invalid_argument(names[p] +
                                   " is a partial table of an interrupted sweep; finish it with "

@@ -82,6 +82,9 @@ struct SweepTable {
   std::optional<Shard> shard;
   bool partial = false;        // interrupted: only some of its rows
   std::vector<TableRow> rows;  // in grid order
+  // Levels of refinement asked for: the rows after the grid's are the refined runs, numbered on
+  // from the grid's size (SweepRefinement).
+  int refine = 0;
 };
 
 // The grid, fixed options, run count and program: equal for tables of one sweep.

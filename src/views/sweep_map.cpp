@@ -15,18 +15,7 @@
 namespace orvask {
 namespace {
 
-constexpr int kWidth = 1010;
-constexpr int kHeight = 720;
-constexpr int kPlotLeft = 96;
-constexpr int kPlotTop = 84;
-constexpr int kPlotRight = 716;
-constexpr int kPlotBottom = 644;
-constexpr int kBarLeft = 760;
-constexpr int kBarRight = 790;
-constexpr int kBarTop = 110;
-constexpr int kBarBottom = 410;
-
-// The window's initial start values.
+// The window's default start values.
 constexpr auto kDefaultSpeed = static_cast<double>(RuleOf(Field::StartGeschw).initial);
 constexpr auto kDefaultAngle = static_cast<double>(RuleOf(Field::StartWinkel).initial);
 
@@ -179,7 +168,7 @@ AxisMap MapOf(const GridAxis& a, int from, int to) {
           a.count, from, to};
 }
 
-void DrawAxes(DrawingSurface& s, const AxisMap& x, const AxisMap& y) {
+void DrawAxes(DrawingSurface& s, const SweepMapLayout& L, const AxisMap& x, const AxisMap& y) {
   s.SetFontColour(kInk);
   s.SetFontSize(10);
   s.SetFontBold(false);
@@ -195,46 +184,47 @@ void DrawAxes(DrawingSurface& s, const AxisMap& x, const AxisMap& y) {
       const int p = static_cast<int>(std::lround(a.Pixel(v)));
       const std::string label = German(v, decimals);
       if (horizontal) {
-        Line(s, p, kPlotBottom, p, kPlotBottom + 6);
-        Text(s, p - TextWidth(s, label) / 2, kPlotBottom + 8, label);
+        Line(s, p, L.plotBottom, p, L.plotBottom + 6);
+        Text(s, p - TextWidth(s, label) / 2, L.plotBottom + 8, label);
       } else {
-        Line(s, kPlotLeft - 6, p, kPlotLeft - 1, p);
-        Text(s, kPlotLeft - 9 - TextWidth(s, label), p - h / 2, label);
+        Line(s, L.plotLeft - 6, p, L.plotLeft - 1, p);
+        Text(s, L.plotLeft - 9 - TextWidth(s, label), p - h / 2, label);
       }
     }
   }
   s.SetFontSize(11);
   s.SetFontBold(true);
   const std::string xCaption = "Startgeschwindigkeit (km/s)";
-  Text(s, (kPlotLeft + kPlotRight - TextWidth(s, xCaption)) / 2, kPlotBottom + 32, xCaption);
-  Text(s, 12, kPlotTop - 28, "Startwinkel (Grad)");
+  Text(s, (L.plotLeft + L.plotRight - TextWidth(s, xCaption)) / 2, L.plotBottom + 32, xCaption);
+  Text(s, 12, L.plotTop - 28, "Startwinkel (Grad)");
   s.SetFontBold(false);
   s.SetBrushStyle(BrushStyle::Clear);
   s.SetPenColour(kFrame);
-  s.Rectangle(kPlotLeft - 1, kPlotTop - 1, kPlotRight + 1, kPlotBottom + 1);
+  s.Rectangle(L.plotLeft - 1, L.plotTop - 1, L.plotRight + 1, L.plotBottom + 1);
 }
 
 // A swatch and its caption; returns the next line's y.
-int LegendEntry(DrawingSurface& s, int y, Colour c, const std::string& caption) {
-  FilledBox(s, kBarLeft, y, kBarLeft + 18, y + 14, c);
+int LegendEntry(DrawingSurface& s, const SweepMapLayout& L, int y, Colour c,
+                const std::string& caption) {
+  FilledBox(s, L.barLeft, y, L.barLeft + 18, y + 14, c);
   s.SetBrushStyle(BrushStyle::Clear);
   s.SetPenColour(kFrame);
-  s.Rectangle(kBarLeft, y, kBarLeft + 18, y + 14);
-  Text(s, kBarLeft + 26, y - 1, caption);
+  s.Rectangle(L.barLeft, y, L.barLeft + 18, y + 14);
+  Text(s, L.barLeft + 26, y - 1, caption);
   return y + 22;
 }
 
 // The colour bar of a logarithmic scale from lo to hi; `band`, when given, marked beside it.
-void DrawColourBar(DrawingSurface& s, double lo, double hi, const char* unit,
-                   const std::optional<Corridor>& band) {
+void DrawColourBar(DrawingSurface& s, const SweepMapLayout& L, double lo, double hi,
+                   const char* unit, const std::optional<Corridor>& band) {
   const double span = std::log(hi / lo);
-  for (int y = kBarTop; y < kBarBottom; ++y) {
-    const double t = 1 - (y - kBarTop + 0.5) / (kBarBottom - kBarTop);
-    FilledBox(s, kBarLeft, y, kBarRight, y + 1, ScaleColour(t));
+  for (int y = L.barTop; y < L.barBottom; ++y) {
+    const double t = 1 - (y - L.barTop + 0.5) / (L.barBottom - L.barTop);
+    FilledBox(s, L.barLeft, y, L.barRight, y + 1, ScaleColour(t));
   }
   s.SetBrushStyle(BrushStyle::Clear);
   s.SetPenColour(kFrame);
-  s.Rectangle(kBarLeft - 1, kBarTop - 1, kBarRight + 1, kBarBottom + 1);
+  s.Rectangle(L.barLeft - 1, L.barTop - 1, L.barRight + 1, L.barBottom + 1);
   s.SetFontSize(10);
   s.SetFontColour(kInk);
   s.SetPenColour(kInk);
@@ -255,34 +245,48 @@ void DrawColourBar(DrawingSurface& s, double lo, double hi, const char* unit,
       break;
   }
   for (const double v : ticks) {
-    const int y = kBarBottom -
-                  static_cast<int>(std::lround((kBarBottom - kBarTop) * std::log(v / lo) / span));
-    Line(s, kBarRight + 1, y, kBarRight + 6, y);
-    Text(s, kBarRight + 10, y - h / 2, German(v, v < 10 ? 1 : 0));
+    const int y = L.barBottom -
+                  static_cast<int>(std::lround((L.barBottom - L.barTop) * std::log(v / lo) / span));
+    Line(s, L.barRight + 1, y, L.barRight + 6, y);
+    Text(s, L.barRight + 10, y - h / 2, German(v, v < 10 ? 1 : 0));
   }
   s.SetFontBold(true);
   s.SetFontSize(11);
-  Text(s, kBarLeft, kBarTop - 28, unit);
+  Text(s, L.barLeft, L.barTop - 28, unit);
   s.SetFontBold(false);
   s.SetFontSize(10);
   if (band) {
     // The corridor as a black bracket left of the bar, cut to the scale.
     const auto at = [&](double v) {
       v = std::clamp(v, lo, hi);
-      return kBarBottom -
-             static_cast<int>(std::lround((kBarBottom - kBarTop) * std::log(v / lo) / span));
+      return L.barBottom -
+             static_cast<int>(std::lround((L.barBottom - L.barTop) * std::log(v / lo) / span));
     };
     const int top = at(static_cast<double>(band->high));
     const int bottom = std::max(at(static_cast<double>(band->low)), top + 2);
     s.SetPenColour(kInk);
     s.SetPenWidth(1);
-    FilledBox(s, kBarLeft - 8, top, kBarLeft - 4, bottom, kInk);
-    FilledBox(s, kBarLeft, top, kBarRight, top + 1, kInk);
-    FilledBox(s, kBarLeft, bottom - 1, kBarRight, bottom, kInk);
+    FilledBox(s, L.barLeft - 8, top, L.barLeft - 4, bottom, kInk);
+    FilledBox(s, L.barLeft, top, L.barRight, top + 1, kInk);
+    FilledBox(s, L.barLeft, bottom - 1, L.barRight, bottom, kInk);
   }
 }
 
 }  // namespace
+
+SweepMapLayout SweepMapLayoutFor(int width, int height) {
+  SweepMapLayout l;
+  const SweepMapLayout cli;
+  l.width = width;
+  l.height = height;
+  l.plotBottom = height - (cli.height - cli.plotBottom);
+  l.barLeft = width - (cli.width - cli.barLeft);
+  l.barRight = l.barLeft + (cli.barRight - cli.barLeft);
+  l.plotRight = l.barLeft - (cli.barLeft - cli.plotRight);
+  // Room below the bar for the legend of the continuous maps.
+  l.barBottom = std::min(cli.barBottom, height - 230);
+  return l;
+}
 
 SweepMapKind SweepMapKindFromName(std::string_view name) {
   if (name == "moon")
@@ -298,39 +302,35 @@ SweepMapKind SweepMapKindFromName(std::string_view name) {
   throw std::invalid_argument("unknown map '" + std::string(name) + "'");
 }
 
-namespace {
+DrawingSurface DrawSweepMap(const SweepTable& table, SweepMapKind kind,
+                            const SweepMapStyle& style) {
+  const SweepMapLayout& L = style.layout;
+  const SweepGrid& grid = table.header.grid;
+  if (static_cast<std::int64_t>(table.rows.size()) != grid.size())
+    throw std::invalid_argument("a map needs every row of the sweep");
+  DrawingSurface s(L.width, L.height);
+  const AxisMap x = MapOf(grid.speed, L.plotLeft, L.plotRight);
+  const AxisMap y = MapOf(grid.angle, L.plotBottom, L.plotTop);  // angle upwards
 
-// Runs into the Earth, and on the perigee map any whose perigee lies inside it.
-bool IntoEarth(const TableRow& r, SweepMapKind kind) {
-  const std::optional<double> v = FigureOf(r, kind);
-  return r.earthImpact || (kind == SweepMapKind::Perigee && v && *v <= 0);
-}
-
-// A figure on the colour scale: of a run that has it, positive, neither impact nor fault.
-std::optional<double> ScaledFigure(const TableRow& r, SweepMapKind kind) {
-  if (r.outcome == OutcomeClass::MoonImpact || r.outcome == OutcomeClass::Fault ||
-      IntoEarth(r, kind))
+  // Runs into the Earth, and on the perigee map any whose perigee lies inside it.
+  const auto intoEarth = [&](const TableRow& r) {
+    const std::optional<double> v = FigureOf(r, kind);
+    return r.earthImpact || (kind == SweepMapKind::Perigee && v && *v <= 0);
+  };
+  // The scale's range: the figures of the runs that have one and are neither impact nor fault.
+  const auto scaled = [&](const TableRow& r) -> std::optional<double> {
+    if (r.outcome == OutcomeClass::MoonImpact || r.outcome == OutcomeClass::Fault || intoEarth(r))
+      return std::nullopt;
+    const std::optional<double> v = FigureOf(r, kind);
+    if (v && *v > 0)
+      return v;
     return std::nullopt;
-  const std::optional<double> v = FigureOf(r, kind);
-  if (v && *v > 0)
-    return v;
-  return std::nullopt;
-}
-
-// The colour scale's range over the scaled figures (on the perigee map the corridor inside it),
-// widened when they are (nearly) all equal.
-struct FigureRange {
-  double lo = 0;
-  double hi = 0;
-  bool any = false;
-};
-
-FigureRange RangeOf(const SweepTable& table, SweepMapKind kind) {
+  };
   double lo = 0;
   double hi = 0;
   bool anyFigure = false;
   for (const TableRow& r : table.rows) {
-    if (const std::optional<double> v = ScaledFigure(r, kind)) {
+    if (const std::optional<double> v = scaled(r)) {
       lo = anyFigure ? std::min(lo, *v) : *v;
       hi = anyFigure ? std::max(hi, *v) : *v;
       anyFigure = true;
@@ -344,76 +344,66 @@ FigureRange RangeOf(const SweepTable& table, SweepMapKind kind) {
     lo /= 1.1;
     hi *= 1.1;
   }
-  return {lo, hi, anyFigure};
-}
 
-struct CellCounts {
-  std::array<std::int64_t, kOutcomeClasses> perClass{};
-  bool anyWithoutFigure = false;  // a scaled run without its figure
-  std::int64_t earthImpacts = 0;  // cells drawn as runs into the Earth, on the figure maps
-};
-
-// Every run's cell in its class colour or, on the figure maps, its figure's colour.
-CellCounts DrawCells(DrawingSurface& s, const SweepTable& table, SweepMapKind kind,
-                     const FigureRange& range, const AxisMap& x, const AxisMap& y) {
-  const SweepGrid& grid = table.header.grid;
-  const double lo = range.lo;
-  const double hi = range.hi;
-  CellCounts counts;
+  std::array<std::int64_t, kOutcomeClasses> counts{};
+  bool anyWithoutFigure = false;
+  std::int64_t earthImpacts = 0;
   for (const TableRow& r : table.rows) {
-    ++counts.perClass[static_cast<std::size_t>(r.outcome)];
+    ++counts[static_cast<std::size_t>(r.outcome)];
+  }
+  if (style.counts)
+    counts = *style.counts;
+  for (const TableRow& r : table.rows) {
     Colour c = kOutcomeColours[static_cast<std::size_t>(r.outcome)];
     if (kind != SweepMapKind::Outcome && r.outcome != OutcomeClass::MoonImpact &&
         r.outcome != OutcomeClass::Fault) {
-      const std::optional<double> v = ScaledFigure(r, kind);
-      if (IntoEarth(r, kind)) {
+      const std::optional<double> v = scaled(r);
+      if (intoEarth(r)) {
         c = kEarthImpact;
-        ++counts.earthImpacts;
+        ++earthImpacts;
       } else {
-        counts.anyWithoutFigure = counts.anyWithoutFigure || !v;
+        anyWithoutFigure = anyWithoutFigure || !v;
         c = v ? ScaleColour(std::log(*v / lo) / std::log(hi / lo)) : kNoFigure;
       }
     }
     const auto [i, j] = grid.CellOf(r.index);
     FilledBox(s, x.Edge(i), y.Edge(j + 1), x.Edge(i + 1), y.Edge(j), c);
   }
-  return counts;
-}
 
-// The border of the free returns, on the figure maps.
-void DrawFreeReturnBorder(DrawingSurface& s, const SweepTable& table, const AxisMap& x,
-                          const AxisMap& y) {
-  const SweepGrid& grid = table.header.grid;
-  s.SetPenColour(palette::kWhite);
-  s.SetPenWidth(1);
-  const auto free = [&](std::int64_t i, std::int64_t j) {
-    if (i < 0 || j < 0 || i >= grid.speed.count || j >= grid.angle.count)
-      return false;
-    return table.rows[static_cast<std::size_t>(grid.IndexOf({i, j}))].outcome ==
-           OutcomeClass::FreeReturn;
-  };
-  for (std::int64_t i = 0; i < grid.speed.count; ++i) {
-    for (std::int64_t j = 0; j < grid.angle.count; ++j) {
-      if (!free(i, j))
-        continue;
-      const int l = x.Edge(i), r = x.Edge(i + 1) - 1, b = y.Edge(j) - 1, t = y.Edge(j + 1);
-      if (!free(i - 1, j))
-        Line(s, l, t, l, b);
-      if (!free(i + 1, j))
-        Line(s, r, t, r, b);
-      if (!free(i, j - 1))
-        Line(s, l, b, r, b);
-      if (!free(i, j + 1))
-        Line(s, l, t, r, t);
+  // The border of the free returns, on the continuous maps.
+  if (kind != SweepMapKind::Outcome) {
+    s.SetPenColour(palette::kWhite);
+    s.SetPenWidth(1);
+    const auto free = [&](std::int64_t i, std::int64_t j) {
+      if (i < 0 || j < 0 || i >= grid.speed.count || j >= grid.angle.count)
+        return false;
+      return table.rows[static_cast<std::size_t>(grid.IndexOf({i, j}))].outcome ==
+             OutcomeClass::FreeReturn;
+    };
+    for (std::int64_t i = 0; i < grid.speed.count; ++i) {
+      for (std::int64_t j = 0; j < grid.angle.count; ++j) {
+        if (!free(i, j))
+          continue;
+        const int l = x.Edge(i), r = x.Edge(i + 1) - 1, b = y.Edge(j) - 1, t = y.Edge(j + 1);
+        if (!free(i - 1, j))
+          Line(s, l, t, l, b);
+        if (!free(i + 1, j))
+          Line(s, r, t, r, b);
+        if (!free(i, j - 1))
+          Line(s, l, b, r, b);
+        if (!free(i, j + 1))
+          Line(s, l, t, r, t);
+      }
     }
   }
-}
 
-// The default start values: a ring with a cross where they lie on the plot; whether they do.
-bool DrawDefaultMarker(DrawingSurface& s, const AxisMap& x, const AxisMap& y) {
+  DrawAxes(s, L, x, y);
+
+  // The default start values: a ring with a cross, and its caption.
   const double mx = x.Pixel(kDefaultSpeed);
   const double my = y.Pixel(kDefaultAngle);
-  const bool inside = mx >= kPlotLeft && mx <= kPlotRight && my >= kPlotTop && my <= kPlotBottom;
+  const bool inside =
+      mx >= L.plotLeft && mx <= L.plotRight && my >= L.plotTop && my <= L.plotBottom;
   if (inside) {
     const Pixel c{static_cast<std::int32_t>(std::lround(mx)),
                   static_cast<std::int32_t>(std::lround(my))};
@@ -428,78 +418,89 @@ bool DrawDefaultMarker(DrawingSurface& s, const AxisMap& x, const AxisMap& y) {
     Line(s, c.x, c.y - 4, c.x, c.y + 4);
     s.SetPenWidth(1);
   }
-  return inside;
-}
 
-// Title, and what the runs share.
-void DrawTitle(DrawingSurface& s, const SweepTable& table, SweepMapKind kind) {
-  const SweepGrid& grid = table.header.grid;
+  // Title, and what the runs share.
   s.SetFontColour(kInk);
   s.SetFontSize(13);
   s.SetFontBold(true);
   Text(s, 12, 10, TextOf(kind).title);
   s.SetFontBold(false);
   s.SetFontSize(10);
-  std::string subtitle = FormatInteger(grid.size()) + " Flüge, " + FormatInteger(grid.speed.count) +
-                         " × " + FormatInteger(grid.angle.count) + "; ";
-  // The window's model goes without saying; another one is named.
-  std::string fixed = table.header.fixedOptions;
-  const std::string windows = " model=" + std::string(ModelName(Model::Designed));
-  if (fixed.ends_with(windows))
-    fixed.resize(fixed.size() - windows.size());
-  for (char ch : fixed)
-    subtitle += ch == ' ' ? std::string("  ") : std::string(1, ch);
-  Text(s, 12, 34, subtitle);
-}
+  std::string subtitle;
+  if (style.subtitle) {
+    subtitle = *style.subtitle;
+  } else {
+    subtitle = FormatInteger(grid.size()) + " Flüge, " + FormatInteger(grid.speed.count) + " × " +
+               FormatInteger(grid.angle.count) + "; ";
+    // The window's model goes without saying; another one is named.
+    std::string fixed = table.header.fixedOptions;
+    const std::string windows = " model=" + std::string(ModelName(Model::Designed));
+    if (fixed.ends_with(windows))
+      fixed.resize(fixed.size() - windows.size());
+    for (char ch : fixed)
+      subtitle += ch == ' ' ? std::string("  ") : std::string(1, ch);
+  }
+  // A line each, 18 pixels apart.
+  for (std::size_t at = 0, line = 0; at <= subtitle.size(); ++line) {
+    const std::size_t end = std::min(subtitle.find('\n', at), subtitle.size());
+    Text(s, 12, 34 + 18 * static_cast<int>(line), subtitle.substr(at, end - at));
+    at = end + 1;
+  }
+  const auto listed = [&](std::size_t c) { return !style.omitEmptyClasses || counts[c] > 0; };
 
-// Colour bar or class legend, then the colours every map shares and the default values.
-void DrawLegend(DrawingSurface& s, const SweepTable& table, SweepMapKind kind,
-                const FigureRange& range, const CellCounts& cells, bool inside) {
-  const auto& counts = cells.perClass;
-  int legendY = kBarTop;
+  // Colour bar or class legend, then the colours every map shares.
+  int legendY = L.barTop;
   if (kind == SweepMapKind::Outcome) {
     s.SetFontSize(11);
     s.SetFontBold(true);
-    Text(s, kBarLeft, kBarTop - 28, "Ergebnis");
+    Text(s, L.barLeft, L.barTop - 28, "Ergebnis");
     s.SetFontBold(false);
     s.SetFontSize(10);
     for (std::size_t c = 0; c < kOutcomeClasses; ++c) {
+      if (!listed(c))
+        continue;
       legendY =
-          LegendEntry(s, legendY, kOutcomeColours[c],
+          LegendEntry(s, L, legendY, kOutcomeColours[c],
                       std::string(kOutcomeCaptions[c]) + " (" + FormatInteger(counts[c]) + ")");
     }
     legendY += 10;
   } else {
-    if (range.any)
-      DrawColourBar(s, range.lo, range.hi, TextOf(kind).unit,
+    if (anyFigure)
+      DrawColourBar(s, L, lo, hi, TextOf(kind).unit,
                     kind == SweepMapKind::Perigee ? std::optional(table.corridor) : std::nullopt);
-    legendY = kBarBottom + 24;
+    legendY = L.barBottom + 24;
     const auto k = [](OutcomeClass c) { return static_cast<std::size_t>(c); };
-    legendY =
-        LegendEntry(s, legendY, kMoonImpact,
-                    "Mondeinschlag (" + FormatInteger(counts[k(OutcomeClass::MoonImpact)]) + ")");
-    legendY = LegendEntry(s, legendY, kEarthImpact,
-                          "Erdeinschlag (" + FormatInteger(cells.earthImpacts) + ")");
-    legendY =
-        LegendEntry(s, legendY, kFault,
-                    "Gleitkommafehler (" + FormatInteger(counts[k(OutcomeClass::Fault)]) + ")");
+    if (listed(k(OutcomeClass::MoonImpact))) {
+      legendY =
+          LegendEntry(s, L, legendY, kMoonImpact,
+                      "Mondeinschlag (" + FormatInteger(counts[k(OutcomeClass::MoonImpact)]) + ")");
+    }
+    if (!style.omitEmptyClasses || earthImpacts > 0) {
+      legendY = LegendEntry(s, L, legendY, kEarthImpact,
+                            "Erdeinschlag (" + FormatInteger(earthImpacts) + ")");
+    }
+    if (listed(k(OutcomeClass::Fault))) {
+      legendY =
+          LegendEntry(s, L, legendY, kFault,
+                      "Gleitkommafehler (" + FormatInteger(counts[k(OutcomeClass::Fault)]) + ")");
+    }
     if (kind == SweepMapKind::Perigee) {
       const auto km = [](long double v) {
         return German(static_cast<double>(v), v == std::round(v) ? 0 : 1);
       };
-      FilledBox(s, kBarLeft + 7, legendY, kBarLeft + 11, legendY + 14, kInk);
-      Text(s, kBarLeft + 26, legendY - 1,
+      FilledBox(s, L.barLeft + 7, legendY, L.barLeft + 11, legendY + 14, kInk);
+      Text(s, L.barLeft + 26, legendY - 1,
            "Korridor " + km(table.corridor.low) + " bis " + km(table.corridor.high) + " km");
       legendY += 22;
     }
-    if (cells.anyWithoutFigure)
-      legendY = LegendEntry(s, legendY, kNoFigure, "kein Wert");
+    if (anyWithoutFigure)
+      legendY = LegendEntry(s, L, legendY, kNoFigure, "kein Wert");
     s.SetPenColour(palette::kWhite);
-    FilledBox(s, kBarLeft, legendY, kBarLeft + 18, legendY + 14, 0x404040);
+    FilledBox(s, L.barLeft, legendY, L.barLeft + 18, legendY + 14, 0x404040);
     s.SetPenColour(palette::kWhite);
-    Line(s, kBarLeft + 3, legendY + 3, kBarLeft + 14, legendY + 3);
-    Line(s, kBarLeft + 3, legendY + 3, kBarLeft + 3, legendY + 10);
-    Text(s, kBarLeft + 26, legendY - 1,
+    Line(s, L.barLeft + 3, legendY + 3, L.barLeft + 14, legendY + 3);
+    Line(s, L.barLeft + 3, legendY + 3, L.barLeft + 3, legendY + 10);
+    Text(s, L.barLeft + 26, legendY - 1,
          "Rand der freien Rückkehr (" +
              FormatInteger(counts[static_cast<std::size_t>(OutcomeClass::FreeReturn)]) + ")");
     legendY += 32;
@@ -507,49 +508,31 @@ void DrawLegend(DrawingSurface& s, const SweepTable& table, SweepMapKind kind,
   s.SetBrushStyle(BrushStyle::Clear);
   s.SetPenWidth(2);
   s.SetPenColour(palette::kBlack);
-  Circle(s, {kBarLeft + 9, legendY + 7}, 7);
+  Circle(s, {L.barLeft + 9, legendY + 7}, 7);
   s.SetPenWidth(1);
-  Text(s, kBarLeft + 26, legendY - 1, inside ? "Standardwerte" : "Standardwerte (außerhalb)");
-  Text(s, kBarLeft + 26, legendY + 15,
+  Text(s, L.barLeft + 26, legendY - 1, inside ? "Standardwerte" : "Standardwerte (außerhalb)");
+  Text(s, L.barLeft + 26, legendY + 15,
        InitialFieldText(Field::StartGeschw, ",") + " km/s, " +
            InitialFieldText(Field::StartWinkel, ",") + "°");
-}
-
-}  // namespace
-
-DrawingSurface DrawSweepMap(const SweepTable& table, SweepMapKind kind) {
-  const SweepGrid& grid = table.header.grid;
-  if (static_cast<std::int64_t>(table.rows.size()) != grid.size())
-    throw std::invalid_argument("a map needs every row of the sweep");
-  DrawingSurface s(kWidth, kHeight);
-  const AxisMap x = MapOf(grid.speed, kPlotLeft, kPlotRight);
-  const AxisMap y = MapOf(grid.angle, kPlotBottom, kPlotTop);  // angle upwards
-  const FigureRange range = RangeOf(table, kind);
-  const CellCounts cells = DrawCells(s, table, kind, range, x, y);
-  if (kind != SweepMapKind::Outcome)
-    DrawFreeReturnBorder(s, table, x, y);
-  DrawAxes(s, x, y);
-  const bool inside = DrawDefaultMarker(s, x, y);
-  DrawTitle(s, table, kind);
-  DrawLegend(s, table, kind, range, cells, inside);
   return s;
 }
 
-SweepMapCellBox SweepMapCell(const SweepGrid& grid, std::int64_t index) {
-  const AxisMap x = MapOf(grid.speed, kPlotLeft, kPlotRight);
-  const AxisMap y = MapOf(grid.angle, kPlotBottom, kPlotTop);
+SweepMapCellBox SweepMapCell(const SweepGrid& grid, std::int64_t index, const SweepMapLayout& L) {
+  const AxisMap x = MapOf(grid.speed, L.plotLeft, L.plotRight);
+  const AxisMap y = MapOf(grid.angle, L.plotBottom, L.plotTop);
   const auto [i, j] = grid.CellOf(index);
   return {x.Edge(i), y.Edge(j + 1), x.Edge(i + 1), y.Edge(j)};
 }
 
-Pixel SweepMapCellCentre(const SweepGrid& grid, std::int64_t index) {
-  const SweepMapCellBox box = SweepMapCell(grid, index);
+Pixel SweepMapCellCentre(const SweepGrid& grid, std::int64_t index, const SweepMapLayout& L) {
+  const SweepMapCellBox box = SweepMapCell(grid, index, L);
   return {(box.left + box.right) / 2, (box.bottom + box.top) / 2};
 }
 
-std::optional<std::int64_t> SweepMapCellAt(const SweepGrid& grid, int px, int py) {
-  const AxisMap x = MapOf(grid.speed, kPlotLeft, kPlotRight);
-  const AxisMap y = MapOf(grid.angle, kPlotBottom, kPlotTop);
+std::optional<std::int64_t> SweepMapCellAt(const SweepGrid& grid, int px, int py,
+                                           const SweepMapLayout& L) {
+  const AxisMap x = MapOf(grid.speed, L.plotLeft, L.plotRight);
+  const AxisMap y = MapOf(grid.angle, L.plotBottom, L.plotTop);
   // The cell whose edges enclose the pixel: a first guess by proportion, then the neighbours.
   const auto find = [](const AxisMap& a, int p) -> std::optional<std::int64_t> {
     const int lo = std::min(a.from, a.to);

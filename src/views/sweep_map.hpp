@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "sweep/sweep_table.hpp"
@@ -16,6 +18,37 @@ enum class SweepMapKind { Moon, Return, Final, Perigee, Outcome };
 // moon, return, final, perigee, outcome; throws std::invalid_argument for another name.
 SweepMapKind SweepMapKindFromName(std::string_view name);
 
+// Where the map puts its parts, in pixels: the picture's size, the plot's cells and the colour
+// bar or legend column. The defaults are the CLI's map; texts keep their sizes in any layout.
+struct SweepMapLayout {
+  int width = 1010;
+  int height = 720;
+  int plotLeft = 96;
+  int plotTop = 84;
+  int plotRight = 716;
+  int plotBottom = 644;
+  int barLeft = 760;
+  int barRight = 790;
+  int barTop = 110;
+  int barBottom = 410;
+};
+
+// A layout for a picture of width × height (at least the plot's margins and the legend
+// column): the plot fills what the texts leave.
+SweepMapLayout SweepMapLayoutFor(int width, int height);
+
+// How a map is drawn beyond its table. The defaults draw the CLI's map.
+struct SweepMapStyle {
+  SweepMapLayout layout;
+  // The lines under the title ('\n' between them); by default one line of the counts and the
+  // table's fixed options.
+  std::optional<std::string> subtitle;
+  // The legend's counts per class; by default those of the table's rows.
+  std::optional<std::array<std::int64_t, kOutcomeClasses>> counts;
+  // Classes without a count are left out of the legend.
+  bool omitEmptyClasses = false;
+};
+
 // The map of a complete table (every grid row present): one cell per run, speed to the right
 // and angle upwards. Moon, Return and Final colour the closest Moon approach (km), the Earth
 // distance of the return (km) and at the end (Earth radii) on a logarithmic, perceptually
@@ -24,10 +57,12 @@ SweepMapKind SweepMapKindFromName(std::string_view name);
 // perigees inside the Earth in a colour of their own; Outcome gives each
 // class its colour and a legend with the counts. Impacts, faults and runs without the figure
 // have their own colours on every map. The window's default start values are marked.
-DrawingSurface DrawSweepMap(const SweepTable& table, SweepMapKind kind);
+DrawingSurface DrawSweepMap(const SweepTable& table, SweepMapKind kind,
+                            const SweepMapStyle& style = {});
 
 // The centre pixel of the cell of grid index `index` on the map.
-Pixel SweepMapCellCentre(const SweepGrid& grid, std::int64_t index);
+Pixel SweepMapCellCentre(const SweepGrid& grid, std::int64_t index,
+                         const SweepMapLayout& layout = {});
 // Where DrawSweepMap puts the cell of grid index `index` (speed outer): pixels [left, right) ×
 // [top, bottom) of the picture.
 struct SweepMapCellBox {
@@ -36,10 +71,12 @@ struct SweepMapCellBox {
   int right = 0;
   int bottom = 0;
 };
-SweepMapCellBox SweepMapCell(const SweepGrid& grid, std::int64_t index);
+SweepMapCellBox SweepMapCell(const SweepGrid& grid, std::int64_t index,
+                             const SweepMapLayout& layout = {});
 
 // The grid index of the cell under pixel (x, y) of the map of `grid`, if any.
-std::optional<std::int64_t> SweepMapCellAt(const SweepGrid& grid, int x, int y);
+std::optional<std::int64_t> SweepMapCellAt(const SweepGrid& grid, int x, int y,
+                                           const SweepMapLayout& layout = {});
 
 // The German caption of an outcome class, as the legend writes it.
 std::string_view OutcomeCaption(OutcomeClass c);

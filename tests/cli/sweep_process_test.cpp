@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -29,6 +30,10 @@ std::vector<std::string> Split(const std::string& text, char c) {
   if (!text.empty() && text.back() == c)
     parts.emplace_back();
   return parts;
+}
+
+void WriteFile(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
 }
 
 std::map<std::string, std::string> Keys(const std::string& summary) {
@@ -129,6 +134,91 @@ TEST(Sweep, SameBytesForAnyJobsAndMergedParts) {
   EXPECT_EQ(doubled.err,
             "orvask-cli: part 2/3 given twice: in " + dir / "part2.csv and " + dir / "part2.csv\n");
   EXPECT_EQ(ReadFile(dir / "m.csv"), "");  // nothing written
+}
+
+// The refined runs follow the grid's rows, each the run of its own start values; the bytes do
+// not depend on the worker threads; the map is drawn from the finest cells.
+TEST(Sweep, RefinedRowsFollowTheGridsAndAreTheirPointsRuns) {
+  const TempFolder dir;
+  const std::string plain = RunCli("sweep " + kGrid + " --csv -").out;
+  const Result one =
+      RunCli("sweep " + kGrid + " --refine 2 --jobs 1 --csv - --png " + dir / "one.png");
+  ASSERT_EQ(one.status, 0) << one.err;
+  const Result eight =
+      RunCli("sweep " + kGrid + " --refine 2 --jobs 8 --csv - --png " + dir / "eight.png");
+  EXPECT_EQ(eight.out, one.out);
+  EXPECT_EQ(ReadFile(dir / "eight.png"), ReadFile(dir / "one.png"));
+  ASSERT_EQ(RunCli("sweep " + kGrid + " --png " + dir / "plain.png").status, 0);
+  EXPECT_NE(ReadFile(dir / "one.png"), "");
+  EXPECT_NE(ReadFile(dir / "one.png"), ReadFile(dir / "plain.png"));  // finer cells
+
+  const std::vector<std::string> lines = Split(one.out, '\n');
+  const std::vector<std::string> grid = Split(plain, '\n');
+  ASSERT_GT(lines.size(), grid.size());
+  for (std::size_t i = 0; i + 1 < grid.size(); ++i)  // the header and the grid's rows
+    EXPECT_EQ(lines[i], grid[i]);
+  // Some refined rows: the index goes on from the grid's size, the rest is the point's row.
+  std::set<std::string> points;
+  for (std::size_t i = grid.size() - 1; i + 1 < lines.size(); i += 37) {
+    const std::vector<std::string> f = Split(lines[i], ',');
+    EXPECT_EQ(f[0], std::to_string(i - 1));
+    EXPECT_TRUE(points.insert(f[1] + " " + f[2]).second) << lines[i];
+    const std::string single = Split(
+        RunCli("sweep --speed " + f[1] + " --angle " + f[2] + " --days 10 --csv -").out, '\n')[1];
+    EXPECT_EQ(single.substr(single.find(',')), lines[i].substr(lines[i].find(','))) << lines[i];
+  }
+  EXPECT_GE(points.size(), 3u);
+  EXPECT_EQ(RunCli("sweep " + kGrid + " --refine 1 --shard 1/2 --csv -").status, 2);
+  EXPECT_EQ(RunCli("summary --refine 1").status, 2);
+
+  // Written to a file, its description says how the rows go on; sweep-merge, which joins parts,
+  // refuses it by name.
+  ASSERT_EQ(RunCli("sweep " + kGrid + " --refine 2 --csv " + dir / "r.csv").status, 0);
+  EXPECT_EQ(ReadFile(dir / "r.csv"), one.out);
+  EXPECT_NE(ReadFile(dir / "r.csv.json").find("\"orvask:refine\": {\"levels\": 2, "),
+            std::string::npos);
+  const Result merged = RunCli("sweep-merge " + dir / "r.csv --csv " + dir / "m.csv");
+  EXPECT_EQ(merged.status, 2);
+  EXPECT_EQ(merged.err.rfind("orvask-cli: " + dir / "r.csv is a refined sweep", 0), 0u)
+      << merged.err;
+
+  // Read back, its refined rows must be the runs its levels ask for, in their order.
+  const std::size_t last = lines.size() - 2;  // the last row
+  const std::string row = std::to_string(last + 1);
+  const auto with = [&](std::size_t at, const std::string& fields) {
+    return std::to_string(at - 1) + fields.substr(fields.find(','));
+  };
+  const struct {
+    const char* what;
+    std::vector<std::string> rows;  // from the grid's last row on
+    std::string message;
+  } cases[] = {
+      {"points of the last two exchanged",
+       {lines[last - 1].substr(0, lines[last - 1].find(',')) +
+            lines[last].substr(lines[last].find(',')),
+        lines[last].substr(0, lines[last].find(',')) +
+            lines[last - 1].substr(lines[last - 1].find(','))},
+       "line " + std::to_string(last) + ": not the refined run the level 2 asks for"},
+      {"the last run missing", {lines[last - 1]}, ": the refinement's level 2 ends before"},
+      {"one run more",
+       {lines[last - 1], lines[last], with(last + 1, lines[last])},
+       "line " + std::to_string(last + 2) + ": a row beyond the refinement's runs"},
+      {"an index not the row's place",
+       {lines[last - 1], with(last + 2, lines[last])},
+       "line " + row + ": a refined run's index is not the row's place"},
+  };
+  for (const auto& c : cases) {
+    std::string csv;
+    for (std::size_t i = 0; i + 1 < last; ++i)
+      csv += lines[i] + '\n';
+    for (const std::string& r : c.rows)
+      csv += r + '\n';
+    WriteFile(dir / "t.csv", csv);
+    WriteFile(dir / "t.csv.json", ReadFile(dir / "r.csv.json"));
+    const Result read = RunCli("sweep-merge " + dir / "t.csv --csv " + dir / "m.csv");
+    EXPECT_EQ(read.status, 2) << c.what;
+    EXPECT_NE(read.err.find(c.message), std::string::npos) << c.what << ": " << read.err;
+  }
 }
 
 // Tables written before the corridor's classes, with their sweep in a comment line or with a

@@ -15,7 +15,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The colours of the outcome map's cells: free return and no return.
+// The colours of the outcome map's cells: Moon impact and no lunar pass.
 constexpr QRgb kMoonImpact = 0x8C8C8C;
 constexpr QRgb kNoLunarPass = 0xB8CCE4;
 
@@ -33,6 +33,7 @@ int CountColour(const QImage& image, QRgb colour) {
 TEST(ExplorerSmoke, ShowsTheWholeMap) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  env.insert(QStringLiteral("LC_ALL"), QStringLiteral("de_DE.UTF-8"));  // as the README shows it
   QProcess program;
   program.setProcessEnvironment(env);
   program.setProcessChannelMode(QProcess::SeparateChannels);
@@ -46,20 +47,27 @@ TEST(ExplorerSmoke, ShowsTheWholeMap) {
     program.waitForReadyRead(200);
     timing += program.readAllStandardError();
   }
-  std::fputs(timing.constData(), stderr);
   ASSERT_TRUE(timing.contains("first map"));
   ASSERT_TRUE(timing.contains("whole map"));
+  // For the README's pictures, the map with its refined edges.
+  const QString dir = qEnvironmentVariable("ORVASK_SCREENSHOT_DIR");
+  const auto refinedBy = std::chrono::steady_clock::now() + 100s;
+  while (!dir.isEmpty() && !timing.contains("refined map") &&
+         std::chrono::steady_clock::now() < refinedBy) {
+    program.waitForReadyRead(200);
+    timing += program.readAllStandardError();
+  }
+  std::fputs(timing.constData(), stderr);
   std::this_thread::sleep_for(300ms);  // the frame after the last paint
 
-  const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(
+  // Without a window manager the window sits at the screen's top left and fills it.
+  const QImage window = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(
       QImage::Format_RGB32);
-  // Without a window manager the window sits at the screen's top left at its default size.
-  const QImage window = screen.copy(0, 0, 1640, 960);
   EXPECT_GT(CountColour(window, kMoonImpact), 1000);
   EXPECT_GT(CountColour(window, kNoLunarPass), 10000);
-  const QString dir = qEnvironmentVariable("ORVASK_SCREENSHOT_DIR");
-  window.save(QDir(dir.isEmpty() ? QStringLiteral(ORVASK_SMOKE_OUTPUT_DIR) : dir)
-                  .filePath(QStringLiteral("explorer.png")));
+  window.save(
+      QDir(dir.isEmpty() ? QStringLiteral(ORVASK_SMOKE_OUTPUT_DIR) : dir)
+          .filePath(QStringLiteral("explorer-%1x%2.png").arg(window.width()).arg(window.height())));
   program.kill();
   program.waitForFinished(5000);
 }

@@ -4,20 +4,32 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <numeric>
 #include <thread>
 
 #include "../ui/recording_dialogs.hpp"
 #include "explorer/cell_texts.hpp"
 #include "explorer/explorer_window.hpp"
 #include "explorer/flight_options.hpp"
+#include "explorer/flight_views.hpp"
 #include "explorer/map_view.hpp"
 #include "test_program.hpp"
+
+// Messages show the texts, not their bytes.
+inline void PrintTo(const QString& s, std::ostream* os) {
+  *os << '"' << s.toStdString() << '"';
+}
 
 namespace orvask {
 namespace {
@@ -58,6 +70,7 @@ class ExplorerWindowTest : public testing::Test {
     ExplorerWindowSetup setup;
     setup.separator = separator;
     setup.sweep.jobs = 4;
+    setup.sweep.refine = false;  // the grid alone
     setup.sweep.runPoint = runs_.Runner();
     setup.sweep.memo = memo_;
     auto window = std::make_unique<ExplorerWindow>(dialogs_, setup);
@@ -226,57 +239,269 @@ TEST_F(ExplorerWindowTest, ChoosingTheModelComputesItsRange) {
 }
 
 struct FieldCase {
+  OptionField field;
   const char* typed;
-  const char* shown;  // after reading
-  const char* error;  // in the error box, or empty
+  const char* shown;   // after reading
+  const char* notice;  // beside the field
+  bool marked;         // the field stays marked
+  const char* used;    // the '.' text the runs get
 };
 
-TEST_F(ExplorerWindowTest, OptionFieldsKeepTheMainWindowsRules) {
+TEST_F(ExplorerWindowTest, OptionFieldsSayWhatTheMapUses) {
   const FieldCase cases[] = {
-      {"20", "10,00", ""},  // beyond the range: the value the main window puts in
-      {"3,5", "3,50", ""},
-      {"abc", "abc", "'abc' is not a valid floating point value."},
+      {OptionField::Days, "20", "10,00", "20 liegt außerhalb 0–15; verwendet: 10,00", false,
+       "10.00"},
+      {OptionField::Days, "-1", "1,00", "-1 liegt außerhalb 0–15; verwendet: 1,00", false, "1.00"},
+      {OptionField::Days, "3,5", "3,50", "", false, "3.50"},
+      {OptionField::Days, "zwölf", "zwölf",
+       "Flugdauer (0–15 Tage): „zwölf“ ist keine Zahl; verwendet: 10,00", true, "10.00"},
+      {OptionField::Brake, "2", "1,0", "2 liegt außerhalb 0–1; verwendet: 1,0", false, "1.0"},
+      {OptionField::Brake, "0,5", "0,5", "", false, "0.5"},
+      {OptionField::Brake, "x", "x", "Bremsfaktor (0–1): „x“ ist keine Zahl; verwendet: 1,0", true,
+       "1.0"},
+      {OptionField::BrakeHours, "70,5", "70,5", "", false, "70.5"},
+      {OptionField::BrakeHours, " abc ", " abc ",
+       "Bremsen (Stunden seit Start): „abc“ ist keine Zahl; verwendet: 66,0", true, "66.0"},
   };
-  const auto w = Open();
+  const Field runField[] = {Field::Flugdauer, Field::Brems, Field::BremsLOI};
   for (const FieldCase& c : cases) {
-    dialogs_.errors.clear();
-    w->daysEdit()->setText(QString::fromUtf8(c.typed));
+    const auto w = Open();
+    QLineEdit* edit = w->optionEdit(c.field);
+    const QString plain = edit->styleSheet();
+    edit->setText(QString::fromUtf8(c.typed));
     w->ApplyOptions();
-    EXPECT_EQ(w->daysEdit()->text(), QString::fromUtf8(c.shown));
-    if (*c.error == '\0') {
-      EXPECT_TRUE(dialogs_.errors.empty()) << c.typed;
-    } else {
-      ASSERT_EQ(dialogs_.errors.size(), 1U) << c.typed;
-      EXPECT_EQ(dialogs_.errors[0].text, QString::fromUtf8(c.error));
+    EXPECT_EQ(edit->text(), QString::fromUtf8(c.shown)) << c.typed;
+    EXPECT_EQ(w->optionNotice(c.field)->text(), QString::fromUtf8(c.notice)) << c.typed;
+    EXPECT_EQ(edit->styleSheet() != plain, c.marked) << c.typed;
+    EXPECT_EQ(w->explorer().settings().texts[Index(runField[static_cast<int>(c.field)])], c.used)
+        << c.typed;
+    EXPECT_TRUE(dialogs_.errors.empty()) << c.typed;
+    if (c.marked) {  // corrected, the mark and the notice go
+      edit->setText(QStringLiteral("1"));
+      w->ApplyOptions();
+      EXPECT_EQ(edit->styleSheet(), plain) << c.typed;
+      EXPECT_EQ(w->optionNotice(c.field)->text(), QString()) << c.typed;
     }
   }
 }
 
-struct CopyCase {
-  const char* separator;
-  const char* startValues;  // the default selection
-  const char* afterKeys;    // after Right, Right, Up
+TEST_F(ExplorerWindowTest, CopyValuesGivesLinesForTheFieldsAndTheCommandLines) {
+  const auto w = Open(",");
+  ASSERT_TRUE(WaitForMap(*w));
+  QTest::mouseClick(w->copyButton(), Qt::LeftButton);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(),
+            QStringLiteral("Startgeschwindigkeit ( km/s ) = 3,088\n"
+                           "Startwinkel ( Grad ) = 226,0\n"
+                           "Flugdauer ( Tage ) = 10,00\n"
+                           "Bremsfaktor = 1,0\n"
+                           "Bremsen ( Stunden seit Start ) = 66,0\n"
+                           "orvask --speed 3.088 --angle 226.0 --days 10.00 --brake 1.0 "
+                           "--brake-hours 66.0\n"
+                           "orvask-cli summary --speed 3.088 --angle 226.0 --days 10.00 "
+                           "--brake 1.0 --brake-hours 66.0\n"));
+  w->mapView()->setFocus();
+  for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Up})
+    QTest::keyClick(w->mapView(), key);
+  QTest::keyClick(w->mapView(), Qt::Key_Return);
+  QTest::mouseClick(w->copyButton(), Qt::LeftButton);
+  EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith(
+      QStringLiteral("Startgeschwindigkeit ( km/s ) = 3,100\nStartwinkel ( Grad ) = 226,5\n")));
+  const GridPoint p = w->explorer().grid().Point(20 * 40 + 21);  // 3.100, 226.5
+  Program render(".");
+  render.Run(WithStart(w->explorer().settings(), p.speed, p.angle).texts);
+  EXPECT_TRUE(w->shownViews().transfer.image() == render.views.transfer.image());
+}
+
+struct Started {
+  QString program;
+  QStringList arguments;
 };
 
-TEST_F(ExplorerWindowTest, CopyValuesGivesTheFieldTextsOfTheLocale) {
-  const CopyCase cases[] = {{",", "3,088\n226,0", "3,100\n226,5"},
-                            {".", "3.088\n226.0", "3.100\n226.5"}};
-  for (const CopyCase& c : cases) {
-    const auto w = Open(c.separator);
-    ASSERT_TRUE(WaitForMap(*w));
-    QTest::mouseClick(w->copyButton(), Qt::LeftButton);
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8(c.startValues));
-    w->mapView()->setFocus();
-    for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Up})
-      QTest::keyClick(w->mapView(), key);
-    QTest::keyClick(w->mapView(), Qt::Key_Return);
-    QTest::mouseClick(w->copyButton(), Qt::LeftButton);
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8(c.afterKeys));
-    const GridPoint p = w->explorer().grid().Point(20 * 40 + 21);  // 3.100, 226.5
-    Program render(".");
-    render.Run(WithStart(w->explorer().settings(), p.speed, p.angle).texts);
-    EXPECT_TRUE(w->shownViews().transfer.image() == render.views.transfer.image());
+TEST_F(ExplorerWindowTest, OpenInMainWindowStartsItWithTheCellsValuesAndTheOptions) {
+  std::vector<Started> started;
+  ExplorerWindowSetup setup;
+  setup.sweep.jobs = 4;
+  setup.sweep.refine = false;
+  setup.sweep.runPoint = runs_.Runner();
+  setup.sweep.memo = memo_;
+  setup.mainWindowProgram = QStringLiteral("/opt/orvask/bin/orvask");
+  setup.startProgram = [&](const QString& program, const QStringList& arguments) {
+    started.push_back({program, arguments});
+    return true;
+  };
+  ExplorerWindow w(dialogs_, setup);
+  w.show();
+  ASSERT_TRUE(WaitForMap(w));
+  w.daysEdit()->setText(QStringLiteral("12,5"));
+  w.ApplyOptions();
+  ASSERT_TRUE(WaitForMap(w));
+  QTest::mouseClick(w.mapView(), Qt::LeftButton, {}, w.mapView()->CellCentre(17 * 40 + 20));
+  QTest::mouseClick(w.openButton(), Qt::LeftButton);
+  // The same from the cell's context menu.
+  w.CellMenu(3 * 40 + 2)->actions().at(1)->trigger();
+  ASSERT_EQ(started.size(), 2U);
+  EXPECT_EQ(started[0].program, QStringLiteral("/opt/orvask/bin/orvask"));
+  EXPECT_EQ(started[0].arguments,
+            QStringList({"--speed", "3.085", "--angle", "226.0", "--days", "12.50", "--brake",
+                         "1.0", "--brake-hours", "66.0"}));
+  EXPECT_EQ(started[1].arguments,
+            QStringList({"--speed", "3.015", "--angle", "217.0", "--days", "12.50", "--brake",
+                         "1.0", "--brake-hours", "66.0"}));
+}
+
+TEST_F(ExplorerWindowTest, AfterCancelTheMapCountsOnlyTheComputedFlights) {
+  runs_.pause = 5ms;
+  const auto w = Open();
+  // Past the coarsest level, so that the map shows filled-in cells.
+  ASSERT_TRUE(WaitFor(*w, [&] { return runs_.started >= 150; }));
+  QTest::mouseClick(w->cancelButton(), Qt::LeftButton);
+  const std::int64_t done = w->explorer().done();
+  ASSERT_LT(done, 1600);
+  ASSERT_TRUE(w->explorer().picture());
+  EXPECT_NE(static_cast<std::int64_t>(w->explorer().picture()->table.rows.size()), done);
+  std::array<std::int64_t, kOutcomeClasses> counts{};
+  for (std::int64_t k = 0; k < w->explorer().grid().size(); ++k) {
+    if (const std::optional<SweepRow>& row = w->explorer().Row(k))
+      ++counts[static_cast<std::size_t>(row->outcome)];
   }
+  EXPECT_EQ(std::accumulate(counts.begin(), counts.end(), std::int64_t{0}), done);
+  EXPECT_EQ(w->subtitle().rfind(std::to_string(done) + " von 1600 Flügen berechnet", 0), 0U)
+      << w->subtitle();
+  // What the map shows: the legend with those counts, without the classes no run had.
+  SweepMapStyle style;
+  style.layout = SweepMapLayoutFor(w->mapView()->width(), w->mapView()->height());
+  style.layout.plotTop += 18;  // below the subtitle's second line
+  style.layout.barTop += 18;
+  style.subtitle = w->subtitle();
+  style.counts = counts;
+  style.omitEmptyClasses = true;
+  EXPECT_TRUE(w->mapView()->picture() ==
+              DrawSweepMap(w->explorer().picture()->table, SweepMapKind::Outcome, style).image());
+}
+
+TEST_F(ExplorerWindowTest, AZoomBelowTheFinestStepsPushesNothingAndSaysSo) {
+  ExplorerWindowSetup setup;
+  setup.sweep.jobs = 4;
+  setup.sweep.refine = false;
+  setup.sweep.runPoint = runs_.Runner();
+  setup.sweep.memo = memo_;
+  setup.grid = SweepGrid{ParseGridAxis("speed", "3.000:3.039:0.001", Field::StartGeschw),
+                         ParseGridAxis("angle", "216.0:219.9:0.1", Field::StartWinkel)};
+  ExplorerWindow w(dialogs_, setup);
+  w.show();
+  ASSERT_TRUE(WaitForMap(w));
+  MapView* map = w.mapView();
+  const QPoint from = map->CellCentre(10 * 40 + 10);
+  const QPoint to = map->CellCentre(12 * 40 + 11);
+  QTest::mousePress(map, Qt::LeftButton, {}, from);
+  QMouseEvent move(QEvent::MouseMove, to, map->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(map, &move);
+  QTest::mouseRelease(map, Qt::LeftButton, {}, to);
+  EXPECT_FALSE(w.backButton()->isEnabled());
+  EXPECT_EQ(w.explorer().grid().speed.Spec(), "3.000:3.039:0.001");
+  EXPECT_TRUE(w.taskText().startsWith(QStringLiteral("Feiner geht es nicht")))
+      << w.taskText().toStdString();
+}
+
+QByteArray FileBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The grid alone, and refined until no cell splits: `sweep` and `sweep --refine`.
+TEST_F(ExplorerWindowTest, SavedMapAndTableHaveTheBytesOfTheCommandLinesSweep) {
+  for (const bool refine : {false, true}) {
+    ExplorerWindowSetup setup;
+    setup.sweep.jobs = 4;
+    setup.sweep.refine = refine;
+    setup.sweep.memo = memo_;  // real runs
+    setup.grid = SweepGrid{ParseGridAxis("speed", "3.080:3.090:0.005", Field::StartGeschw),
+                           ParseGridAxis("angle", "225.0:227.0:1.0", Field::StartWinkel)};
+    ExplorerWindow w(dialogs_, setup);
+    w.show();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    EXPECT_FALSE(w.SaveTableCsv(dir.filePath(QStringLiteral("early.csv"))).isEmpty());
+    ASSERT_TRUE(WaitFor(w, [&] {
+      return w.explorer().picture() && w.explorer().picture()->complete &&
+             !w.explorer().computing();
+    }));
+    EXPECT_TRUE(w.saveMapButton()->isEnabled());
+    EXPECT_EQ(w.explorer().refinedLevels() > 0, refine);
+    struct Case {
+      int kindIndex;
+      const char* map;
+    };
+    for (const Case c : {Case{0, "outcome"}, Case{1, "moon"}}) {
+      w.mapKindBox()->setCurrentIndex(c.kindIndex);
+      const QString csv = dir.filePath(QStringLiteral("explorer.csv"));
+      const QString png = dir.filePath(QStringLiteral("explorer.png"));
+      EXPECT_EQ(w.SaveTableCsv(csv), QString());
+      EXPECT_EQ(w.SaveMapPng(png), QString());
+      QStringList args{"sweep",
+                       "--speed",
+                       "3.080:3.090:0.005",
+                       "--angle",
+                       "225.0:227.0:1.0",
+                       "--days",
+                       "10",
+                       "--brake",
+                       "1.0",
+                       "--brake-hours",
+                       "66.0",
+                       "--quiet",
+                       "--map",
+                       c.map,
+                       "--csv",
+                       dir.filePath("cli.csv"),
+                       "--png",
+                       dir.filePath("cli.png")};
+      if (refine)
+        args << "--refine"
+             << "30";
+      QProcess cli;
+      cli.start(QStringLiteral(ORVASK_CLI_PATH), args);
+      ASSERT_TRUE(cli.waitForFinished(60000));
+      ASSERT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
+      EXPECT_FALSE(FileBytes(csv).isEmpty());
+      EXPECT_EQ(FileBytes(csv), FileBytes(dir.filePath("cli.csv"))) << c.map << refine;
+      EXPECT_TRUE(FileBytes(png) == FileBytes(dir.filePath("cli.png"))) << c.map << refine;
+    }
+  }
+}
+
+TEST_F(ExplorerWindowTest, FitsASmallScreenAndKeepsItsLayoutWhenTextsChange) {
+  const auto w = Open();
+  ASSERT_TRUE(WaitForMap(*w));
+  EXPECT_LE(w->minimumSizeHint().width(), 1280);
+  EXPECT_LE(w->minimumSizeHint().height(), 720);
+  w->resize(1280, 720);
+  QCoreApplication::processEvents();
+  const auto geometries = [&] {
+    std::vector<QRect> g;
+    for (QWidget* c : std::initializer_list<QWidget*>{
+             w->openButton(), w->copyButton(), w->findButton(), w->cancelButton(), w->backButton(),
+             w->daysEdit(), w->mapView(), w->flightViews()})
+      g.push_back(c->geometry());
+    return g;
+  };
+  const std::vector<QRect> before = geometries();
+  // Flights with summaries of other lengths, a long notice, hover texts.
+  for (const std::int64_t cell :
+       {std::int64_t{0}, std::int64_t{17 * 40 + 20}, std::int64_t{1599}}) {
+    QTest::mouseClick(w->mapView(), Qt::LeftButton, {}, w->mapView()->CellCentre(cell));
+    QTest::mouseMove(w->mapView(), w->mapView()->CellCentre(cell));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(geometries(), before) << cell;
+  }
+  w->daysEdit()->setText(QStringLiteral("zwölfeinhalb Tage oder so ungefähr"));
+  w->ApplyOptions();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(geometries(), before);
+  EXPECT_EQ(w->size(), QSize(1280, 720));
+  // The map is drawn at the size it is shown.
+  EXPECT_EQ(w->mapView()->picture().size(), w->mapView()->size());
 }
 
 // From a zoom that does not hold it, the targeter's answer for the selected values: out to the
@@ -290,7 +515,7 @@ TEST_F(ExplorerWindowTest, FindFreeReturnSelectsTheExactAnswer) {
   QTest::mouseClick(w->findButton(), Qt::LeftButton);
   ASSERT_TRUE(WaitFor(
       *w, [&] { return !w->finding(); }, 60s));
-  EXPECT_EQ(w->statusText().toStdString(),
+  EXPECT_EQ(w->taskText().toStdString(),
             "Freie Rückkehr gefunden: 3,10378766066476961642 km/s, 224,362605714990191785°: "
             "Periselen 150,0 km, Perigäum 40,0 km, hinter dem Mond, freie Rückkehr");
   EXPECT_FALSE(w->explorer().canGoBack());
@@ -298,8 +523,14 @@ TEST_F(ExplorerWindowTest, FindFreeReturnSelectsTheExactAnswer) {
   EXPECT_TRUE(w->summaryText().contains(
       QStringLiteral("Startgeschwindigkeit ( km/s ) = 3,104 (genau 3,10378766066476961642)")));
   QTest::mouseClick(w->copyButton(), Qt::LeftButton);
-  EXPECT_EQ(QGuiApplication::clipboard()->text(),
-            QStringLiteral("3,10378766066476961642\n224,362605714990191785"));
+  const QString copied = QGuiApplication::clipboard()->text();
+  EXPECT_TRUE(
+      copied.startsWith(QStringLiteral("Startgeschwindigkeit ( km/s ) = 3,10378766066476961642\n"
+                                       "Startwinkel ( Grad ) = 224,362605714990191785\n")))
+      << copied.toStdString();
+  EXPECT_TRUE(copied.contains(
+      QStringLiteral("\norvask --speed 3.10378766066476961642 --angle 224.362605714990191785 ")))
+      << copied.toStdString();
   EXPECT_TRUE(dialogs_.errors.empty());
 }
 

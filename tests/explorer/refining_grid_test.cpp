@@ -33,6 +33,28 @@ TEST(RefiningGrid, OrderTakesEveryPointOnceCoarsestFirst) {
   EXPECT_EQ(FineIndex(g, 4, 11), 4 * 40 + 4);
 }
 
+// Five values per axis: the strides 4 and 2 leave a last value that is also the grid's.
+TEST(RefiningGrid, LevelsOfAFiveByFiveGridEndOnItsLastValues) {
+  const SweepGrid g = Grid("3.080:3.100:0.005", "224.0:228.0:1.0");
+  const std::vector<std::optional<SweepRow>> none(25);
+  const std::vector<std::int64_t> order = RefiningOrder(g, none);
+  ASSERT_EQ(order.size(), 25U);
+  EXPECT_EQ(std::set<std::int64_t>(order.begin(), order.end()).size(), 25U);
+  EXPECT_EQ(std::vector<std::int64_t>(order.begin(), order.begin() + 9),
+            (std::vector<std::int64_t>{0, 4, 20, 24, 2, 10, 12, 14, 22}));
+  struct Case {
+    std::int64_t stride;
+    const char* speed;
+    std::int64_t levelIndex, gridIndex;
+  };
+  for (const Case c : {Case{4, "3.080:3.100:0.020", 3, 24}, Case{4, "3.080:3.100:0.020", 1, 4},
+                       Case{2, "3.080:3.100:0.010", 5, 14}, Case{2, "3.080:3.100:0.010", 8, 24},
+                       Case{1, "3.080:3.100:0.005", 13, 13}}) {
+    EXPECT_EQ(LevelGrid(g, c.stride).speed.Spec(), c.speed) << c.stride;
+    EXPECT_EQ(FineIndex(g, c.stride, c.levelIndex), c.gridIndex) << c.stride << " " << c.levelIndex;
+  }
+}
+
 TEST(RefiningGrid, PictureShowsTheFirstIncompleteLevelFilledFromTheCoarserOne) {
   const SweepGrid g = Grid("3.000:3.015:0.005", "220.0:221.5:0.5");  // 4 × 4
   std::vector<std::optional<SweepRow>> rows(16);
@@ -86,6 +108,46 @@ TEST(RefiningGrid, ZoomedAxisIsAsFineAsTheUnitAllows) {
     const GridAxis z = ZoomedAxis(a, c.from, c.to, c.count);
     EXPECT_LE(z.count, c.count) << c.spec;
     EXPECT_EQ(z.Spec(), c.spec);
+  }
+}
+
+struct ZoomedGridCase {
+  const char* speed;
+  const char* angle;
+  std::int64_t i0, i1, j0, j1;  // corners in the grid's indices
+  const char* zoomedSpeed;      // empty: no zoom
+  const char* zoomedAngle;
+};
+
+TEST(RefiningGrid, ZoomedGridWidensSmallRangesAndRefusesWhatIsNoFiner) {
+  const char* speed = "3.000:3.195:0.005";
+  const char* angle = "216.0:235.5:0.5";
+  const ZoomedGridCase cases[] = {
+      {speed, angle, 8, 16, 10, 30, "3.040:3.080:0.002", "221.0:230.9:0.3"},
+      {speed, angle, 16, 8, 30, 10, "3.040:3.080:0.002", "221.0:230.9:0.3"},
+      // One cell: widened round it to the whole cells within 39 units, at the unit at once.
+      {speed, angle, 10, 10, 20, 20, "3.035:3.070:0.001", "224.5:228.0:0.1"},
+      // Also from a map at twice the unit (41 values at the unit would be too many).
+      {"3.000:3.078:0.002", angle, 10, 10, 20, 20, "3.002:3.040:0.001", "224.5:228.0:0.1"},
+      // At an edge the widening goes inwards.
+      {speed, angle, 0, 0, 39, 39, "3.000:3.035:0.001", "232.0:235.5:0.1"},
+      // Nearly the whole map: neither axis finer.
+      {speed, angle, 0, 38, 0, 39, "", ""},
+      // At the finest steps of both fields nothing is finer.
+      {"3.000:3.039:0.001", "216.0:219.9:0.1", 10, 12, 10, 11, "", ""},
+      // The speed at its finest, the angle finer: the speed's range stays whole.
+      {"3.000:3.039:0.001", angle, 10, 12, 10, 20, "3.000:3.039:0.001", "221.0:226.0:0.2"},
+  };
+  for (const ZoomedGridCase& c : cases) {
+    const std::optional<SweepGrid> z =
+        ZoomedGrid(Grid(c.speed, c.angle), c.i0, c.i1, c.j0, c.j1, 40);
+    if (*c.zoomedSpeed == '\0') {
+      EXPECT_FALSE(z) << c.speed << " " << c.i0;
+      continue;
+    }
+    ASSERT_TRUE(z) << c.speed << " " << c.i0;
+    EXPECT_EQ(z->speed.Spec(), c.zoomedSpeed) << c.i0;
+    EXPECT_EQ(z->angle.Spec(), c.zoomedAngle) << c.i0;
   }
 }
 

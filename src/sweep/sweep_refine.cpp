@@ -1,0 +1,248 @@
+#include "sweep/sweep_refine.hpp"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "run/number_text.hpp"
+
+namespace orvask {
+namespace {
+
+constexpr int kSpeedDecimals = 3;  // the fields' resolution
+constexpr int kAngleDecimals = 1;
+
+// An axis at `decimals` with step 1 from the first value to the last; an axis finer than that
+// resolution stays as it is. `scale` becomes the grid step in units of the fine one.
+GridAxis FineAxis(const GridAxis& a, int decimals, std::int64_t& scale) {
+  if (a.decimals > decimals) {
+    scale = 1;
+    return a;
+  }
+  std::int64_t factor = 1;
+  for (int d = a.decimals; d < decimals; ++d)
+    factor *= 10;
+  scale = a.step * factor;
+  GridAxis f;
+  f.first = a.first * factor;
+  f.step = 1;
+  f.count = (a.count - 1) * scale + 1;
+  f.decimals = decimals;
+  return f;
+}
+
+// The two halves of [lo, hi], the first the larger.
+std::pair<std::int64_t, std::int64_t> FirstHalf(std::int64_t lo, std::int64_t hi) {
+  return {lo, lo + (hi - lo + 2) / 2 - 1};
+}
+
+}  // namespace
+
+SweepRefinement::SweepRefinement(const SweepGrid& grid) {
+  std::int64_t si = 1;
+  std::int64_t sj = 1;
+  fine_ = {FineAxis(grid.speed, kSpeedDecimals, si), FineAxis(grid.angle, kAngleDecimals, sj)};
+  rows_.resize(static_cast<std::size_t>(fine_.size()));
+  cellAt_.resize(static_cast<std::size_t>(fine_.size()));
+  const auto range = [](std::int64_t k, std::int64_t step, std::int64_t count) {
+    const std::int64_t lo = std::max<std::int64_t>(0, k * step - step / 2);
+    return std::pair{lo, std::min(count - 1, k * step - step / 2 + step - 1)};
+  };
+  for (std::int64_t k = 0; k < grid.size(); ++k) {
+    const std::int64_t i = k / grid.angle.count;
+    const std::int64_t j = k % grid.angle.count;
+    const auto [i0, i1] = range(i, si, fine_.speed.count);
+    const auto [j0, j1] = range(j, sj, fine_.angle.count);
+    const std::int64_t point = i * si * fine_.angle.count + j * sj;
+    cells_.push_back({i0, i1, j0, j1, point, point});
+    Paint(cells_.size() - 1);
+  }
+}
+
+std::int64_t SweepRefinement::FineIndexOf(std::int64_t gridIndex) const {
+  return cells_.at(static_cast<std::size_t>(gridIndex)).point;
+}
+
+void SweepRefinement::Paint(std::size_t cell) {
+  const Cell& c = cells_[cell];
+  for (std::int64_t i = c.i0; i <= c.i1; ++i) {
+    for (std::int64_t j = c.j0; j <= c.j1; ++j)
+      cellAt_[static_cast<std::size_t>(i * fine_.angle.count + j)] =
+          static_cast<std::int32_t>(cell);
+  }
+}
+
+void SweepRefinement::Take(std::int64_t fineIndex, SweepRow row) {
+  rows_.at(static_cast<std::size_t>(fineIndex)) = std::move(row);
+  const Cell& c = cells_[static_cast<std::size_t>(cellAt_[static_cast<std::size_t>(fineIndex)])];
+  if (c.point == fineIndex)
+    cells_[static_cast<std::size_t>(cellAt_[static_cast<std::size_t>(fineIndex)])].shown =
+        fineIndex;
+}
+
+bool SweepRefinement::Complete() const {
+  return std::all_of(cells_.begin(), cells_.end(), [&](const Cell& c) {
+    return rows_[static_cast<std::size_t>(c.point)].has_value();
+  });
+}
+
+const SweepRow& SweepRefinement::ShownRow(std::int64_t fineIndex) const {
+  const Cell& c = cells_[static_cast<std::size_t>(cellAt_.at(static_cast<std::size_t>(fineIndex)))];
+  return *rows_[static_cast<std::size_t>(c.shown)];
+}
+
+OutcomeClass SweepRefinement::ClassAt(std::int64_t i, std::int64_t j) const {
+  const Cell& c = cells_[static_cast<std::size_t>(
+      cellAt_[static_cast<std::size_t>(i * fine_.angle.count + j)])];
+  return rows_[static_cast<std::size_t>(c.point)]->outcome;
+}
+
+bool SweepRefinement::BordersAnotherClass(const Cell& c) const {
+  const OutcomeClass own = rows_[static_cast<std::size_t>(c.point)]->outcome;
+  for (std::int64_t i = c.i0; i <= c.i1; ++i) {
+    if ((c.j0 > 0 && ClassAt(i, c.j0 - 1) != own) ||
+        (c.j1 + 1 < fine_.angle.count && ClassAt(i, c.j1 + 1) != own))
+      return true;
+  }
+  for (std::int64_t j = c.j0; j <= c.j1; ++j) {
+    if ((c.i0 > 0 && ClassAt(c.i0 - 1, j) != own) ||
+        (c.i1 + 1 < fine_.speed.count && ClassAt(c.i1 + 1, j) != own))
+      return true;
+  }
+  return false;
+}
+
+std::vector<GridPoint> SweepRefinement::Split() {
+  if (!Complete())
+    throw std::logic_error("a refinement splits only when every cell has its run");
+  std::vector<std::size_t> splitting;
+  for (std::size_t k = 0; k < cells_.size(); ++k) {
+    const Cell& c = cells_[k];
+    if ((c.i1 > c.i0 || c.j1 > c.j0) && BordersAnotherClass(c))
+      splitting.push_back(k);
+  }
+  std::vector<std::int64_t> points;
+  for (const std::size_t k : splitting) {
+    const Cell parent = cells_[k];
+    const std::int64_t pi = parent.point / fine_.angle.count;
+    const std::int64_t pj = parent.point % fine_.angle.count;
+    std::vector<std::pair<std::int64_t, std::int64_t>> is{{parent.i0, parent.i1}};
+    std::vector<std::pair<std::int64_t, std::int64_t>> js{{parent.j0, parent.j1}};
+    if (parent.i1 > parent.i0) {
+      const auto [lo, mid] = FirstHalf(parent.i0, parent.i1);
+      is = {{lo, mid}, {mid + 1, parent.i1}};
+    }
+    if (parent.j1 > parent.j0) {
+      const auto [lo, mid] = FirstHalf(parent.j0, parent.j1);
+      js = {{lo, mid}, {mid + 1, parent.j1}};
+    }
+    bool first = true;
+    for (const auto& [i0, i1] : is) {
+      for (const auto& [j0, j1] : js) {
+        const std::int64_t i = pi >= i0 && pi <= i1 ? pi : i0 + (i1 - i0) / 2;
+        const std::int64_t j = pj >= j0 && pj <= j1 ? pj : j0 + (j1 - j0) / 2;
+        const std::int64_t point = i * fine_.angle.count + j;
+        const Cell child{i0, i1, j0, j1, point, parent.point};
+        std::size_t at = k;
+        if (first) {
+          cells_[k] = child;
+        } else {
+          cells_.push_back(child);
+          at = cells_.size() - 1;
+        }
+        first = false;
+        Paint(at);
+        if (!rows_[static_cast<std::size_t>(point)])
+          points.push_back(point);
+        else
+          cells_[at].shown = point;
+      }
+    }
+  }
+  std::sort(points.begin(), points.end());
+  std::vector<GridPoint> out;
+  out.reserve(points.size());
+  for (const std::int64_t p : points)
+    out.push_back(fine_.Point(p));
+  return out;
+}
+
+SweepTable SweepRefinement::FineTable(const std::string& fixedOptions) const {
+  std::vector<SweepRow> rows;
+  rows.reserve(static_cast<std::size_t>(fine_.size()));
+  for (std::int64_t k = 0; k < fine_.size(); ++k) {
+    const Cell& c = cells_[static_cast<std::size_t>(cellAt_[static_cast<std::size_t>(k)])];
+    SweepRow row = *rows_[static_cast<std::size_t>(c.shown)];
+    row.point = fine_.Point(k);
+    rows.push_back(std::move(row));
+  }
+  return MakeSweepTable({fine_, fixedOptions}, std::nullopt, rows);
+}
+
+SweepTable RunRefinement(const SweepGrid& grid, SweepJob job, int levels,
+                         const std::string& fixedOptions, std::vector<SweepRow>& rows,
+                         std::shared_ptr<EarthMoonMemo> memo) {
+  SweepRefinement refinement(grid);
+  for (const SweepRow& row : rows)
+    refinement.Take(refinement.FineIndexOf(row.point.index), row);
+  for (int level = 0; level < levels; ++level) {
+    job.points = refinement.Split();
+    if (job.points.empty())
+      break;
+    for (SweepRow& row : RunSweep(job, {}, nullptr, memo)) {
+      const std::int64_t fine = row.point.index;
+      SweepRow numbered = row;
+      numbered.point.index = static_cast<std::int64_t>(rows.size());
+      rows.push_back(std::move(numbered));
+      refinement.Take(fine, std::move(row));
+    }
+  }
+  return refinement.FineTable(fixedOptions);
+}
+
+std::string RefinedMapSubtitle(const SweepTable& table, const SweepTable& fine) {
+  const SweepGrid& g = fine.header.grid;
+  return FormatInteger(static_cast<std::int64_t>(table.rows.size())) + " Flüge, verfeinert auf " +
+         FormatInteger(g.speed.count) + " × " + FormatInteger(g.angle.count) + " Zellen; " +
+         table.header.fixedOptions;
+}
+
+void CheckRefinedRows(const SweepTable& table, const std::string& name) {
+  const SweepGrid& grid = table.header.grid;
+  SweepRefinement refinement(grid);
+  const auto run = [](const TableRow& r, const GridPoint& p) {
+    SweepRow row;
+    row.point = p;
+    row.outcome = r.outcome;
+    return row;
+  };
+  std::size_t next = 0;
+  for (; next < table.rows.size() && table.rows[next].index < grid.size(); ++next) {
+    const TableRow& r = table.rows[next];
+    refinement.Take(refinement.FineIndexOf(r.index), run(r, grid.Point(r.index)));
+  }
+  const auto where = [&](std::size_t row) {
+    return name + " line " + FormatInteger(static_cast<std::int64_t>(row) + 2) + ": ";
+  };
+  for (int level = 1; level <= table.refine && next < table.rows.size(); ++level) {
+    for (const GridPoint& p : refinement.Split()) {
+      if (next == table.rows.size()) {
+        throw std::invalid_argument(name + ": the refinement's level " + FormatInteger(level) +
+                                    " ends before its runs do");
+      }
+      const TableRow& r = table.rows[next];
+      const std::size_t comma = r.text.find(',');
+      const std::string point = p.speed + ',' + p.angle + ',';
+      if (r.text.compare(comma + 1, point.size(), point) != 0) {
+        throw std::invalid_argument(where(next) + "not the refined run the level " +
+                                    FormatInteger(level) + " asks for (" + p.speed + " km/s, " +
+                                    p.angle + "°)");
+      }
+      refinement.Take(p.index, run(r, p));
+      ++next;
+    }
+  }
+  if (next != table.rows.size())
+    throw std::invalid_argument(where(next) + "a row beyond the refinement's runs");
+}
+
+}  // namespace orvask

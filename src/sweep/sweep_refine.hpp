@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sweep/sweep_grid.hpp"
+#include "sweep/sweep_outcome.hpp"
+#include "sweep/sweep_runner.hpp"
+#include "sweep/sweep_table.hpp"
+
+// Adaptive refinement of a uniform sweep: each grid point stands for its cell; the cells whose
+// neighbours end in another class are split into 2 × 2, again and again, down to the fields'
+// resolution (0.001 km/s, 0.1°). The points are those of the fine grid at that resolution
+// between the grid's first and last values.
+
+namespace orvask {
+
+// The most levels a refinement is asked for (each halves the cells).
+inline constexpr int kMaxRefineLevels = 30;
+
+class SweepRefinement {
+ public:
+  // A cell: fine indices [i0, i1] × [j0, j1] (speed, angle) and the fine point whose run it
+  // shows.
+  struct Cell {
+    std::int64_t i0 = 0, i1 = 0, j0 = 0, j1 = 0;
+    std::int64_t point = 0;  // fine index of its run
+    std::int64_t shown = 0;  // the run shown until its own is in: its own or its parent's
+  };
+
+  // One cell per point of `grid`, none run yet.
+  explicit SweepRefinement(const SweepGrid& grid);
+
+  const SweepGrid& fine() const { return fine_; }
+  const std::vector<Cell>& cells() const { return cells_; }
+  // The fine index of a point of the grid.
+  std::int64_t FineIndexOf(std::int64_t gridIndex) const;
+
+  // The row of the run of fine point `fineIndex`.
+  void Take(std::int64_t fineIndex, SweepRow row);
+  // Every cell has the row of its own point.
+  bool Complete() const;
+  // The row of fine point `fineIndex`, once run.
+  const std::optional<SweepRow>& RowAt(std::int64_t fineIndex) const {
+    return rows_.at(static_cast<std::size_t>(fineIndex));
+  }
+  // The row the cell holding fine point `fineIndex` shows.
+  const SweepRow& ShownRow(std::int64_t fineIndex) const;
+
+  // Splits each cell larger than one fine point that borders a cell of another class (all cells
+  // must be complete): 2 × 2, or 1 × 2 where a side is one point already. A new cell keeps the
+  // parent's point where it lies inside, else stands for its middle. Gives the points still to
+  // run, in fine order, as points of the fine grid; none when nothing is split.
+  std::vector<GridPoint> Split();
+
+  // The fine grid's table: every fine point with the row its cell shows.
+  SweepTable FineTable(const std::string& fixedOptions) const;
+
+ private:
+  OutcomeClass ClassAt(std::int64_t i, std::int64_t j) const;
+  bool BordersAnotherClass(const Cell& c) const;
+  void Paint(std::size_t cell);
+
+  SweepGrid fine_;
+  std::vector<Cell> cells_;
+  std::vector<std::int32_t> cellAt_;           // fine index → cell
+  std::vector<std::optional<SweepRow>> rows_;  // fine index → its run's row
+};
+
+// Refines the sweep of `grid` whose rows (in grid order) are `rows` up to `levels` times, each
+// level's points run as `job` runs them: the refined rows are appended to `rows`, numbered on
+// from the grid's size in the order of their levels and fine points. Gives the table of the
+// finest cells.
+SweepTable RunRefinement(const SweepGrid& grid, SweepJob job, int levels,
+                         const std::string& fixedOptions, std::vector<SweepRow>& rows,
+                         std::shared_ptr<EarthMoonMemo> memo = nullptr);
+
+// The subtitle of the map of a refined table (`table`, its grid's and its refined rows) drawn
+// from its finest cells `fine`: the runs, the cells and the fixed options.
+std::string RefinedMapSubtitle(const SweepTable& table, const SweepTable& fine);
+
+// Checks that the rows of `table` after its grid's are the runs its refinement asks for, level
+// by level in fine order; throws std::invalid_argument naming `name` and the line.
+void CheckRefinedRows(const SweepTable& table, const std::string& name);
+
+}  // namespace orvask

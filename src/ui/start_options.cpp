@@ -1,0 +1,92 @@
+#include "ui/start_options.hpp"
+
+#include <QLineEdit>
+#include <string_view>
+
+#include "run/number_text.hpp"
+#include "ui/Unit1.hpp"
+
+namespace orvask {
+namespace {
+
+struct FieldOption {
+  std::string_view name;
+  Field field;
+};
+constexpr std::array kFieldOptions = {
+    FieldOption{"--speed", Field::StartGeschw}, FieldOption{"--angle", Field::StartWinkel},
+    FieldOption{"--days", Field::Flugdauer}, FieldOption{"--brake", Field::Brems},
+    FieldOption{"--brake-hours", Field::BremsLOI}};
+
+// The text with `separator` in place of either decimal separator.
+std::string WithSeparator(const std::string& text, std::string_view separator) {
+  std::string out;
+  for (const char c : text) {
+    if (c == '.' || c == ',')
+      out += separator;
+    else
+      out += c;
+  }
+  return out;
+}
+
+}  // namespace
+
+const char* const kWindowUsage =
+    "usage: orvask [--speed KM_S] [--angle DEGREES] [--days DAYS] [--brake FACTOR]\n"
+    "              [--brake-hours H]\n"
+    "  the start values the window's fields begin with ('.' or ',' as decimal separator);\n"
+    "  without them the fields hold the defaults\n"
+    "  --help     print this and exit\n"
+    "  --version  print the version and exit\n";
+
+WindowOptions ParseWindowOptions(const std::vector<std::string>& args) {
+  WindowOptions o;
+  for (std::size_t at = 0; at < args.size(); ++at) {
+    const std::string& arg = args[at];
+    if (arg == "--help") {
+      o.help = true;
+      continue;
+    }
+    if (arg == "--version") {
+      o.version = true;
+      continue;
+    }
+    const std::string name = arg.substr(0, arg.find('='));
+    const FieldOption* option = nullptr;
+    for (const FieldOption& f : kFieldOptions) {
+      if (f.name == name)
+        option = &f;
+    }
+    if (option == nullptr)
+      throw WindowUsageError("unknown option '" + arg + "'");
+    std::string value;
+    if (name.size() < arg.size()) {
+      value = arg.substr(name.size() + 1);
+    } else if (at + 1 < args.size()) {
+      value = args[++at];
+    } else {
+      throw WindowUsageError(name + ": a number is missing");
+    }
+    std::optional<std::string>& text = o.texts[Index(option->field)];
+    if (text)
+      throw WindowUsageError(name + " is given twice");
+    try {
+      ParseReal(WithSeparator(value, "."), ".");
+    } catch (const ConversionError& e) {
+      throw WindowUsageError(name + ": " + e.what());
+    }
+    text = value;
+  }
+  return o;
+}
+
+void ApplyWindowOptions(const WindowOptions& options, TForm1& form) {
+  const std::string separator = TForm1::DecimalSeparator();
+  for (const FieldOption& f : kFieldOptions) {
+    if (const std::optional<std::string>& text = options.texts[Index(f.field)])
+      form.FieldEdit(f.field)->setText(QString::fromStdString(WithSeparator(*text, separator)));
+  }
+}
+
+}  // namespace orvask

@@ -1,0 +1,35 @@
+#include "ui/window_application.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace orvask {
+namespace {
+
+// Qt's messages while the platform is opened: its own about the display are dropped, a fatal one
+// (no platform could be opened) ends the program; others are written as usual.
+void OpeningMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type == QtFatalMsg) {
+    std::fprintf(stderr,
+                 "%s: no display to open the window on (set DISPLAY or WAYLAND_DISPLAY, or "
+                 "QT_QPA_PLATFORM=offscreen)\n",
+                 program_invocation_short_name);
+    std::_Exit(2);
+  }
+  if (context.category != nullptr && std::strncmp(context.category, "qt.qpa", 6) == 0)
+    return;
+  std::fputs(qPrintable(qFormatLogMessage(type, context, message) + QLatin1Char('\n')), stderr);
+}
+
+}  // namespace
+
+std::unique_ptr<QApplication> MakeWindowApplication(int& argc, char** argv) {
+  qInstallMessageHandler(OpeningMessage);
+  auto app = std::make_unique<QApplication>(argc, argv);
+  qInstallMessageHandler(nullptr);
+  return app;
+}
+
+}  // namespace orvask

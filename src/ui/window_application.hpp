@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QApplication>
+#include <memory>
+
+// The QApplication of a window program. Without a display Qt would print several lines and
+// abort; instead the program says so in one line on stderr and ends with status 2.
+
+namespace orvask {
+
+std::unique_ptr<QApplication> MakeWindowApplication(int& argc, char** argv);
+
+}  // namespace orvask

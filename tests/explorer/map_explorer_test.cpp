@@ -1,0 +1,224 @@
+// The explorer's map without a window: zoom, selection, cancel and the coarse levels, with a
+// point runner that flies nothing.
+
+#include "explorer/map_explorer.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <numeric>
+#include <thread>
+
+#include "run/number_text.hpp"
+#include "run/start_parameters.hpp"
+
+namespace orvask {
+namespace {
+
+using namespace std::chrono_literals;
+
+SweepGrid Grid(const char* speed, const char* angle) {
+  return {ParseGridAxis("speed", speed, Field::StartGeschw),
+          ParseGridAxis("angle", angle, Field::StartWinkel)};
+}
+
+SweepSettings Settings() {
+  SweepSettings s;
+  s.texts = DefaultParameterTexts(".");
+  s.texts[Index(Field::Flugdauer)] = "10.00";
+  return s;
+}
+
+// Free returns below 3.010 km/s, none above: one straight edge to refine.
+SweepRow EdgeRun(Simulation&, const SweepSettings&, const GridPoint& p) {
+  SweepRow row;
+  row.point = p;
+  row.outcome =
+      ParseReal(p.speed, ".") < 3.0095L ? OutcomeClass::FreeReturn : OutcomeClass::NoReturn;
+  return row;
+}
+
+std::shared_ptr<EarthMoonMemo> Memo() {
+  static const std::shared_ptr<EarthMoonMemo> memo = FilledMemo();
+  return memo;
+}
+
+ExplorerSetup Runs(bool refine, PointRunner run = EdgeRun) {
+  ExplorerSetup setup;
+  setup.jobs = 1;
+  setup.refine = refine;
+  setup.runPoint = std::move(run);
+  setup.memo = Memo();
+  return setup;
+}
+
+void RunToEnd(MapExplorer& e) {
+  const auto until = std::chrono::steady_clock::now() + 30s;
+  while (e.computing() && std::chrono::steady_clock::now() < until) {
+    e.Poll();
+    std::this_thread::sleep_for(1ms);
+  }
+  ASSERT_FALSE(e.computing());
+}
+
+std::int64_t Last(const MapExplorer& e) {
+  return e.picture()->table.header.grid.size() - 1;
+}
+
+TEST(MapExplorer, ZoomOnTheLastCellStaysInsideTheGrid) {
+  MapExplorer e(DefaultExplorerGrid(), Settings(), Runs(false));
+  RunToEnd(e);
+  ASSERT_TRUE(e.Zoom(Last(e), Last(e)));
+  // Widened round the cell, within the grid, to the whole cells that 40 of the fields' units
+  // span: at the unit at once, ending at the grid's last values.
+  EXPECT_EQ(e.grid().speed.Spec(), "3.160:3.195:0.001");
+  EXPECT_EQ(e.grid().angle.Spec(), "232.0:235.5:0.1");
+  EXPECT_TRUE(e.atFinestSteps());
+  RunToEnd(e);
+  EXPECT_EQ(e.done(), 36 * 36);
+  EXPECT_EQ(e.total(), 36 * 36);
+  // Finer it does not get: nothing is pushed.
+  EXPECT_FALSE(e.Zoom(Last(e), Last(e)));
+  e.Back();
+  e.Back();
+  EXPECT_FALSE(e.canGoBack());
+  EXPECT_EQ(e.grid().speed.Spec(), "3.000:3.195:0.005");
+}
+
+TEST(MapExplorer, ArrowKeysStopAtTheEdges) {
+  struct Case {
+    const char* speed;
+    const char* angle;
+    int di, dj;
+    const char* speedAfter;
+    const char* angleAfter;
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, 0, 0, "3.090", "226.0"},   // none selected: the middle
+      {"3.080", "224.0", -1, 0, "3.080", "224.0"},  // first speed
+      {"3.080", "224.0", 0, -1, "3.080", "224.0"},  // first angle
+      {"3.100", "228.0", 1, 1, "3.100", "228.0"},   // last of both
+      {"3.100", "226.0", 1, -1, "3.100", "225.0"},  // one axis at its edge, the other moves
+      {"3.080", "224.0", 9, 9, "3.100", "228.0"},   // many cells at once
+  };
+  MapExplorer e(Grid("3.080:3.100:0.005", "224.0:228.0:1.0"), Settings(), Runs(false));
+  RunToEnd(e);
+  for (const Case& c : cases) {
+    if (c.speed)
+      e.Select({c.speed, c.angle});
+    e.MoveSelection(c.di, c.dj);
+    EXPECT_EQ(e.selected()->speed, c.speedAfter) << c.speed << " " << c.di;
+    EXPECT_EQ(e.selected()->angle, c.angleAfter) << c.angle << " " << c.dj;
+    EXPECT_TRUE(e.SelectedPictureCell());
+    EXPECT_TRUE(e.SelectedRow());
+  }
+}
+
+TEST(MapExplorer, ASelectionOutsideTheZoomHasNoCellAndMovesInFromTheNearestEdge) {
+  MapExplorer e(DefaultExplorerGrid(), Settings(), Runs(false));
+  RunToEnd(e);
+  e.Select({"3.195", "235.5"});
+  ASSERT_EQ(e.SelectedPictureCell(), Last(e));
+  ASSERT_TRUE(e.Zoom(0, 0));
+  RunToEnd(e);
+  EXPECT_EQ(e.grid().speed.Spec(), "3.000:3.035:0.001");
+  EXPECT_FALSE(e.SelectedPictureCell());
+  EXPECT_FALSE(e.SelectedRow());
+  e.MoveSelection(0, -1);
+  EXPECT_EQ(e.selected()->speed, "3.035");
+  EXPECT_EQ(e.selected()->angle, "219.4");
+  EXPECT_EQ(e.SelectedPictureCell(), 35 * 36 + 34);
+  // Back on the whole grid, the zoom's value is no point of it but lies in a cell.
+  e.Back();
+  EXPECT_FALSE(e.SelectedRow());
+  EXPECT_EQ(e.SelectedPictureCell(), 7 * 40 + 7);
+}
+
+TEST(MapExplorer, CancelAfterCompletionLeavesTheMapComplete) {
+  MapExplorer e(Grid("3.000:3.020:0.005", "220.0:222.0:0.5"), Settings(), Runs(true));
+  RunToEnd(e);
+  ASSERT_TRUE(e.refinementDone());
+  EXPECT_GT(e.refinedLevels(), 0);
+  const std::int64_t done = e.done();
+  EXPECT_EQ(done, e.total());
+  EXPECT_GT(done, 25);
+  e.Cancel();
+  EXPECT_FALSE(e.cancelled());
+  EXPECT_FALSE(e.computing());
+  EXPECT_EQ(e.done(), done);
+  const auto counts = e.ComputedCounts();
+  EXPECT_EQ(std::accumulate(counts.begin(), counts.end(), std::int64_t{0}), done);
+  e.Resume();  // nothing left to compute
+  EXPECT_FALSE(e.computing());
+  EXPECT_EQ(e.done(), done);
+}
+
+// Runs the points of the coarsest level, then waits until released.
+class HeldRuns {
+ public:
+  explicit HeldRuns(const SweepGrid& grid) : grid_(grid) {}
+  PointRunner Runner() {
+    return [this](Simulation&, const SweepSettings&, const GridPoint& p) {
+      const std::int64_t i = p.index / grid_.angle.count;
+      const std::int64_t j = p.index % grid_.angle.count;
+      if (i % 4 != 0 || j % 4 != 0) {
+        std::unique_lock lock(mutex_);
+        released_.wait(lock, [this] { return free_; });
+      }
+      SweepRow row;
+      row.point = p;
+      row.outcome = static_cast<OutcomeClass>(p.index % kOutcomeClasses);
+      return row;
+    };
+  }
+  void Release() {
+    const std::lock_guard lock(mutex_);
+    free_ = true;
+    released_.notify_all();
+  }
+
+ private:
+  SweepGrid grid_;
+  std::mutex mutex_;
+  std::condition_variable released_;
+  bool free_ = false;
+};
+
+TEST(MapExplorer, CoarseLevelsOfAGridTheirStridesDoNotDivide) {
+  const SweepGrid grid = Grid("3.080:3.100:0.005", "224.0:228.0:1.0");  // 5 × 5
+  HeldRuns held(grid);
+  MapExplorer e(grid, Settings(), Runs(false, held.Runner()));
+  const auto until = std::chrono::steady_clock::now() + 20s;
+  while (e.done() < 4 && std::chrono::steady_clock::now() < until) {
+    e.Poll();
+    std::this_thread::sleep_for(1ms);
+  }
+  ASSERT_EQ(e.done(), 4);  // (0, 0), (0, 4), (4, 0), (4, 4)
+  // The next level shown: values 0, 2, 4 of each axis, filled from the coarsest.
+  const SweepGrid& shown = e.picture()->table.header.grid;
+  EXPECT_EQ(shown.speed.Spec(), "3.080:3.100:0.010");
+  EXPECT_EQ(shown.angle.Spec(), "224.0:228.0:2.0");
+  struct Case {
+    std::int64_t picture, grid;
+  };
+  for (const Case c : {Case{0, 0}, Case{2, 4}, Case{4, 12}, Case{8, 24}, Case{6, 20}})
+    EXPECT_EQ(e.GridIndexOfPicture(c.picture), c.grid) << c.picture;
+  // The last grid value lies in the last cell; one between two values in the nearer one.
+  e.Select({"3.100", "228.0"});
+  EXPECT_EQ(e.SelectedPictureCell(), 8);
+  e.Select({"3.094", "226.9"});
+  EXPECT_EQ(e.SelectedPictureCell(), 4);
+  e.Select({"3.090", "226.0"});
+  EXPECT_EQ(e.SelectedPictureCell(), 4);
+  EXPECT_FALSE(e.SelectedRow());  // a point of the grid, not yet computed
+  held.Release();
+  RunToEnd(e);
+  EXPECT_EQ(e.done(), 25);
+  EXPECT_EQ(e.picture()->table.header.grid.speed.Spec(), "3.080:3.100:0.005");
+  EXPECT_TRUE(e.SelectedRow());
+}
+
+}  // namespace
+}  // namespace orvask

@@ -1,0 +1,124 @@
+#include "sweep/sweep_refine.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+
+namespace orvask {
+namespace {
+
+SweepGrid Grid(const char* speed, const char* angle) {
+  return {ParseGridAxis("speed", speed, Field::StartGeschw),
+          ParseGridAxis("angle", angle, Field::StartWinkel)};
+}
+
+// A row of class `c` for a point.
+SweepRow RowOf(const GridPoint& p, OutcomeClass c) {
+  SweepRow row;
+  row.point = p;
+  row.outcome = c;
+  return row;
+}
+
+// The fine coordinates (speed, angle units) of a fine point.
+struct Units {
+  std::int64_t i, j;
+};
+using ClassOf = std::function<OutcomeClass(Units)>;
+
+// Runs the grid's points through `classOf` into a refinement.
+SweepRefinement Refinement(const SweepGrid& grid, const ClassOf& classOf) {
+  SweepRefinement r(grid);
+  const std::int64_t angles = r.fine().angle.count;
+  for (std::int64_t k = 0; k < grid.size(); ++k) {
+    const std::int64_t f = r.FineIndexOf(k);
+    r.Take(f, RowOf(r.fine().Point(f), classOf({f / angles, f % angles})));
+  }
+  return r;
+}
+
+void RunAll(SweepRefinement& r, const std::vector<GridPoint>& points, const ClassOf& classOf) {
+  const std::int64_t angles = r.fine().angle.count;
+  for (const GridPoint& p : points)
+    r.Take(p.index, RowOf(p, classOf({p.index / angles, p.index % angles})));
+}
+
+struct SplitCase {
+  const char* what;
+  ClassOf classOf;                   // in fine units of a 4 × 4 grid at 0.005 km/s × 0.5°
+  std::set<std::int64_t> splitting;  // grid indices of the cells that split
+};
+
+TEST(SweepRefinement, SplitsTheCellsBorderingAnotherClass) {
+  const SweepGrid grid = Grid("3.000:3.015:0.005", "216.0:217.5:0.5");
+  const auto free = OutcomeClass::FreeReturn;
+  const auto none = OutcomeClass::NoReturn;
+  const SplitCase cases[] = {
+      {"one class", [&](Units) { return none; }, {}},
+      // Cell (1, 1) differs: it and its four neighbours.
+      {"one cell",
+       [&](Units u) { return u.i == 5 && u.j == 5 ? free : none; },
+       {1 * 4 + 1, 0 * 4 + 1, 2 * 4 + 1, 1 * 4 + 0, 1 * 4 + 2}},
+      // Speeds below 3.008 differ: the columns on either side of the edge.
+      {"an edge", [&](Units u) { return u.i < 8 ? free : none; }, {4, 5, 6, 7, 8, 9, 10, 11}},
+  };
+  for (const SplitCase& c : cases) {
+    SweepRefinement r = Refinement(grid, c.classOf);
+    const std::vector<SweepRefinement::Cell> before = r.cells();
+    const std::vector<GridPoint> points = r.Split();
+    std::set<std::int64_t> split;
+    for (std::size_t k = 0; k < before.size(); ++k) {
+      const SweepRefinement::Cell& a = before[k];
+      const SweepRefinement::Cell& b = r.cells()[k];
+      if (a.i1 != b.i1 || a.j1 != b.j1)
+        split.insert(static_cast<std::int64_t>(k));
+    }
+    EXPECT_EQ(split, c.splitting) << c.what;
+    // 2 × 2 each, the parent's point kept by one of them.
+    EXPECT_EQ(points.size(), 3 * c.splitting.size()) << c.what;
+    EXPECT_EQ(r.cells().size(), before.size() + 3 * c.splitting.size()) << c.what;
+  }
+}
+
+TEST(SweepRefinement, SplitsDownToTheFieldsResolutionAndTheFinestCellsAreTheUniformSweep) {
+  const SweepGrid grid = Grid("3.000:3.040:0.005", "216.0:220.0:0.5");
+  // A disc of free returns, its edge crossing many cells.
+  const ClassOf disc = [](Units u) {
+    const std::int64_t di = u.i - 17;
+    const std::int64_t dj = u.j - 22;
+    return di * di + dj * dj < 150 ? OutcomeClass::FreeReturn : OutcomeClass::NoReturn;
+  };
+  SweepRefinement r = Refinement(grid, disc);
+  int levels = 0;
+  std::int64_t runs = grid.size();
+  for (std::vector<GridPoint> points = r.Split(); !points.empty(); points = r.Split()) {
+    RunAll(r, points, disc);
+    runs += static_cast<std::int64_t>(points.size());
+    ++levels;
+  }
+  EXPECT_EQ(levels, 3);  // cells of 5 fine points: 3, then 2, then 1
+  const SweepGrid& fine = r.fine();
+  EXPECT_EQ(fine.speed.Spec(), "3.000:3.040:0.001");
+  EXPECT_EQ(fine.angle.Spec(), "216.0:220.0:0.1");
+  EXPECT_LT(runs, fine.size() / 2);
+  // Every fine point shows the class a uniform sweep of the fine grid gives it, and a cell of
+  // one point shows that point's own run.
+  SweepSettings settings;
+  settings.texts = DefaultParameterTexts(".");
+  const SweepTable table = r.FineTable(FixedOptionsText(settings));
+  ASSERT_EQ(static_cast<std::int64_t>(table.rows.size()), fine.size());
+  for (std::int64_t k = 0; k < fine.size(); ++k) {
+    const Units u{k / fine.angle.count, k % fine.angle.count};
+    EXPECT_EQ(table.rows[static_cast<std::size_t>(k)].outcome, disc(u)) << u.i << " " << u.j;
+  }
+  for (const SweepRefinement::Cell& c : r.cells()) {
+    if (c.i0 == c.i1 && c.j0 == c.j1) {
+      EXPECT_EQ(c.point, c.i0 * fine.angle.count + c.j0);
+    }
+    EXPECT_EQ(c.shown, c.point);
+  }
+}
+
+}  // namespace
+}  // namespace orvask
