@@ -277,9 +277,9 @@ std::int64_t MapExplorer::GridIndexOfPicture(std::int64_t pictureIndex) const {
         u /= 10;
       return NearestIndex(to, u);
     };
-    const std::int64_t i = units(fine.speed, pictureIndex / fine.angle.count, top.grid.speed);
-    const std::int64_t j = units(fine.angle, pictureIndex % fine.angle.count, top.grid.angle);
-    return i * top.grid.angle.count + j;
+    const GridCell c = fine.CellOf(pictureIndex);
+    return top.grid.IndexOf(
+        {units(fine.speed, c.i, top.grid.speed), units(fine.angle, c.j, top.grid.angle)});
   }
   const std::optional<RefiningPicture>& p = picture();
   return FineIndex(top.grid, p ? p->stride : 1, pictureIndex);
@@ -401,7 +401,7 @@ std::optional<SweepRow> MapExplorer::SelectedRow() const {
   const std::int64_t j = NearestIndex(fine.angle, au);
   if (fine.speed.first + i * fine.speed.step != su || fine.angle.first + j * fine.angle.step != au)
     return std::nullopt;
-  return Top().refinement->RowAt(i * fine.angle.count + j);
+  return Top().refinement->RowAt(fine.IndexOf({i, j}));
 }
 
 }  // namespace orvask
