@@ -188,6 +188,7 @@ int Main(int argc, char** argv, DrawingCommands* drawing) {
     }
     return kExitOk;
   } catch (const Interrupted& e) {
+    std::cerr << "orvask-cli: " << e.what() << '\n';
     EndAsSignalled(e.signal());
   } catch (const UsageError& e) {
     std::cerr << "orvask-cli: " << e.what() << '\n'

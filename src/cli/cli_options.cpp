@@ -148,6 +148,8 @@ void CheckRequired(const Options& o) {
   }
   if (o.refine > 0 && o.shard)
     throw UsageError("--refine: a part of a sweep is not refined; refine the whole sweep");
+  if (o.refine > 0 && !o.resumePath.empty())
+    throw UsageError("--resume: not with --refine; finish the sweep, then run it with --refine");
   if (o.command == "sweep-merge" && o.parts.empty())
     throw UsageError("sweep-merge needs the part files");
 }

@@ -51,6 +51,7 @@ struct Options {
   std::string pngPath;          // sweep, sweep-merge: the map
   std::string map = "outcome";  // sweep, sweep-merge: moon, return, final, perigee or outcome
   bool quiet = false;           // sweep: no progress bar
+  std::string resumePath;       // sweep: a partial table whose missing rows to run
   int refine = 0;               // sweep: levels of refinement after the grid
   Corridor corridor;            // summary, sweep, find-free-return: perigee altitudes, km
   long double periluneAlt = 150;

@@ -113,6 +113,10 @@ void SetShard(ParseState& s, std::string_view, const std::string& value) {
   s.o.shard = Shard{k, n};
 }
 
+void SetResume(ParseState& s, std::string_view, const std::string& value) {
+  s.o.resumePath = value;
+}
+
 // LOW:HIGH in km, LOW below HIGH, each from −6371 (the Earth's centre) to 100000.
 void SetCorridor(ParseState& s, std::string_view name, const std::string& value) {
   const auto colon = value.find(':');
@@ -274,6 +278,10 @@ constexpr std::array kSweepOptions{
               "cells",
               SetRefine},
     OptionRow{"--quiet", "", "no progress bar on a terminal", SetQuiet},
+    OptionRow{"--resume", "PARTIAL",
+              "finish the interrupted sweep whose partial table is PARTIAL (the same\n"
+              "options): only its missing rows are run",
+              SetResume},
 };
 constexpr std::array kMergeOptions{
     kTableCsv,

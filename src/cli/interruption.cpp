@@ -13,6 +13,7 @@ constexpr std::array<int, 3> kSignals{SIGINT, SIGTERM, SIGHUP};
 
 // The state a signal handler may touch: lock-free atomics only.
 std::atomic<int> gCount{0};
+std::atomic<int> gCountAtCatcher{0};  // gCount when the newest catcher was made
 std::atomic<int> gFirst{0};
 std::atomic<bool> gStop{false};
 std::atomic<bool> gSecondEnds{false};
@@ -22,7 +23,7 @@ extern "C" void OnSignal(int signal) {
   int none = 0;
   gFirst.compare_exchange_strong(none, signal);
   gStop.store(true);
-  if (gCount.fetch_add(1) > 0 && gSecondEnds.load()) {
+  if (gCount.fetch_add(1) > gCountAtCatcher.load() && gSecondEnds.load()) {
     ::signal(signal, SIG_DFL);
     ::raise(signal);
   }
@@ -31,8 +32,12 @@ extern "C" void OnSignal(int signal) {
 }  // namespace
 
 InterruptCatcher::InterruptCatcher(bool secondEndsAtOnce)
-    : countAtStart_(gCount.load()), previousSecondEnds_(gSecondEnds.load()) {
+    : countAtStart_(gCount.load()),
+      previousCountAtCatcher_(gCountAtCatcher.load()),
+      previousSecondEnds_(gSecondEnds.load()) {
   gSecondEnds.store(secondEndsAtOnce);
+  gCountAtCatcher.store(countAtStart_);
+  gStop.store(false);
   struct sigaction action {};
   action.sa_handler = OnSignal;  // no SA_RESTART: a blocked write returns with EINTR
   sigemptyset(&action.sa_mask);
@@ -44,6 +49,7 @@ InterruptCatcher::~InterruptCatcher() {
   for (std::size_t i = 0; i < kSignals.size(); ++i)
     ::sigaction(kSignals[i], &previous_[i], nullptr);
   gSecondEnds.store(previousSecondEnds_);
+  gCountAtCatcher.store(previousCountAtCatcher_);
 }
 
 bool InterruptCatcher::Interrupted() const {

@@ -5,6 +5,7 @@
 #include <array>
 #include <atomic>
 #include <stdexcept>
+#include <string>
 
 // SIGINT, SIGTERM and SIGHUP as requests the program finishes or undoes its work for, instead
 // of ending in the middle of it.
@@ -13,7 +14,7 @@ namespace orvask::cli {
 
 // While one lives, the three signals are caught and counted instead of ending the process;
 // the dispositions before it come back when it ends. With `secondEndsAtOnce`, a second signal
-// ends the process at once as the signal would.
+// since it was made ends the process at once as the signal would.
 class InterruptCatcher {
  public:
   explicit InterruptCatcher(bool secondEndsAtOnce = false);
@@ -26,11 +27,13 @@ class InterruptCatcher {
 
  private:
   int countAtStart_;
+  int previousCountAtCatcher_;
   bool previousSecondEnds_;
   std::array<struct sigaction, 3> previous_{};  // SIGINT, SIGTERM, SIGHUP
 };
 
-// Set by the first signal caught: for loops that stop on it (RunSweep's cancel flag).
+// Set by a signal caught since the newest catcher was made: for loops that stop on it
+// (RunSweep's cancel flag).
 const std::atomic<bool>& StopRequested();
 
 // The first signal caught since the program started, or 0.
@@ -42,8 +45,8 @@ int CaughtSignal();
 // A command that undid its outputs after a signal.
 class Interrupted : public std::runtime_error {
  public:
-  explicit Interrupted(int signal)
-      : std::runtime_error("interrupted, nothing written"), signal_(signal) {}
+  explicit Interrupted(int signal, const std::string& what = "interrupted, nothing written")
+      : std::runtime_error(what), signal_(signal) {}
   int signal() const { return signal_; }
 
  private:

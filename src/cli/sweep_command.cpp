@@ -4,14 +4,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <stdexcept>
 #include <vector>
 
 #include "cli/drawing_commands.hpp"
 #include "cli/file_outputs.hpp"
+#include "cli/interruption.hpp"
 #include "cli/output_target.hpp"
 #include "cli/sweep_progress.hpp"
 #include "run/number_text.hpp"
@@ -96,62 +99,118 @@ std::string ReadTableFile(const std::string& path, off_t limit) {
   return text;
 }
 
+// A table's file and its description beside it (FILE.json), read and checked.
+SweepTable ReadTableFiles(const std::string& path) {
+  const std::string sidecar = path + ".json";
+  const std::string csv = ReadTableFile(path, kMaxTableBytes);
+  std::string description;
+  try {
+    description = ReadTableFile(sidecar, kMaxDescriptionBytes);
+  } catch (const std::invalid_argument& e) {
+    // Tables of the old format named their sweep in a first comment line instead.
+    if (csv.starts_with(kOldIdentityStart)) {
+      throw std::invalid_argument(path +
+                                  ": a sweep table of the old format (its sweep in a '# sweep' "
+                                  "line, with other outcome classes and columns); run its "
+                                  "sweep again with this version");
+    }
+    throw std::invalid_argument(path + ": no description " + sidecar + " to read beside it (" +
+                                e.what() + "); sweep writes one with each table");
+  }
+  return ReadSweepTable(csv, description, path, sidecar);
+}
+
+// The rows already run by the interrupted sweep `path` of the same table as `table`.
+std::vector<TableRow> ResumedRows(const std::string& path, const SweepTable& table) {
+  SweepTable partial = ReadTableFiles(path);
+  if (!partial.partial)
+    throw std::invalid_argument(path + " is a complete table: nothing to resume");
+  if (IdentityText(partial) != IdentityText(table) || partial.shard != table.shard) {
+    const auto part = [](const SweepTable& t) {
+      return t.shard ? " part=" + ShardText(*t.shard) : std::string();
+    };
+    throw std::invalid_argument(path + " is not of this sweep (" + IdentityText(partial) +
+                                part(partial) + " against " + IdentityText(table) + part(table) +
+                                "); resume it with the options it was started with");
+  }
+  return std::move(partial.rows);
+}
+
 }  // namespace
 
-void SweepCommand(const Options& o, int argc, char** argv, DrawingCommands* drawing) {
+void SweepCommand(const Options& o, int argc, char** argv, DrawingCommands* drawing,
+                  const PointRunner& runPoint) {
+  // From here a first signal stops starting runs and keeps the finished ones; a second ends the
+  // program at once.
+  const InterruptCatcher catcher(true);
   SweepJob job;
   job.settings.corridor = o.corridor;
   job.settings.model = o.model;
   job.jobs = o.jobs > 0 ? o.jobs : AvailableCores();
+  job.runPoint = runPoint;
   // The fixed options as the run writes them back, so that equal flights name equal sweeps.
   ParameterTexts cleaned = o.texts;
   StartParameters parameters;
   ReadStartParameters(cleaned, ".", parameters);
   job.settings.texts = cleaned;
-  const SweepHeader header{o.grid, FixedOptionsText(job.settings)};
+  SweepTable table = MakeSweepTable({o.grid, FixedOptionsText(job.settings)}, o.shard, {});
+  table.program = ProgramName();
 
+  std::vector<TableRow> done;
+  if (!o.resumePath.empty())
+    done = ResumedRows(o.resumePath, table);
   const IndexRange range =
       o.shard ? ShardRange(o.grid.size(), o.shard->k, o.shard->n) : IndexRange{0, o.grid.size()};
-  for (std::int64_t i = range.begin; i < range.end; ++i)
-    job.points.push_back(o.grid.Point(i));
+  std::size_t d = 0;
+  for (std::int64_t i = range.begin; i < range.end; ++i) {
+    if (d < done.size() && done[d].index == i)
+      ++d;
+    else
+      job.points.push_back(o.grid.Point(i));
+  }
 
   SweepProgress progress(static_cast<std::int64_t>(job.points.size()), ProgressWanted(o.quiet));
-  const std::vector<SweepRow> rows = RunSweep(job, [&](const SweepRow&) { progress.RunDone(); });
+  const std::vector<SweepRow> rows = RunSweep(
+      job, [&](const SweepRow&) { progress.RunDone(); }, &StopRequested());
   progress.Finish();
-  if (o.refine == 0) {
-    SweepTable table = MakeSweepTable(header, o.shard, rows);
-    table.program = ProgramName();
-    WriteTable(o, table, argc, argv, drawing);
+  table.rows = MakeSweepTable(table.header, o.shard, rows).rows;
+  table.rows.insert(table.rows.end(), done.begin(), done.end());
+  std::sort(table.rows.begin(), table.rows.end(),
+            [](const TableRow& a, const TableRow& b) { return a.index < b.index; });
+  if (rows.size() == job.points.size()) {
+    if (o.refine == 0) {
+      WriteTable(o, table, argc, argv, drawing);
+      return;
+    }
+    std::vector<SweepRow> all = rows;  // the whole grid: --resume is refused with --refine
+    const SweepTable fine = RunRefinement(o.grid, job, o.refine, table.header.fixedOptions, all);
+    SweepTable refined = MakeSweepTable(table.header, std::nullopt, all);
+    refined.program = ProgramName();
+    refined.refine = o.refine;
+    WriteTable(o, refined, argc, argv, drawing, &fine);
     return;
   }
-  std::vector<SweepRow> all = rows;
-  const SweepTable fine = RunRefinement(o.grid, job, o.refine, header.fixedOptions, all);
-  SweepTable table = MakeSweepTable(header, std::nullopt, all);
-  table.program = ProgramName();
-  table.refine = o.refine;
-  WriteTable(o, table, argc, argv, drawing, &fine);
+
+  // Interrupted: the finished rows as a partial table, for --resume; no map of a part of them.
+  const std::string counts = FormatInteger(static_cast<std::int64_t>(table.rows.size())) + " of " +
+                             FormatInteger(range.end - range.begin) + " runs";
+  if (o.csvPath.empty() || ResolveOutput(o.csvPath, false).kind == OutputTarget::Kind::Stream)
+    throw Interrupted(CaughtSignal(), "interrupted after " + counts +
+                                          ", nothing written: a partial table needs a file "
+                                          "for --csv to be resumed from");
+  table.partial = true;
+  Options csvOnly = o;
+  csvOnly.pngPath.clear();
+  WriteTable(csvOnly, table, argc, argv, drawing);
+  std::cerr << "orvask-cli: interrupted after " << counts << "; the finished rows are in "
+            << o.csvPath << ", marked partial: the same sweep with --resume " << o.csvPath
+            << " runs the others\n";
 }
 
 void SweepMergeCommand(const Options& o, int argc, char** argv, DrawingCommands* drawing) {
   std::vector<SweepTable> parts;
   for (const std::string& path : o.parts) {
-    const std::string sidecar = path + ".json";
-    const std::string csv = ReadTableFile(path, kMaxTableBytes);
-    std::string description;
-    try {
-      description = ReadTableFile(sidecar, kMaxDescriptionBytes);
-    } catch (const std::invalid_argument& e) {
-      // Tables of the old format named their sweep in a first comment line instead.
-      if (csv.starts_with(kOldIdentityStart)) {
-        throw std::invalid_argument(path +
-                                    ": a sweep table of the old format (its sweep in a '# sweep' "
-                                    "line, with other outcome classes and columns); run its "
-                                    "sweep again with this version");
-      }
-      throw std::invalid_argument(path + ": no description " + sidecar + " to read beside it (" +
-                                  e.what() + "); sweep writes one with each table");
-    }
-    parts.push_back(ReadSweepTable(csv, description, path, sidecar));
+    parts.push_back(ReadTableFiles(path));
     // Parts of different models differ in their identity; --model also names the one wanted.
     const std::string model = "model=" + std::string(ModelName(o.model));
     if (o.modelGiven &&

@@ -1,14 +1,19 @@
 #pragma once
 
 #include "cli/cli_options.hpp"
+#include "sweep/sweep_runner.hpp"
 
 namespace orvask::cli {
 
 class DrawingCommands;
 
-// sweep: runs the grid (or its part) on o.jobs threads and writes the table and the map (with
-// `drawing`, which a --png needs).
-void SweepCommand(const Options& o, int argc, char** argv, DrawingCommands* drawing);
+// sweep: runs the grid (or its part; with --resume only the rows its partial table lacks) on
+// o.jobs threads through `runPoint` and writes the table and the map (with `drawing`, which a
+// --png needs). A first SIGINT, SIGTERM or SIGHUP stops starting runs: the finished rows are
+// written as a partial table (the CSV file only, marked in its description) and the caught
+// signal is left for the program to end by; a second ends the program at once.
+void SweepCommand(const Options& o, int argc, char** argv, DrawingCommands* drawing,
+                  const PointRunner& runPoint = RunSweepPoint);
 
 // sweep-merge: reads the parts, checks that they make one whole sweep and writes it.
 void SweepMergeCommand(const Options& o, int argc, char** argv, DrawingCommands* drawing);

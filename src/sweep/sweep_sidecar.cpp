@@ -1,6 +1,7 @@
 #include "sweep/sweep_sidecar.hpp"
 
 #include <array>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -107,6 +108,27 @@ const JsonValue& Need(const JsonValue& object, std::string_view key, JsonValue::
   if (v == nullptr || v->kind != kind)
     throw std::invalid_argument(Fail(name, "no " + std::string(key) + " of the right kind"));
   return *v;
+}
+
+// Whether the fixed options `fixedOptions` (all present in `sweep`, all texts) are in the one
+// form FixedOptionsText gives for the values they stand for.
+bool CanonicalFixedOptions(const JsonValue& sweep, const Corridor& corridor,
+                           const std::string& fixedOptions) {
+  const auto text = [&](std::string_view key) { return sweep.Member(key)->text; };
+  SweepSettings settings;
+  settings.texts = DefaultParameterTexts(".");
+  settings.texts[Index(Field::Flugdauer)] = text("days");
+  settings.texts[Index(Field::Brems)] = text("brake");
+  settings.texts[Index(Field::BremsLOI)] = text("brake_hours");
+  settings.texts[Index(Field::Step)] = text("step");
+  settings.corridor = corridor;
+  if (const std::optional<Model> model = ModelFromName(text("model")))
+    settings.model = *model;
+  try {
+    return FixedOptionsText(settings) == fixedOptions;
+  } catch (const std::runtime_error&) {  // not a number, or a braking time out of range
+    return false;
+  }
 }
 
 // What a refined table's rows after the grid's are; nothing for a table of the grid alone.
@@ -224,11 +246,15 @@ SweepTable ReadSweepTable(std::string_view csv, std::string_view sidecar,
   }
   if (next != keys.size())
     throw std::invalid_argument(Fail(sidecarName, "not all of the sweep's options are given"));
+  Corridor corridor;
   try {
-    CorridorOf(table.header);
+    corridor = CorridorOf(table.header);
   } catch (const std::invalid_argument& e) {
     throw std::invalid_argument(Fail(sidecarName, e.what()));
   }
+  if (!CanonicalFixedOptions(sweep, corridor, table.header.fixedOptions))
+    throw std::invalid_argument(
+        Fail(sidecarName, "the sweep's options are not values sweep writes"));
   if (Need(sweep, "runs", JsonValue::Kind::Number, sidecarName).text != FormatInteger(grid.size()))
     throw std::invalid_argument(Fail(sidecarName, "runs is not the grid's size"));
   table.program = Need(sweep, "program", JsonValue::Kind::String, sidecarName).text;

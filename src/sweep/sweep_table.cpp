@@ -273,11 +273,18 @@ void ReadSweepRows(std::string_view csv, SweepTable& table, const std::string& n
     table.rows.push_back(std::move(row));
     from = end + 1;
   }
-  if (table.partial)
-    return;
   const IndexRange r = table.shard
                            ? ShardRange(table.header.grid.size(), table.shard->k, table.shard->n)
                            : IndexRange{0, table.header.grid.size()};
+  if (table.partial) {
+    for (const TableRow& row : table.rows) {
+      if (row.index < r.begin || row.index >= r.end)
+        throw std::invalid_argument(
+            name + ": row " + FormatInteger(row.index) + " is not one of " +
+            (table.shard ? "part " + ShardText(*table.shard) : "the sweep"));
+    }
+    return;
+  }
   const auto gridRows = static_cast<std::int64_t>(
       std::count_if(table.rows.begin(), table.rows.end(),
                     [&](const TableRow& row) { return row.index < table.header.grid.size(); }));

@@ -41,8 +41,14 @@ constexpr std::array<const char*, kOutcomeClasses> kOutcomeCaptions{
 constexpr std::array<Colour, 11> kScale{0x440154, 0x482475, 0x414487, 0x355F8D, 0x2A788E, 0x21918C,
                                         0x22A884, 0x44BF70, 0x7AD151, 0xBDDF26, 0xFDE725};
 
+// The figures the logarithmic scale spans at most; beyond, a figure takes the scale's end. A
+// run's figures lie far inside (below 10^22 km), and the scale, its colour bar and its ticks
+// stay finite and few for any figure.
+constexpr double kScaleLowest = 1e-30;
+constexpr double kScaleHighest = 1e30;
+
 Colour ScaleColour(double t) {
-  t = std::clamp(t, 0.0, 1.0) * static_cast<double>(kScale.size() - 1);
+  t = (t >= 0 ? std::min(t, 1.0) : 0.0) * static_cast<double>(kScale.size() - 1);  // NaN to 0
   const auto i = std::min(static_cast<std::size_t>(t), kScale.size() - 2);
   const double f = t - static_cast<double>(i);
   Colour c = 0;
@@ -316,8 +322,8 @@ std::optional<double> ScaledFigure(const TableRow& r, SweepMapKind kind) {
       IntoEarth(r, kind))
     return std::nullopt;
   const std::optional<double> v = FigureOf(r, kind);
-  if (v && *v > 0)
-    return v;
+  if (v && *v > 0 && std::isfinite(*v))
+    return std::clamp(*v, kScaleLowest, kScaleHighest);
   return std::nullopt;
 }
 

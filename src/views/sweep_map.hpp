@@ -56,7 +56,8 @@ struct SweepMapStyle {
 // with the return's perigee altitude (km), the table's corridor marked on the bar and
 // perigees inside the Earth in a colour of their own; Outcome gives each
 // class its colour and a legend with the counts. Impacts, faults and runs without the figure
-// have their own colours on every map. The window's default start values are marked.
+// have their own colours on every map; a figure that is not finite counts as none, and one
+// beyond 10^±30 takes the scale's end. The window's default start values are marked.
 DrawingSurface DrawSweepMap(const SweepTable& table, SweepMapKind kind,
                             const SweepMapStyle& style = {});
 

@@ -153,6 +153,43 @@ TEST(ParseOptions, OptionsBelongToTheirCommand) {
   EXPECT_EQ(help.command, "sweep");
 }
 
+// A sweep that cannot be run as asked is refused while the options are read, before any run.
+TEST(ParseOptions, SweepsRefusedBeforeTheyRun) {
+  const std::vector<std::string> point{"sweep", "--speed", "3.0", "--angle", "1"};
+  const struct {
+    std::vector<std::string> more;
+    std::string message;
+  } cases[] = {
+      {{"--shard", "1/2", "--png", "m.png"},
+       "--png: a part of a sweep has no map; draw it with sweep-merge"},
+      {{"--shard", "4/3", "--csv", "-"}, "--shard: '4' is not a count from 1 to 3"},
+      {{"--shard", "0/3", "--csv", "-"}, "--shard: '0' is not a count from 1 to 3"},
+      {{"--refine", "1", "--resume", "p.csv", "--csv", "-"},
+       "--resume: not with --refine; finish the sweep, then run it with --refine"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = point;
+    args.insert(args.end(), c.more.begin(), c.more.end());
+    try {
+      ParseOptions(args);
+      ADD_FAILURE() << "accepted: " << c.message;
+    } catch (const UsageError& e) {
+      EXPECT_EQ(e.what(), c.message);
+    }
+  }
+  // 1001 × 1001 runs are too many, 1000 × 1000 are not.
+  try {
+    ParseOptions({"sweep", "--speed", "2.7:3.3:0.0006", "--angle", "0:360:0.36", "--csv", "-"});
+    ADD_FAILURE() << "1001 x 1001 accepted";
+  } catch (const UsageError& e) {
+    EXPECT_EQ(std::string(e.what()), "sweep: more than 1000000 runs");
+  }
+  EXPECT_EQ(ParseOptions(
+                {"sweep", "--speed", "2.7:3.2994:0.0006", "--angle", "0:359.64:0.36", "--csv", "-"})
+                .grid.size(),
+            1'000'000);
+}
+
 // A value the window clamps is said, as the window's rule uses it; the run gets the text.
 TEST(ParseOptions, ClampedValuesAreSaid) {
   const struct {

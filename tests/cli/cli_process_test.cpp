@@ -149,6 +149,12 @@ TEST(Cli, FaultKeepsTheStepsBeforeIt) {
   EXPECT_EQ(track.out.substr(track.out.rfind('\n', track.out.size() - 2) + 1, 6), "45019 ");
   EXPECT_EQ(RunCli("summary --repeat 3" + flight).out.find("compute_ms_min"), std::string::npos);
 
+  // export writes nothing: its table would end before the flight does.
+  const Result exported = RunCli("export --csv -" + flight);
+  EXPECT_EQ(exported.status, 3);
+  EXPECT_EQ(exported.out, "");
+  EXPECT_EQ(exported.err, "orvask-cli: Invalid floating point operation\n");
+
   // render: the views as far as they were drawn.
   char folder[] = "/tmp/orvask-fault-XXXXXX";
   ASSERT_NE(mkdtemp(folder), nullptr);
@@ -265,6 +271,10 @@ TEST(Cli, UsageErrorsPointToTheCommandsHelp) {
     EXPECT_EQ(r.out, "") << c.args;
     EXPECT_EQ(r.err, c.err) << c.args;
   }
+  // Other errors are their line alone.
+  const Result missing = RunCli("sweep-merge none.csv --csv none-out.csv");
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_EQ(missing.err, "orvask-cli: cannot read none.csv: No such file or directory\n");
   const Result help = RunCli("summary --help");
   EXPECT_EQ(help.status, 0);
   EXPECT_TRUE(help.out.starts_with("usage: orvask-cli summary [options]\n")) << help.out;

@@ -1,6 +1,10 @@
 // Runs orvask-cli sweep, sweep-merge and find-free-return and checks what they write.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -134,6 +138,145 @@ TEST(Sweep, SameBytesForAnyJobsAndMergedParts) {
   EXPECT_EQ(doubled.err,
             "orvask-cli: part 2/3 given twice: in " + dir / "part2.csv and " + dir / "part2.csv\n");
   EXPECT_EQ(ReadFile(dir / "m.csv"), "");  // nothing written
+}
+
+// The program run directly (no shell) on `args`, with what it wrote on stderr, its exit status
+// and its peak resident memory. A run that does not end within 10 s is killed (status -1).
+struct Measured {
+  int status = -1;
+  std::string err;
+  long peakKiB = 0;
+};
+
+Measured RunMeasured(const std::vector<std::string>& args, const std::string& errPath) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int fd = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(fd, 2);
+    ::alarm(10);  // kept across exec: SIGALRM ends a run that hangs
+    std::vector<char*> argv{const_cast<char*>(ORVASK_CLI_PATH)};
+    for (const std::string& a : args)
+      argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(ORVASK_CLI_PATH, argv.data());
+    ::_exit(127);
+  }
+  Measured m;
+  int status = 0;
+  struct rusage usage {};
+  if (wait4(pid, &status, 0, &usage) == pid) {
+    m.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    m.peakKiB = usage.ru_maxrss;
+  }
+  m.err = ReadFile(errPath);
+  return m;
+}
+
+std::string Edited(std::string text, const std::string& from, const std::string& to) {
+  const std::size_t at = text.find(from);
+  return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+// Parts damaged on disk: sweep-merge refuses each, exit 2, naming the file (and line), without
+// waiting on a FIFO or reading a device, and in little memory. The damages inside the rows and
+// the description are the table of sweep_table_test; these are the files themselves.
+TEST(SweepMerge, DamagedPartFilesAreRefused) {
+  const TempFolder dir;
+  const std::string good = dir / "good.csv";
+  ASSERT_EQ(RunCli("sweep --speed 3.08:3.09:0.005 --angle 225:226:1 --days 3 --quiet --csv " + good)
+                .status,
+            0);
+  const std::string csv = ReadFile(good);
+  const std::string sidecar = ReadFile(good + ".json");
+  const auto write = [](const std::string& path, const std::string& text) {
+    FILE* f = fopen(path.c_str(), "wb");
+    fwrite(text.data(), 1, text.size(), f);
+    fclose(f);
+  };
+  const std::string moonKm = Split(Split(csv, '\n')[1], ',')[4];
+  const struct {
+    const char* what;
+    std::function<void(const std::string& csvPath)> make;  // the part's files in dir
+    std::string message;                                   // after "orvask-cli: " + the path
+  } cases[] = {
+      {"missing", [](const std::string&) {}, "cannot read @: No such file"},
+      {"description missing", [&](const std::string& p) { write(p, csv); },
+       "@: no description @.json to read beside it (cannot read @.json: No such file"},
+      {"table is /dev/zero",
+       [&](const std::string& p) {
+         std::filesystem::create_symlink("/dev/zero", p);
+         write(p + ".json", sidecar);
+       },
+       "cannot read @: not a regular file"},
+      {"description is /dev/zero",
+       [&](const std::string& p) {
+         write(p, csv);
+         std::filesystem::create_symlink("/dev/zero", p + ".json");
+       },
+       "@: no description @.json to read beside it (cannot read @.json: not a regular file)"},
+      {"table is a FIFO",
+       [&](const std::string& p) {
+         ASSERT_EQ(mkfifo(p.c_str(), 0600), 0);
+         write(p + ".json", sidecar);
+       },
+       "cannot read @: not a regular file"},
+      {"description is a FIFO",
+       [&](const std::string& p) {
+         write(p, csv);
+         ASSERT_EQ(mkfifo((p + ".json").c_str(), 0600), 0);
+       },
+       "@: no description @.json to read beside it (cannot read @.json: not a regular file)"},
+      {"table is a folder",
+       [&](const std::string& p) {
+         std::filesystem::create_directory(p);
+         write(p + ".json", sidecar);
+       },
+       "cannot read @: not a regular file"},
+      {"huge runs=",
+       [&](const std::string& p) {
+         write(p, csv);
+         write(p + ".json", Edited(sidecar, "\"runs\": 6", "\"runs\": 2160603601"));
+       },
+       "@.json: runs is not the grid's size"},
+      {"figure 1e4000",
+       [&](const std::string& p) {
+         write(p, Edited(csv, "," + moonKm + ",", ",1e4000,"));
+         write(p + ".json", sidecar);
+       },
+       "@ line 2: a distance that is not one of km"},
+      {"checksum edited",
+       [&](const std::string& p) {
+         write(p, csv);
+         write(p + ".json", Edited(sidecar, "\"orvask:sha256\": \"", "\"orvask:sha256\": \"0"));
+       },
+       "@: not the table its description @.json was written for"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string part = dir / ("part" + std::to_string(++n) + ".csv");
+    c.make(part);
+    const Measured m = RunMeasured({"sweep-merge", part, "--csv", dir / "out.csv"}, dir / "err");
+    EXPECT_EQ(m.status, 2) << c.what;
+    std::string message = "orvask-cli: " + c.message;
+    for (std::size_t at = 0; (at = message.find('@', at)) != std::string::npos; at += part.size())
+      message.replace(at, 1, part);
+    EXPECT_TRUE(m.err.starts_with(message)) << c.what << ": " << m.err;
+    EXPECT_LT(m.peakKiB, 100 * 1024) << c.what;
+    EXPECT_FALSE(std::filesystem::exists(dir / "out.csv")) << c.what;
+  }
+}
+
+// Options given with their default values name the same sweep as options left out.
+TEST(Sweep, DefaultOptionsGivenOrNotAreOneSweep) {
+  const TempFolder dir;
+  const std::string grid = "sweep --speed 3.0:3.1:0.05 --angle 220 --days 0.1 --quiet --csv ";
+  std::filesystem::create_directory(dir / "a");
+  std::filesystem::create_directory(dir / "b");
+  ASSERT_EQ(RunCli(grid + dir / "a/t.csv").status, 0);
+  ASSERT_EQ(RunCli(grid + dir / "b/t.csv --brake 1 --brake-hours 66.00 --corridor 10.0:60").status,
+            0);
+  EXPECT_NE(ReadFile(dir / "a/t.csv.json"), "");
+  EXPECT_EQ(ReadFile(dir / "a/t.csv.json"), ReadFile(dir / "b/t.csv.json"));
 }
 
 // The refined runs follow the grid's rows, each the run of its own start values; the bytes do

@@ -43,7 +43,9 @@ INSTANTIATE_TEST_SUITE_P(
                     AxisCase{"3.0:3.1:0.03", 4, "3.00", "3.09", "3.00:3.09:0.03"},
                     AxisCase{"3.088", 1, "3.088", "3.088", "3.088:3.088:0.001"},
                     AxisCase{"3.05:3.15:0.0025", 41, "3.0500", "3.1500", "3.0500:3.1500:0.0025"},
-                    AxisCase{"3:3.3:0.3", 2, "3.0", "3.3", "3.0:3.3:0.3"}));
+                    AxisCase{"3:3.3:0.3", 2, "3.0", "3.3", "3.0:3.3:0.3"},
+                    AxisCase{"3.000000001:3.000000003:0.000000001", 3, "3.000000001", "3.000000003",
+                             "3.000000001:3.000000003:0.000000001"}));
 
 // Every value is the nearest extended value of its text, bit for bit, as a field reads it.
 TEST(GridAxis, ValueIsItsTextRead) {
@@ -88,6 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
                     // axis wrapped round to 0–360.
                     BadAxis{"0:36028797018964328:10.000000000", "plain decimal"},
                     BadAxis{"0:100000000:0.000000001", "has too many digits with 9 decimals"},
+                    BadAxis{"1.0000000001", "(at most 9 decimals)"},
+                    BadAxis{"12345678901234567890", "plain decimal"},
                     BadAxis{"-999999999999999:0:0.5", "has too many digits with 1 decimals"}));
 
 // The parts of a grid hold every index exactly once, in order, sizes within one of each other.

@@ -281,6 +281,25 @@ const Damage kDamages[] = {
        return w;
      },
      "p.csv line 3: '99' is not a row index"},
+    {"index the run count",
+     [](Written w) {
+       w.csv = Replaced(w.csv, "\n1,", "\n6,");
+       return w;
+     },
+     "p.csv line 3: '6' is not a row index"},
+    {"rows of another part",
+     [](Written w) {
+       w.csv = Part(2, 2).csv;
+       return w;
+     },
+     "p.csv: part 1/2 does not hold its rows 0 to 2 completely"},
+    {"partial with rows of another part",
+     [](Written w) {
+       w.csv = Part(2, 2).csv;
+       w.sidecar = Replaced(w.sidecar, "\"orvask:complete\": true", "\"orvask:complete\": false");
+       return w;
+     },
+     "p.csv: row 3 is not one of part 1/2"},
     {"moon 1e4000",
      [](Written w) {
        w.csv = Replaced(w.csv, "2001.0", "1e4000");
@@ -533,6 +552,18 @@ const Damage kDamages[] = {
        return w;
      },
      "p.csv.json: a sweep table of format 3, not 2; run its sweep again"},
+    {"days the window clamps",
+     [](Written w) {
+       w.sidecar = Replaced(w.sidecar, "\"days\": \"5.57\"", "\"days\": \"99\"");
+       return w;
+     },
+     "p.csv.json: the sweep's options are not values sweep writes"},
+    {"brake hours beyond seconds",
+     [](Written w) {
+       w.sidecar = Replaced(w.sidecar, "\"brake_hours\": \"66.0\"", "\"brake_hours\": \"1e30\"");
+       return w;
+     },
+     "p.csv.json: the sweep's options are not values sweep writes"},
     {"checksum",
      [](Written w) {
        w.sidecar = Replaced(w.sidecar, "\"orvask:sha256\": \"", "\"orvask:sha256\": \"0");

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QRect>
+#include <cmath>
+#include <limits>
 #include <set>
 
 namespace orvask {
@@ -64,6 +66,39 @@ TEST(SweepMap, ClassColoursAndScale) {
     EXPECT_GT(brightness(At(moon, g, i)), brightness(At(moon, g, i - 1))) << i;
   EXPECT_EQ(outcome.width(), moon.width());
   EXPECT_NE(outcome.image(), moon.image());
+}
+
+// Crafted figures: the scale, its colour bar and its ticks stay finite (the tick loop once ran
+// out of memory on 1e4000 km), the extremes take the scale's ends, the others count as none.
+TEST(SweepMap, AnyFigureGivesAFiniteScale) {
+  using Limits = std::numeric_limits<double>;
+  const struct {
+    double low;
+    double high;
+  } cases[] = {{Limits::denorm_min(), Limits::max()},
+               {1e-300, 1e300},
+               {1, Limits::infinity()},
+               {Limits::quiet_NaN(), 5},
+               {7, 7}};
+  for (const auto& c : cases) {
+    SweepTable t = Table();
+    const SweepGrid& g = t.header.grid;
+    for (TableRow& r : t.rows) {
+      r.outcome = OutcomeClass::NoReturn;
+      r.earthImpact = false;
+      r.moonKm = r.index % 2 == 0 ? c.low : c.high;
+    }
+    const DrawingSurface moon = DrawSweepMap(t, SweepMapKind::Moon);
+    for (const std::int64_t i : {0, 1}) {
+      const double v = i == 0 ? c.low : c.high;
+      const bool one = c.low == c.high || !std::isfinite(c.low) || !std::isfinite(c.high);
+      const Colour expected = !std::isfinite(v) ? 0xFFFFFF
+                              : one             ? 0x21918C  // the middle of a widened range
+                              : i == 0          ? 0x440154
+                                                : 0xFDE725;
+      EXPECT_EQ(At(moon, g, i), expected) << c.low << ' ' << c.high << ' ' << i;
+    }
+  }
 }
 
 // The perigee map: perigees inside the Earth share the colour of the impacts, those above the
