@@ -41,7 +41,7 @@ UsageError NotAnOptionOf(std::string_view name, const CommandRow& command) {
 
 // Limits as "2.7–3.3".
 std::string RangeText(const FieldLimits& l) {
-  return ShortestText(l.low) + "\u2013" + ShortestText(l.high);
+  return ShortestDecimal(l.low) + "\u2013" + ShortestDecimal(l.high);
 }
 
 struct ClampedField {

@@ -136,7 +136,7 @@ long double TargetAltitude(std::string_view name, const std::string& value) {
   const long double km = RealOption(name, value);
   if (km < 0 || km > kMaxTargetAltitude) {
     throw UsageError(std::string(name) + ": " + QuotedText(value) + " is outside 0 to " +
-                     ShortestText(kMaxTargetAltitude) + " km");
+                     ShortestDecimal(kMaxTargetAltitude) + " km");
   }
   return km;
 }

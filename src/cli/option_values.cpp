@@ -47,21 +47,4 @@ void CheckFieldRange(std::string_view option, const std::string& text, Field fie
   }
 }
 
-std::string ShortestText(long double value, int minDecimals) {
-  // Fixed decimals while they stay short, else significant digits with an exponent; 21
-  // significant digits always read back as the same extended value.
-  for (int decimals = minDecimals; decimals <= 21; ++decimals) {
-    const std::string text = FormatFixed(value, decimals, ".");
-    if (ParseReal(text, ".") == value)
-      return text;
-  }
-  std::array<char, 64> buffer{};
-  for (int digits = 1; digits <= 21; ++digits) {
-    std::snprintf(buffer.data(), buffer.size(), "%.*Le", digits - 1, value);
-    if (ParseReal(buffer.data(), ".") == value)
-      break;
-  }
-  return buffer.data();
-}
-
 }  // namespace orvask::cli

@@ -25,8 +25,4 @@ long double RealOption(std::string_view option, const std::string& text);
 void CheckFieldRange(std::string_view option, const std::string& text, Field field,
                      std::string_view unit);
 
-// The shortest decimal text (at least `minDecimals` digits after the point) that reads back as
-// exactly `value`: one text for one value, whatever way it was typed.
-std::string ShortestText(long double value, int minDecimals = 0);
-
 }  // namespace orvask::cli

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <clocale>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 
@@ -184,6 +185,21 @@ std::int32_t ParseInteger(std::string_view text) {
     throw ConversionError(ConversionError::Kind::Integer, std::string(text));
   }
   return value;
+}
+
+std::string ShortestDecimal(long double value, int minDecimals) {
+  for (int decimals = minDecimals; decimals <= 21; ++decimals) {
+    const std::string text = FormatFixed(value, decimals, ".");
+    if (ParseReal(text, ".") == value)
+      return text;
+  }
+  std::array<char, 64> buffer{};
+  for (int digits = 1; digits <= 21; ++digits) {
+    std::snprintf(buffer.data(), buffer.size(), "%.*Le", digits - 1, value);
+    if (ParseReal(buffer.data(), ".") == value)
+      break;
+  }
+  return buffer.data();
 }
 
 }  // namespace orvask

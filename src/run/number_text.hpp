@@ -42,4 +42,9 @@ long double ParseReal(std::string_view text, std::string_view separator);
 // Optional blanks, optional sign, decimal digits, optional blanks; must fit 32 bits.
 std::int32_t ParseInteger(std::string_view text);
 
+// The shortest decimal text with at least `minDecimals` digits after the point that reads back
+// as exactly `value` (with an exponent where fixed digits would not end): one text for one value,
+// whatever way it was typed.
+std::string ShortestDecimal(long double value, int minDecimals = 0);
+
 }  // namespace orvask

@@ -1,6 +1,7 @@
 #include "sweep/sweep_sidecar.hpp"
 
 #include <array>
+#include <cctype>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -131,6 +132,50 @@ bool CanonicalFixedOptions(const JsonValue& sweep, const Corridor& corridor,
   }
 }
 
+// The CSV's file name as the relative URL the description names it by: every byte but the
+// unreserved ones percent-encoded, so that any name (spaces, bytes that are not UTF-8) is a JSON
+// string and a URL.
+std::string UrlOfFileName(std::string_view name) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string url;
+  for (const char c : name) {
+    const auto b = static_cast<unsigned char>(c);
+    if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '-' ||
+        b == '.' || b == '_' || b == '~') {
+      url += c;
+    } else {
+      url += '%';
+      url += kHex[b >> 4];
+      url += kHex[b & 15];
+    }
+  }
+  return url;
+}
+
+// The file name of such a URL; nothing when it is not one UrlOfFileName writes.
+std::optional<std::string> FileNameOfUrl(std::string_view url) {
+  std::string name;
+  for (std::size_t i = 0; i < url.size(); ++i) {
+    if (url[i] != '%') {
+      name += url[i];
+      continue;
+    }
+    if (i + 2 >= url.size())
+      return std::nullopt;
+    const auto digit = [](char h) { return h >= 'A' ? h - 'A' + 10 : h - '0'; };
+    const char hi = url[i + 1];
+    const char lo = url[i + 2];
+    if (!std::isxdigit(static_cast<unsigned char>(hi)) ||
+        !std::isxdigit(static_cast<unsigned char>(lo)))
+      return std::nullopt;
+    name += static_cast<char>(digit(hi) * 16 + digit(lo));
+    i += 2;
+  }
+  if (UrlOfFileName(name) != url)
+    return std::nullopt;
+  return name;
+}
+
 // What a refined table's rows after the grid's are; nothing for a table of the grid alone.
 std::string RefineMember(const SweepTable& table) {
   if (table.refine == 0)
@@ -163,7 +208,7 @@ std::string SweepSidecarText(const SweepTable& table, std::string_view csvName,
   return "{\n"
          "  \"@context\": [\"http://www.w3.org/ns/csvw\", {\"orvask\": \"urn:orvask:\"}],\n"
          "  \"url\": " +
-         JsonString(csvName) +
+         JsonString(UrlOfFileName(csvName)) +
          ",\n"
          "  \"dc:title\": \"sweep of start speed and angle, one run per row\",\n"
          "  \"dc:creator\": " +
@@ -295,8 +340,9 @@ SweepTable ReadSweepTable(std::string_view csv, std::string_view sidecar,
         Fail(csvName, "not the table its description " + sidecarName +
                           " was written for (its checksum differs: changed afterwards?)"));
   }
-  const std::string url = Need(doc, "url", JsonValue::Kind::String, sidecarName).text;
-  if (SweepSidecarText(table, url, csv) != sidecar)
+  const std::optional<std::string> url =
+      FileNameOfUrl(Need(doc, "url", JsonValue::Kind::String, sidecarName).text);
+  if (!url || SweepSidecarText(table, *url, csv) != sidecar)
     throw std::invalid_argument(Fail(sidecarName, "not the description sweep writes (edited?)"));
   return table;
 }

@@ -140,21 +140,6 @@ TableRow ReadRow(std::string_view line, const SweepHeader& header, bool refined,
 
 }  // namespace
 
-std::string ShortestDecimal(long double value, int minDecimals) {
-  for (int decimals = minDecimals; decimals <= 21; ++decimals) {
-    const std::string text = FormatFixed(value, decimals, ".");
-    if (ParseReal(text, ".") == value)
-      return text;
-  }
-  std::array<char, 64> buffer{};
-  for (int digits = 1; digits <= 21; ++digits) {
-    std::snprintf(buffer.data(), buffer.size(), "%.*Le", digits - 1, value);
-    if (ParseReal(buffer.data(), ".") == value)
-      break;
-  }
-  return buffer.data();
-}
-
 std::string ThreeDigitExponent(double value) {
   std::array<char, 32> buffer{};
   std::snprintf(buffer.data(), buffer.size(), "%.2e", value);

@@ -41,10 +41,6 @@ std::string FixedOptionsText(const SweepSettings& settings);
 // std::invalid_argument when it is missing or not in that form.
 Corridor CorridorOf(const SweepHeader& header);
 
-// The shortest decimal text with at least `minDecimals` digits after the point that reads back
-// as exactly `value` (with an exponent where fixed digits would not end).
-std::string ShortestDecimal(long double value, int minDecimals = 0);
-
 // `value` with three significant digits in exponent form, "1.62e-10": a magnitude such as the
 // Jacobi drift, which spans twenty orders, without digits beyond a double's.
 std::string ThreeDigitExponent(double value);

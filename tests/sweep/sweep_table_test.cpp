@@ -635,6 +635,33 @@ INSTANTIATE_TEST_SUITE_P(Cases, DamagedPartTest, testing::ValuesIn(kDamages),
                            return name;
                          });
 
+// The description names its CSV by a relative URL, so any file name reads back; a URL that
+// the writer would not have written is refused.
+TEST(SweepTable, FileNameIsAUrlInTheDescription) {
+  const SweepHeader h = Header();
+  SweepTable table = MakeSweepTable(h, std::nullopt, Rows(h, {0, 6}));
+  table.program = "orvask-cli 9.9";
+  const struct {
+    std::string name, url;
+  } names[] = {{"t.csv", "t.csv"},
+               {"my sweep.csv", "my%20sweep.csv"},
+               {"a\xff"
+                "b.csv",
+                "a%FFb.csv"},
+               {"\xc3\xbc%.csv", "%C3%BC%25.csv"}};
+  for (const auto& [name, url] : names) {
+    const Written w = Write(table, name);
+    EXPECT_NE(w.sidecar.find("\"url\": \"" + url + "\""), std::string::npos) << url;
+    EXPECT_EQ(Write(Read(w, "x.csv"), name), w) << url;
+  }
+  const Written w = Write(table, "a.csv");
+  for (const std::string edited : {"%61.csv", "%61", "a%2Ecsv", "a.csv%", "a.csv%2", "a%ZZ.csv"}) {
+    const Written bad{w.csv,
+                      Replaced(w.sidecar, "\"url\": \"a.csv\"", "\"url\": \"" + edited + "\"")};
+    EXPECT_THROW(Read(bad, "a.csv"), std::invalid_argument) << edited;
+  }
+}
+
 // Tables that are whole but not parts of one sweep.
 TEST(SweepTable, ForeignAndPartialTablesAreNotMerged) {
   const Written part = Part(1, 2);
