@@ -382,11 +382,11 @@ std::string HelpText(const OptionRow& option) {
     const FieldRule& rule = RuleOf(*option.field);
     put("{initial}", InitialFieldText(*option.field, "."));
     if (rule.limits) {
-      put("{low}", ShortestText(rule.limits->low));
-      put("{high}", ShortestText(rule.limits->high));
+      put("{low}", ShortestDecimal(rule.limits->low));
+      put("{high}", ShortestDecimal(rule.limits->high));
     }
   }
-  put("{search-days}", ShortestText(kFreeReturnDays));
+  put("{search-days}", ShortestDecimal(kFreeReturnDays));
   return text;
 }
 

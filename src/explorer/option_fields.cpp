@@ -26,8 +26,7 @@ std::string RangeText(Field f) {
   const std::optional<FieldLimits>& l = ClampingOf(f);
   if (!l)
     return "";
-  const auto number = [](long double v) { return FormatFixed(v, 0, "."); };  // whole numbers
-  return number(l->low) + "–" + number(l->high);
+  return ShortestDecimal(l->low) + "–" + ShortestDecimal(l->high);
 }
 
 std::string Trimmed(const std::string& text) {
