@@ -21,24 +21,16 @@ constexpr const char* kUsage =
     "  --help     this text\n"
     "  --version  the program's version\n";
 
-bool Wanted(int argc, char* argv[], const char* option) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], option) == 0)
-      return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
   const auto start = std::chrono::steady_clock::now();
   // Without a display.
-  if (Wanted(argc, argv, "--help")) {
+  if (orvask::HasOption(argc, argv, "--help")) {
     std::fputs(kUsage, stdout);
     return 0;
   }
-  if (Wanted(argc, argv, "--version")) {
+  if (orvask::HasOption(argc, argv, "--version")) {
     std::fputs("orvask-explorer " ORVASK_VERSION "\n", stdout);
     return 0;
   }

@@ -1,7 +1,6 @@
 #include <QApplication>
 #include <QScreen>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,25 +11,13 @@
 #include "ui/start_options.hpp"
 #include "ui/window_application.hpp"
 
-namespace {
-
-bool Wanted(int argc, char* argv[], const char* option) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], option) == 0)
-      return true;
-  }
-  return false;
-}
-
-}  // namespace
-
 int main(int argc, char* argv[]) {
   // Without a display.
-  if (Wanted(argc, argv, "--help")) {
+  if (orvask::HasOption(argc, argv, "--help")) {
     std::fputs(orvask::kWindowUsage, stdout);
     return 0;
   }
-  if (Wanted(argc, argv, "--version")) {
+  if (orvask::HasOption(argc, argv, "--version")) {
     std::fputs("orvask " ORVASK_VERSION "\n", stdout);
     return 0;
   }

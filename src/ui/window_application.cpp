@@ -32,4 +32,12 @@ std::unique_ptr<QApplication> MakeWindowApplication(int& argc, char** argv) {
   return app;
 }
 
+bool HasOption(int argc, char* argv[], const char* option) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], option) == 0)
+      return true;
+  }
+  return false;
+}
+
 }  // namespace orvask

@@ -10,4 +10,8 @@ namespace orvask {
 
 std::unique_ptr<QApplication> MakeWindowApplication(int& argc, char** argv);
 
+// Whether `option` is one of the program's arguments (--help and --version are answered before
+// any display is needed).
+bool HasOption(int argc, char* argv[], const char* option);
+
 }  // namespace orvask
