@@ -119,6 +119,11 @@ TEST(SweepGrid, SpeedOuterAngleInner) {
   const GridPoint p = g.Point(5);
   EXPECT_EQ(p.speed, "3.05");
   EXPECT_EQ(p.angle, "221.0");
+  const GridCell c = g.CellOf(5);
+  EXPECT_EQ(c.i, 1);
+  EXPECT_EQ(c.j, 2);
+  for (std::int64_t k = 0; k < g.size(); ++k)
+    EXPECT_EQ(g.IndexOf(g.CellOf(k)), k);
 }
 
 }  // namespace
