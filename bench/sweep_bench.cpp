@@ -23,8 +23,8 @@ namespace {
 void BM_Sweep40x40(benchmark::State& state) {
   const int jobs = state.range(0) == 0 ? AvailableCores() : static_cast<int>(state.range(0));
   const std::int64_t stride = jobs == 1 ? 4 : 1;
-  const SweepGrid grid{ParseGridAxis("--speed", "3.060:3.099:0.001", 2.7L, 3.3L),
-                       ParseGridAxis("--angle", "220.0:223.9:0.1", 0, 360)};
+  const SweepGrid grid{ParseGridAxis("--speed", "3.060:3.099:0.001", Field::StartGeschw),
+                       ParseGridAxis("--angle", "220.0:223.9:0.1", Field::StartWinkel)};
   SweepJob job;
   job.settings.texts = DefaultParameterTexts(".");
   job.jobs = jobs;
@@ -59,8 +59,8 @@ BENCHMARK(BM_Sweep40x40)
 // each iteration. Counters: uniform_s and refined_s (medians), ratio (their quotient, the
 // refined map's cost in uniform maps), runs (of the refined map).
 void BM_RefinedMapAgainstUniform(benchmark::State& state) {
-  const SweepGrid grid{ParseGridAxis("--speed", "3.000:3.195:0.005", 2.7L, 3.3L),
-                       ParseGridAxis("--angle", "216.0:235.5:0.5", 0, 360)};
+  const SweepGrid grid{ParseGridAxis("--speed", "3.000:3.195:0.005", Field::StartGeschw),
+                       ParseGridAxis("--angle", "216.0:235.5:0.5", Field::StartWinkel)};
   SweepJob job;
   job.settings.texts = DefaultParameterTexts(".");
   job.settings.texts[Index(Field::Flugdauer)] = "10.00";

@@ -18,6 +18,14 @@ target_compile_options(orvask_options INTERFACE
   -fno-math-errno
 )
 
+# Code that reads the floating-point flags, and the arithmetic whose flags it reads: every
+# operation that may raise one must be kept, in its place, and not folded away. clang assumes by
+# default that nobody looks at the flags and needs strict exception behaviour; g++'s default
+# -ftrapping-math, spelled out here, does that. A list for COMPILE_OPTIONS of files or targets.
+set(ORVASK_FLAG_TEST_OPTIONS
+  $<$<CXX_COMPILER_ID:Clang>:-ffp-exception-behavior=strict>
+  $<$<CXX_COMPILER_ID:GNU>:-ftrapping-math>)
+
 # Test code: GoogleTest's EXPECT_NEAR compares in double, so the extended values narrow there on
 # purpose. g++ 12 reports false -Wrestrict hits in std::string concatenation at -O3 (GCC PR
 # 105329); clang has no such flag. The tests' own files go without the fortified libc calls of

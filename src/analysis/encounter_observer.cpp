@@ -1,5 +1,6 @@
 #include "analysis/encounter_observer.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "flight/constants.hpp"
@@ -67,16 +68,20 @@ void EncounterObserver::ReadProbe(Reading& r, const ProbeState& p) {
 EncounterObserver::Boundary EncounterObserver::Relate(const Reading& r) const {
   const double xE = -earthPerMoon_ * r.xM;
   const double yE = -earthPerMoon_ * r.yM;
+  const PlaneVelocity<double> moon = VelocityRelativeTo(r.vx, r.vy, r.xM, r.yM, omega_);
+  const PlaneVelocity<double> earth = VelocityRelativeTo(r.vx, r.vy, xE, yE, omega_);
   return {static_cast<double>(r.t),
-          {r.x - r.xM, r.y - r.yM, r.vx + omega_ * r.yM, r.vy - omega_ * r.xM},
-          {r.x - xE, r.y - yE, r.vx + omega_ * yE, r.vy - omega_ * xE}};
+          {r.x - r.xM, r.y - r.yM, moon.vx, moon.vy},
+          {r.x - xE, r.y - yE, earth.vx, earth.vy}};
 }
+
+EncounterObserver::EncounterObserver(int group)
+    : copiesPerGroup_(std::clamp(group, 1, kGroup) - 1) {}
 
 void EncounterObserver::RunStarting(const Simulation& sim) {
   results_ = {};
   omega_ = static_cast<double>(sim.constants.omega);
   earthPerMoon_ = static_cast<double>(sim.constants.earthDistance / sim.constants.moonDistance);
-  earthOmega_ = earthPerMoon_ * omega_;
   stepPending_ = false;
   braked_ = false;
   copied_ = 0;
@@ -118,7 +123,7 @@ void EncounterObserver::AfterStep(const Simulation& sim, std::int32_t, const Tra
     c.bodies = sim.bodies;  // whole-struct copies: plain memory, no extended loads
     copyAwaitsBodies_ = false;
   }
-  if (copied_ < kGroup - 1) {
+  if (copied_ < copiesPerGroup_) {
     Copy& c = copies_[copied_++];
     c.probe = sim.probe;
     c.braked = events.braking;
@@ -177,15 +182,18 @@ void EncounterObserver::RunEnded(const Simulation& sim) {
   end.t = t;
   end.xM = xM;
   end.yM = yM;
-  // The probe relative to the Moon and to the Earth (at −d_E/d_M times the Moon's position);
-  // a body moves with ω × its position.
+  // The probe relative to the Moon and to the Earth (at −d_E/d_M times the Moon's position).
   StepEnd e;
   e.mx = end.x - xM;
   e.my = end.y - yM;
-  const double ex = end.x + earthPerMoon_ * xM;
-  const double ey = end.y + earthPerMoon_ * yM;
-  e.moonRate = e.mx * (end.vx + omega_ * yM) + e.my * (end.vy - omega_ * xM);
-  e.earthRate = ex * (end.vx - earthOmega_ * yM) + ey * (end.vy + earthOmega_ * xM);
+  const double xE = -earthPerMoon_ * xM;
+  const double yE = -earthPerMoon_ * yM;
+  const double ex = end.x - xE;
+  const double ey = end.y - yE;
+  const PlaneVelocity<double> moon = VelocityRelativeTo(end.vx, end.vy, xM, yM, omega_);
+  const PlaneVelocity<double> earth = VelocityRelativeTo(end.vx, end.vy, xE, yE, omega_);
+  e.moonRate = e.mx * moon.vx + e.my * moon.vy;
+  e.earthRate = ex * earth.vx + ey * earth.vy;
   e.moonSide = xM * e.my - yM * e.mx;
   e.moonSquared = e.mx * e.mx + e.my * e.my;
   e.moonBracket = startMoonRate_ < 0 && e.moonRate >= 0;

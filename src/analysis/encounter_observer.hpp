@@ -55,7 +55,7 @@ struct EncounterResults {
 // last ones at the end of the run). A step whose fault ends the run is not part of it. Results
 // are complete after RunEnded, with at least one step.
 //
-// The observer must cost little beside the loop. Of every kGroup step boundaries one is read
+// The observer must cost little beside the loop. Of every group of step boundaries one is read
 // in double (far finer than the 0.1 km and 0.1 s the results need) into a ring of two and
 // tested against the last one read: squared distances and the signs of r·v; the others are
 // only copied as the loop holds them. Only when the steps between bracket a minimum, end near
@@ -64,6 +64,11 @@ struct EncounterResults {
 // of at most 120 s that takes an orbit of under 16 minutes, deep inside the body.
 class EncounterObserver : public RunObserver {
  public:
+  static constexpr int kGroup = 4;  // steps per group, and the most there may be
+  // `group` steps per group, 1 to kGroup; with 1 every step is tested on its own. The results
+  // are the same for each.
+  explicit EncounterObserver(int group = kGroup);
+
   void RunStarting(const Simulation& sim) override;
   void BeforeStep(const Simulation&) override {}
   void AfterStep(const Simulation& sim, std::int32_t index, const TrackEntry& entry,
@@ -138,7 +143,6 @@ class EncounterObserver : public RunObserver {
   EncounterResults results_;
   double omega_ = 0;          // rad/s
   double earthPerMoon_ = 0;   // Earth's distance from the barycentre over the Moon's
-  double earthOmega_ = 0;     // earthPerMoon_·omega_
   Reading ring_[2];           // the ends of the step in hand
   unsigned startSlot_ = 0;    // the slot of the step's start
   double startMoonRate_ = 0;  // r·v relative to the Moon and the Earth at Start()
@@ -157,7 +161,7 @@ class EncounterObserver : public RunObserver {
     double vx = 0;
     double vy = 0;
   };
-  static constexpr int kGroup = 4;
+  int copiesPerGroup_ = kGroup - 1;
   Copy copies_[kGroup - 1];
   int copied_ = 0;
   bool copyAwaitsBodies_ = false;  // the last copy's time and bodies come with the next step

@@ -16,12 +16,26 @@ struct RelativeState {
   long double vy = 0;
 };
 
-// The probe (X, Y, VX, VY) relative to a body at (xB, yB) that turns on its circle round the
+// A velocity in the plane, km/s.
+template <typename T>
+struct PlaneVelocity {
+  T vx = 0;
+  T vy = 0;
+};
+
+// The velocity (vx, vy) relative to a body at (xB, yB) that turns on its circle round the
 // barycentre at angular speed omega (rad/s): the body's velocity is ω × (xB, yB).
+template <typename T>
+constexpr PlaneVelocity<T> VelocityRelativeTo(T vx, T vy, T xB, T yB, T omega) {
+  return {vx + omega * yB, vy - omega * xB};
+}
+
+// The probe (X, Y, VX, VY) relative to such a body.
 constexpr RelativeState RelativeTo(long double t, long double X, long double Y, long double VX,
                                    long double VY, long double xB, long double yB,
                                    long double omega) {
-  return {t, X - xB, Y - yB, VX + omega * yB, VY - omega * xB};
+  const PlaneVelocity<long double> v = VelocityRelativeTo(VX, VY, xB, yB, omega);
+  return {t, X - xB, Y - yB, v.vx, v.vy};
 }
 
 // Squared distance from the body's centre.

@@ -41,6 +41,87 @@ struct Outcome {
   std::int32_t faultStep = 0;
 };
 
+// The command's flights, o.repeat times, each timed; with --draw as the window's GO draws them.
+// A fault ends the runs (in r), the probe put back to the start of the faulting step.
+struct TimedRuns {
+  ParameterTexts texts;  // as the last run wrote them back
+  FlightStatistics stats;
+  double firstMs = 0;
+  double minMs = 0;
+};
+
+TimedRuns RunTimed(const Options& o, int& argc, char** argv, DrawingCommands* drawing,
+                   Simulation& sim, Outcome& r) {
+  // With --draw, the views as the window holds them after start-up, painted before any clock.
+  if (o.draw)
+    drawing->PrepareViews(sim, argc, argv);
+  TimedRuns t{o.texts, {}, 0, 0};
+  for (int run = 0; run < o.repeat && !r.fault; ++run) {
+    t.texts = o.texts;
+    t.stats = FlightStatistics{};
+    const auto start = std::chrono::steady_clock::now();
+    try {
+      if (o.draw) {
+        drawing->RunDrawn(o.model, sim, t.texts, t.stats);
+      } else {
+        // Only `track` prints the track; the others need none recorded.
+        RunModelFlight(o.model, sim, t.texts, ".", t.stats,
+                       o.command == "track" ? Track::Recorded : Track::NotRecorded);
+      }
+    } catch (const FloatingPointError& e) {
+      // The options were read up front, so the fault is in a step, which was not counted.
+      r.fault = e;
+      r.faultStep = sim.counters.steps;
+    }
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (r.fault)
+      sim.probe = ProbeAtStepStart(sim, o.texts, r.faultStep);  // the state before the fault
+    if (run == 0)
+      t.firstMs = ms;
+    t.minMs = run == 0 ? ms : std::min(t.minMs, ms);
+  }
+  return t;
+}
+
+// What summary, log and track print of the runs, into r.
+void FlightOutput(const Options& o, const Simulation& sim, const TimedRuns& t, Outcome& r) {
+  std::string& out = r.out;
+  if (o.command == "summary") {
+    for (const std::string& line : SummaryLines(sim, t.stats, t.texts, o.model))
+      out += line + '\n';
+    out += OutcomeLine(t.stats.encounters.results(), o.corridor, r.fault.has_value()) + '\n';
+    for (const std::string& line : JacobiLines(sim.constants, t.stats.jacobi.results()))
+      out += line + '\n';
+    out += "model=" + std::string(ModelName(o.model)) + '\n';
+    if (r.fault) {
+      out += FaultLine(r.fault->kind(), r.faultStep) + '\n';
+    } else if (o.checkStep) {
+      for (const std::string& line :
+           StepCheckLines(o.model, sim, o.texts, t.stats.encounters.results()))
+        out += line + '\n';
+    }
+    out += "compute_ms=" + FormatFixed(t.firstMs, 3, ".") + '\n';
+    if (o.repeat > 1 && !r.fault)
+      out += "compute_ms_min=" + FormatFixed(t.minMs, 3, ".") + '\n';
+  } else if (o.command == "log") {
+    if (o.model == Model::Converged) {
+      r.note = "log: the converged model has no step control, its log is empty";
+      return;
+    }
+    for (const std::string& line : LogTexts(sim.log, "."))
+      out += line + '\n';
+  } else if (o.command == "track") {
+    for (std::int32_t i = 0; i < sim.track.count(); ++i) {
+      const TrackEntry e = sim.track.Entry(i);
+      out += FormatInteger(i) + ' ' + FormatInteger(e.probeTransfer.x) + ' ' +
+             FormatInteger(e.probeTransfer.y) + ' ' + FormatInteger(e.moonTransfer.x) + ' ' +
+             FormatInteger(e.moonTransfer.y) + ' ' + FormatInteger(e.probeMoon.x) + ' ' +
+             FormatInteger(e.probeMoon.y) + ' ' + FormatFixed(e.speed, 6, ".") + '\n';
+    }
+  }
+}
+
 // The run's figures for one command. A floating-point fault ends the runs; the figures are then
 // those of the steps completed before it. Other errors throw and nothing is printed.
 Outcome Execute(const Options& o, int& argc, char** argv, DrawingCommands* drawing) {
@@ -57,74 +138,9 @@ Outcome Execute(const Options& o, int& argc, char** argv, DrawingCommands* drawi
     }
     return r;
   }
-  // With --draw, the views as the window holds them after start-up, painted before any clock.
   Simulation sim;
-  if (o.draw)
-    drawing->PrepareViews(sim, argc, argv);
-  ParameterTexts texts = o.texts;
-  FlightStatistics stats;
-  double firstMs = 0;
-  double minMs = 0;
-  for (int run = 0; run < o.repeat && !r.fault; ++run) {
-    texts = o.texts;
-    stats = FlightStatistics{};
-    const auto start = std::chrono::steady_clock::now();
-    try {
-      if (o.draw) {
-        drawing->RunDrawn(o.model, sim, texts, stats);
-      } else {
-        // Only `track` prints the track; the others need none recorded.
-        RunModelFlight(o.model, sim, texts, ".", stats,
-                       o.command == "track" ? Track::Recorded : Track::NotRecorded);
-      }
-    } catch (const FloatingPointError& e) {
-      // The options were read up front, so the fault is in a step, which was not counted.
-      r.fault = e;
-      r.faultStep = sim.counters.steps;
-    }
-    const double ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    if (r.fault)
-      sim.probe = ProbeAtStepStart(sim, o.texts, r.faultStep);  // the state before the fault
-    if (run == 0)
-      firstMs = ms;
-    minMs = run == 0 ? ms : std::min(minMs, ms);
-  }
-
-  std::string& out = r.out;
-  if (o.command == "summary") {
-    for (const std::string& line : SummaryLines(sim, stats, texts, o.model))
-      out += line + '\n';
-    out += OutcomeLine(stats.encounters.results(), o.corridor, r.fault.has_value()) + '\n';
-    for (const std::string& line : JacobiLines(sim.constants, stats.jacobi.results()))
-      out += line + '\n';
-    out += "model=" + std::string(ModelName(o.model)) + '\n';
-    if (r.fault) {
-      out += FaultLine(r.fault->kind(), r.faultStep) + '\n';
-    } else if (o.checkStep) {
-      for (const std::string& line :
-           StepCheckLines(o.model, sim, o.texts, stats.encounters.results()))
-        out += line + '\n';
-    }
-    out += "compute_ms=" + FormatFixed(firstMs, 3, ".") + '\n';
-    if (o.repeat > 1 && !r.fault)
-      out += "compute_ms_min=" + FormatFixed(minMs, 3, ".") + '\n';
-  } else if (o.command == "log") {
-    if (o.model == Model::Converged) {
-      r.note = "log: the converged model has no step control, its log is empty";
-      return r;
-    }
-    for (const std::string& line : LogTexts(sim.log, "."))
-      out += line + '\n';
-  } else if (o.command == "track") {
-    for (std::int32_t i = 0; i < sim.track.count(); ++i) {
-      const TrackEntry e = sim.track.Entry(i);
-      out += FormatInteger(i) + ' ' + FormatInteger(e.probeTransfer.x) + ' ' +
-             FormatInteger(e.probeTransfer.y) + ' ' + FormatInteger(e.moonTransfer.x) + ' ' +
-             FormatInteger(e.moonTransfer.y) + ' ' + FormatInteger(e.probeMoon.x) + ' ' +
-             FormatInteger(e.probeMoon.y) + ' ' + FormatFixed(e.speed, 6, ".") + '\n';
-    }
-  }
+  const TimedRuns t = RunTimed(o, argc, argv, drawing, sim, r);
+  FlightOutput(o, sim, t, r);
   return r;
 }
 

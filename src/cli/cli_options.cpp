@@ -10,13 +10,10 @@
 #include "cli/option_values.hpp"
 #include "flight/fp_fault.hpp"
 #include "run/number_text.hpp"
+#include "sweep/free_return_targeter.hpp"
 
 namespace orvask::cli {
 namespace {
-
-// The flight duration of find-free-return without --days: the window's 5.57 days end before
-// any free return is back at the Earth.
-constexpr long double kFinderDays = 10;
 
 // A word that is an option rather than a value; "-5" is a value.
 bool IsOptionWord(std::string_view word) {
@@ -50,14 +47,13 @@ std::string RangeText(const FieldLimits& l) {
 struct ClampedField {
   Field field;
   std::string_view option;
-  int decimals;  // of the value the note shows
 };
 
 constexpr std::array<ClampedField, 4> kClampedFields{{
-    {Field::StartGeschw, "--speed", 3},
-    {Field::StartWinkel, "--angle", 1},
-    {Field::Flugdauer, "--days", 2},
-    {Field::Brems, "--brake", 1},
+    {Field::StartGeschw, "--speed"},
+    {Field::StartWinkel, "--angle"},
+    {Field::Flugdauer, "--days"},
+    {Field::Brems, "--brake"},
 }};
 
 // A note for each typed value that the window's rule replaces; `fields` says which fields the
@@ -73,7 +69,8 @@ void NoteClamping(ParseState& s, std::span<const ClampedField> fields) {
       continue;
     const long double used = v > l->high ? l->aboveHigh : l->belowLow;
     s.o.notes.push_back(std::string(c.option) + " " + *typed + " is outside " + RangeText(*l) +
-                        "; the window's rule uses " + FormatFixed(used, c.decimals, "."));
+                        "; the window's rule uses " +
+                        FormatFixed(used, RuleOf(c.field).decimals, "."));
   }
 }
 
@@ -137,16 +134,13 @@ void SplitWords(const std::vector<std::string>& args, Options& o, std::vector<Gi
   }
 }
 
-// The checks across options, after each option was read.
-void CheckCommand(ParseState& s) {
-  Options& o = s.o;
-  auto& typed = s.typed;
+// The options a command cannot do without, and those it cannot take together.
+void CheckRequired(const Options& o) {
   if (o.command == "render" && o.outDir.empty())
     throw UsageError("render needs --out DIR");
   if (o.command == "export" && o.csvPath.empty())
     throw UsageError("export needs --csv FILE");
-  const bool sweep = o.command == "sweep";
-  if (sweep || o.command == "sweep-merge") {
+  if (o.command == "sweep" || o.command == "sweep-merge") {
     if (o.csvPath.empty() && o.pngPath.empty())
       throw UsageError(o.command + " needs --csv FILE or --png FILE");
     if (o.shard && !o.pngPath.empty())
@@ -158,26 +152,37 @@ void CheckCommand(ParseState& s) {
     throw UsageError("--resume: not with --refine; finish the sweep, then run it with --refine");
   if (o.command == "sweep-merge" && o.parts.empty())
     throw UsageError("sweep-merge needs the part files");
-  if (sweep) {
-    const auto& speed = typed[Index(Field::StartGeschw)];
-    const auto& angle = typed[Index(Field::StartWinkel)];
-    if (!speed || !angle)
-      throw UsageError("sweep needs --speed FROM:TO:STEP and --angle FROM:TO:STEP");
-    try {
-      o.grid = {ParseGridAxis("--speed", *speed, 2.7L, 3.3L),
-                ParseGridAxis("--angle", *angle, 0, 360)};
-    } catch (const std::invalid_argument& e) {
-      throw UsageError(e.what());
-    }
-    if (o.grid.size() > kMaxSweepRuns)
-      throw UsageError("sweep: more than " + std::to_string(kMaxSweepRuns) + " runs");
-    const ParameterTexts defaults = DefaultParameterTexts(".");
-    for (const Field f : {Field::StartGeschw, Field::StartWinkel}) {
-      o.texts[Index(f)] = defaults[Index(f)];
-      typed[Index(f)].reset();
-    }
-  }
+}
 
+// A sweep's grid from --speed and --angle; its runs' own start values are then the grid's.
+void ReadSweepGrid(ParseState& s) {
+  Options& o = s.o;
+  auto& typed = s.typed;
+  const auto& speed = typed[Index(Field::StartGeschw)];
+  const auto& angle = typed[Index(Field::StartWinkel)];
+  if (!speed || !angle)
+    throw UsageError("sweep needs --speed FROM:TO:STEP and --angle FROM:TO:STEP");
+  try {
+    o.grid = {ParseGridAxis("--speed", *speed, Field::StartGeschw),
+              ParseGridAxis("--angle", *angle, Field::StartWinkel)};
+  } catch (const std::invalid_argument& e) {
+    throw UsageError(e.what());
+  }
+  if (o.grid.size() > kMaxSweepRuns)
+    throw UsageError("sweep: more than " + std::to_string(kMaxSweepRuns) + " runs");
+  const ParameterTexts defaults = DefaultParameterTexts(".");
+  for (const Field f : {Field::StartGeschw, Field::StartWinkel}) {
+    o.texts[Index(f)] = defaults[Index(f)];
+    typed[Index(f)].reset();
+  }
+}
+
+// The numbers of the options, checked as their fields take them: texts that are no numbers,
+// values outside the fields' ranges where a command refuses them, notes on clamped ones.
+void CheckNumbers(ParseState& s) {
+  Options& o = s.o;
+  auto& typed = s.typed;
+  const bool sweep = o.command == "sweep";
   // Check the numbers up front so that a message quotes the text as typed and names its option.
   for (const OptionRow& row : FindCommand(o.command)->options) {
     for (const ClampedField& c : kClampedFields) {
@@ -194,14 +199,15 @@ void CheckCommand(ParseState& s) {
   if (typed[Index(Field::BremsLOI)])
     RealOption("--brake-hours", *typed[Index(Field::BremsLOI)]);
   if (o.command == "find-free-return" && !typed[Index(Field::Flugdauer)])
-    o.texts[Index(Field::Flugdauer)] = FormatFixed(kFinderDays, 2, ".");
+    o.texts[Index(Field::Flugdauer)] =
+        FormatFixed(kFreeReturnDays, RuleOf(Field::Flugdauer).decimals, ".");
   const std::span<const ClampedField> all = kClampedFields;
   if (sweep || o.command == "find-free-return") {
     if (!sweep) {
-      CheckFieldRange("--speed", o.texts[Index(Field::StartGeschw)], 2.7L, 3.3L, "km/s");
-      CheckFieldRange("--angle", o.texts[Index(Field::StartWinkel)], 0, 360, "degrees");
+      CheckFieldRange("--speed", o.texts[Index(Field::StartGeschw)], Field::StartGeschw, "km/s");
+      CheckFieldRange("--angle", o.texts[Index(Field::StartWinkel)], Field::StartWinkel, "degrees");
     }
-    CheckFieldRange("--days", o.texts[Index(Field::Flugdauer)], 0, 15, "days");
+    CheckFieldRange("--days", o.texts[Index(Field::Flugdauer)], Field::Flugdauer, "days");
     NoteClamping(s, all.subspan(3));  // the braking factor
   } else {
     NoteClamping(s, all);
@@ -215,6 +221,14 @@ void CheckCommand(ParseState& s) {
   } catch (const FloatingPointError& e) {
     throw UsageError(std::string("--brake-hours: ") + e.what() + " (braking time out of range)");
   }
+}
+
+// The checks across options, after each option was read.
+void CheckCommand(ParseState& s) {
+  CheckRequired(s.o);
+  if (s.o.command == "sweep")
+    ReadSweepGrid(s);
+  CheckNumbers(s);
 }
 
 Options Parse(const std::vector<std::string>& args, std::string& command) {

@@ -5,6 +5,7 @@
 
 #include "cli/option_values.hpp"
 #include "flight/constants.hpp"
+#include "sweep/free_return_targeter.hpp"
 #include "sweep/sweep_refine.hpp"
 
 namespace orvask::cli {
@@ -151,32 +152,36 @@ void SetPerigeeAlt(ParseState& s, std::string_view name, const std::string& valu
 constexpr OptionRow kJson{
     "--json", "", "the same keys and values as one JSON object (numbers as printed)", SetJson};
 
+// A run parameter's option.
+template <Field F>
+constexpr OptionRow ParameterRow(std::string_view name, std::string_view value,
+                                 std::string_view help) {
+  return {name, value, help, SetParameter<F>, F};
+}
+
 // The flight of one run.
-constexpr OptionRow kSpeed{"--speed", "KM_S", "start speed increase (default 3.088)",
-                           SetParameter<Field::StartGeschw>};
-constexpr OptionRow kAngle{"--angle", "DEGREES", "start angle (default 226.0)",
-                           SetParameter<Field::StartWinkel>};
-constexpr OptionRow kDays{"--days", "DAYS", "flight duration (default 5.57)",
-                          SetParameter<Field::Flugdauer>};
-constexpr OptionRow kBrake{"--brake", "FACTOR", "braking factor 0..1 (default 1.0)",
-                           SetParameter<Field::Brems>};
-constexpr OptionRow kBrakeHours{"--brake-hours", "H",
-                                "braking time in hours after injection (default 66.0)",
-                                SetParameter<Field::BremsLOI>};
+constexpr OptionRow kSpeed =
+    ParameterRow<Field::StartGeschw>("--speed", "KM_S", "start speed increase (default {initial})");
+constexpr OptionRow kAngle =
+    ParameterRow<Field::StartWinkel>("--angle", "DEGREES", "start angle (default {initial})");
+constexpr OptionRow kDays =
+    ParameterRow<Field::Flugdauer>("--days", "DAYS", "flight duration (default {initial})");
+constexpr OptionRow kBrake = ParameterRow<Field::Brems>(
+    "--brake", "FACTOR", "braking factor {low}..{high} (default {initial})");
+constexpr OptionRow kBrakeHours = ParameterRow<Field::BremsLOI>(
+    "--brake-hours", "H", "braking time in hours after injection (default {initial})");
 constexpr OptionRow kModel{"--model", "MODEL",
                            "designed (default: the window's step) or converged (the same\n"
                            "equations integrated to convergence)",
                            SetModel};
 
 // A sweep's grid and what all its runs share.
-constexpr OptionRow kSweepSpeed{"--speed", "FROM:TO:STEP",
-                                "start speeds, both ends included (2.7 to 3.3 km/s)",
-                                SetParameter<Field::StartGeschw>};
-constexpr OptionRow kSweepAngle{"--angle", "FROM:TO:STEP",
-                                "start angles, both ends included (0 to 360 degrees)",
-                                SetParameter<Field::StartWinkel>};
-constexpr OptionRow kSweepDays{"--days", "DAYS", "flight duration (default 5.57, 0 to 15)",
-                               SetParameter<Field::Flugdauer>};
+constexpr OptionRow kSweepSpeed = ParameterRow<Field::StartGeschw>(
+    "--speed", "FROM:TO:STEP", "start speeds, both ends included ({low} to {high} km/s)");
+constexpr OptionRow kSweepAngle = ParameterRow<Field::StartWinkel>(
+    "--angle", "FROM:TO:STEP", "start angles, both ends included ({low} to {high} degrees)");
+constexpr OptionRow kSweepDays = ParameterRow<Field::Flugdauer>(
+    "--days", "DAYS", "flight duration (default {initial}, {low} to {high})");
 constexpr OptionRow kCorridor{"--corridor", "LOW:HIGH",
                               "the entry corridor: perigee altitudes in km of a free return\n"
                               "(default 10:60)",
@@ -285,12 +290,12 @@ constexpr std::array kMergeOptions{
     OptionRow{"--model", "MODEL", "refuse parts that are not sweeps of this model", SetModel},
 };
 constexpr std::array kFindOptions{
-    OptionRow{"--speed", "KM_S", "the guess's speed, centre of the coarse sweep (default 3.088)",
-              SetParameter<Field::StartGeschw>},
-    OptionRow{"--angle", "DEGREES", "the guess's angle (default 226.0)",
-              SetParameter<Field::StartWinkel>},
-    OptionRow{"--days", "DAYS", "flight duration (default 10: a return takes longer than 5.57)",
-              SetParameter<Field::Flugdauer>},
+    ParameterRow<Field::StartGeschw>(
+        "--speed", "KM_S", "the guess's speed, centre of the coarse sweep (default {initial})"),
+    ParameterRow<Field::StartWinkel>("--angle", "DEGREES", "the guess's angle (default {initial})"),
+    ParameterRow<Field::Flugdauer>(
+        "--days", "DAYS",
+        "flight duration (default {search-days}: a return takes longer than {initial})"),
     kBrake,
     kBrakeHours,
     kModel,
@@ -366,6 +371,24 @@ constexpr std::array kCommands{
 };
 
 }  // namespace
+
+std::string HelpText(const OptionRow& option) {
+  std::string text(option.help);
+  const auto put = [&](std::string_view token, const std::string& value) {
+    if (const auto at = text.find(token); at != std::string::npos)
+      text.replace(at, token.size(), value);
+  };
+  if (option.field) {
+    const FieldRule& rule = RuleOf(*option.field);
+    put("{initial}", InitialFieldText(*option.field, "."));
+    if (rule.limits) {
+      put("{low}", ShortestDecimal(rule.limits->low));
+      put("{high}", ShortestDecimal(rule.limits->high));
+    }
+  }
+  put("{search-days}", ShortestDecimal(kFreeReturnDays));
+  return text;
+}
 
 std::span<const CommandRow> Commands() {
   return kCommands;

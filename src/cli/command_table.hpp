@@ -25,9 +25,15 @@ using OptionSetter = void (*)(ParseState& state, std::string_view name, const st
 struct OptionRow {
   std::string_view name;   // "--speed"
   std::string_view value;  // what the value is, for the usage ("KM_S"); empty for a flag
-  std::string_view help;   // lines after the first indented by the usage
+  // Lines after the first indented by the usage; {initial}, {low} and {high} stand for the
+  // initial value and the limits of `field`, {search-days} for the search's flight duration.
+  std::string_view help;
   OptionSetter set;
+  std::optional<Field> field = {};
 };
+
+// The help of an option with its field's values put in.
+std::string HelpText(const OptionRow& option);
 
 struct CommandRow {
   std::string_view name;

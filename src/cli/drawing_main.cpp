@@ -6,6 +6,7 @@
 
 #include "cli/drawing_commands.hpp"
 #include "cli/gui_session.hpp"
+#include "cli/picture_encoding.hpp"
 #include "cli/render_views.hpp"
 #include "converged/converged_flight.hpp"
 #include "run/observer_list.hpp"

@@ -1,10 +1,8 @@
 #include "cli/gui_session.hpp"
 
-#include <QBuffer>
 #include <QByteArray>
 #include <cstdlib>
 #include <filesystem>
-#include <stdexcept>
 
 namespace orvask::cli {
 
@@ -29,14 +27,6 @@ GuiSession::~GuiSession() {
   qunsetenv("XDG_RUNTIME_DIR");
   std::error_code ec;
   std::filesystem::remove_all(runtimeFolder_, ec);
-}
-
-std::string Encoded(const QImage& image, const std::string& format, const std::string& name) {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, format.c_str()))
-    throw std::runtime_error("cannot encode " + name + " as " + format);
-  return bytes.toStdString();
 }
 
 }  // namespace orvask::cli

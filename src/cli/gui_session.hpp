@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QGuiApplication>
-#include <QImage>
 #include <memory>
 #include <string>
 
@@ -21,8 +20,5 @@ class GuiSession {
   std::string runtimeFolder_;  // ours to remove, or empty
   std::unique_ptr<QGuiApplication> app_;
 };
-
-// The picture encoded as `format` (png, ppm, bmp); `name` goes into the error message.
-std::string Encoded(const QImage& image, const std::string& format, const std::string& name);
 
 }  // namespace orvask::cli

@@ -36,12 +36,13 @@ long double RealOption(std::string_view option, const std::string& text) {
   }
 }
 
-void CheckFieldRange(std::string_view option, const std::string& text, long double low,
-                     long double high, std::string_view unit) {
+void CheckFieldRange(std::string_view option, const std::string& text, Field field,
+                     std::string_view unit) {
+  const FieldLimits& l = *ClampingOf(field);
   const long double v = ParseReal(text, ".");
-  if (v < low || v > high) {
+  if (v < l.low || v > l.high) {
     throw UsageError(std::string(option) + ": " + QuotedText(text) + " is outside " +
-                     FormatFixed(low, 1, ".") + " to " + FormatFixed(high, 1, ".") + " " +
+                     FormatFixed(l.low, 1, ".") + " to " + FormatFixed(l.high, 1, ".") + " " +
                      std::string(unit) + ", the field's range");
   }
 }

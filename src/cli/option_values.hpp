@@ -22,7 +22,7 @@ long double RealOption(std::string_view option, const std::string& text);
 
 // A run option of a sweep or search outside the range its field accepts, which the window's
 // clamping would silently turn into another flight.
-void CheckFieldRange(std::string_view option, const std::string& text, long double low,
-                     long double high, std::string_view unit);
+void CheckFieldRange(std::string_view option, const std::string& text, Field field,
+                     std::string_view unit);
 
 }  // namespace orvask::cli

@@ -10,6 +10,7 @@
 #include "analysis/rotating_track.hpp"
 #include "cli/atomic_output.hpp"
 #include "cli/gui_session.hpp"
+#include "cli/picture_encoding.hpp"
 #include "converged/converged_flight.hpp"
 #include "replay/replay.hpp"
 #include "run/observer_list.hpp"

@@ -26,7 +26,7 @@ std::string OptionLines(const OptionRow& o) {
   head += head.size() + 1 < kHelpColumn ? std::string(kHelpColumn - head.size(), ' ')
                                         : "\n" + std::string(kHelpColumn, ' ');
   std::string text = head;
-  for (const char c : o.help) {
+  for (const char c : HelpText(o)) {
     text += c;
     if (c == '\n')
       text += std::string(kHelpColumn, ' ');

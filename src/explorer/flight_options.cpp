@@ -1,6 +1,8 @@
 #include "explorer/flight_options.hpp"
 
+#include "run/number_text.hpp"
 #include "run/start_parameters.hpp"
+#include "sweep/free_return_targeter.hpp"
 
 namespace orvask {
 namespace {
@@ -24,7 +26,9 @@ std::string WithPoint(const std::string& text, std::string_view separator) {
 
 FlightOptionTexts DefaultFlightOptions(std::string_view separator) {
   const ParameterTexts defaults = DefaultParameterTexts(separator);
-  FlightOptionTexts texts{"10", defaults[Index(Field::Brems)], defaults[Index(Field::BremsLOI)]};
+  FlightOptionTexts texts{
+      FormatFixed(kFreeReturnDays, RuleOf(Field::Flugdauer).decimals, separator),
+      defaults[Index(Field::Brems)], defaults[Index(Field::BremsLOI)]};
   ReadFlightOptions(texts, separator);
   return texts;
 }

@@ -15,8 +15,8 @@ struct FlightOptionTexts {
   std::string brakeHours;
 };
 
-// Ten days, so that the returns are inside the flight (the window's 5.57 days end before
-// them), and the window's braking factor and time.
+// The search's flight duration (kFreeReturnDays), so that the returns are inside the flight,
+// and the window's braking factor and time.
 FlightOptionTexts DefaultFlightOptions(std::string_view separator);
 
 // Reads the texts with the main window's rules and messages (ReadStartParameters): each one is

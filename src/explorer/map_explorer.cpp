@@ -20,7 +20,7 @@ bool SameSettings(const SweepSettings& a, const SweepSettings& b) {
 }
 
 // The cells of an axis that the values lie in, when inside: nearest index, else nothing.
-std::optional<std::int64_t> CellOf(const GridAxis& axis, std::int64_t units) {
+std::optional<std::int64_t> IndexWithin(const GridAxis& axis, std::int64_t units) {
   const std::int64_t low2 = 2 * axis.first - axis.step;
   const std::int64_t high2 = 2 * (axis.first + (axis.count - 1) * axis.step) + axis.step;
   if (2 * units < low2 || 2 * units > high2)
@@ -32,8 +32,8 @@ std::optional<std::int64_t> CellOf(const GridAxis& axis, std::int64_t units) {
 
 SweepGrid DefaultExplorerGrid(Model model) {
   const char* speed = model == Model::Converged ? "3.105:3.300:0.005" : "3.000:3.195:0.005";
-  return {ParseGridAxis("speed", speed, 2.7L, 3.3L),
-          ParseGridAxis("angle", "216.0:235.5:0.5", 0, 360)};
+  return {ParseGridAxis("speed", speed, Field::StartGeschw),
+          ParseGridAxis("angle", "216.0:235.5:0.5", Field::StartWinkel)};
 }
 
 MapExplorer::MapExplorer(SweepGrid grid, SweepSettings settings, ExplorerSetup setup)
@@ -277,9 +277,9 @@ std::int64_t MapExplorer::GridIndexOfPicture(std::int64_t pictureIndex) const {
         u /= 10;
       return NearestIndex(to, u);
     };
-    const std::int64_t i = units(fine.speed, pictureIndex / fine.angle.count, top.grid.speed);
-    const std::int64_t j = units(fine.angle, pictureIndex % fine.angle.count, top.grid.angle);
-    return i * top.grid.angle.count + j;
+    const GridCell c = fine.CellOf(pictureIndex);
+    return top.grid.IndexOf(
+        {units(fine.speed, c.i, top.grid.speed), units(fine.angle, c.j, top.grid.angle)});
   }
   const std::optional<RefiningPicture>& p = picture();
   return FineIndex(top.grid, p ? p->stride : 1, pictureIndex);
@@ -289,8 +289,9 @@ bool MapExplorer::Zoom(std::int64_t pictureCorner1, std::int64_t pictureCorner2)
   const SweepGrid& g = Top().grid;
   const std::int64_t a = GridIndexOfPicture(pictureCorner1);
   const std::int64_t b = GridIndexOfPicture(pictureCorner2);
-  const std::optional<SweepGrid> zoomed = ZoomedGrid(
-      g, a / g.angle.count, b / g.angle.count, a % g.angle.count, b % g.angle.count, kZoomValues);
+  const GridCell ca = g.CellOf(a);
+  const GridCell cb = g.CellOf(b);
+  const std::optional<SweepGrid> zoomed = ZoomedGrid(g, ca.i, cb.i, ca.j, cb.j, kZoomValues);
   if (!zoomed)
     return false;
   StopSweep();
@@ -349,12 +350,12 @@ std::optional<std::int64_t> MapExplorer::SelectedPictureCell() const {
     return std::nullopt;
   const SweepGrid& level = picture()->table.header.grid;
   const std::optional<std::int64_t> i =
-      CellOf(level.speed, Units(selected_->speed, level.speed.decimals));
+      IndexWithin(level.speed, Units(selected_->speed, level.speed.decimals));
   const std::optional<std::int64_t> j =
-      CellOf(level.angle, Units(selected_->angle, level.angle.decimals));
+      IndexWithin(level.angle, Units(selected_->angle, level.angle.decimals));
   if (!i || !j)
     return std::nullopt;
-  return *i * level.angle.count + *j;
+  return level.IndexOf({*i, *j});
 }
 
 void MapExplorer::MoveSelection(int speedCells, int angleCells) {
@@ -369,7 +370,7 @@ void MapExplorer::MoveSelection(int speedCells, int angleCells) {
   }
   i = std::clamp<std::int64_t>(i, 0, level.speed.count - 1);
   j = std::clamp<std::int64_t>(j, 0, level.angle.count - 1);
-  const GridPoint p = level.Point(i * level.angle.count + j);
+  const GridPoint p = level.Point(level.IndexOf({i, j}));
   selected_ = StartValues{p.speed, p.angle};
 }
 
@@ -383,7 +384,7 @@ std::optional<std::int64_t> MapExplorer::SelectedGridIndex() const {
   const std::int64_t j = NearestIndex(g.angle, au);
   if (g.speed.first + i * g.speed.step != su || g.angle.first + j * g.angle.step != au)
     return std::nullopt;
-  return i * g.angle.count + j;
+  return g.IndexOf({i, j});
 }
 
 std::optional<SweepRow> MapExplorer::SelectedRow() const {
@@ -400,7 +401,7 @@ std::optional<SweepRow> MapExplorer::SelectedRow() const {
   const std::int64_t j = NearestIndex(fine.angle, au);
   if (fine.speed.first + i * fine.speed.step != su || fine.angle.first + j * fine.angle.step != au)
     return std::nullopt;
-  return Top().refinement->RowAt(i * fine.angle.count + j);
+  return Top().refinement->RowAt(fine.IndexOf({i, j}));
 }
 
 }  // namespace orvask

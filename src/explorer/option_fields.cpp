@@ -3,24 +3,31 @@
 #include <optional>
 
 #include "run/number_text.hpp"
+#include "run/start_parameters.hpp"
 
 namespace orvask {
 namespace {
 
-struct FieldRule {
-  const char* name;   // as the notice names the field
-  const char* range;  // as the notice says it, empty for a field without one
+// An option field as its notices name it; its limits and decimals are the main window's field's.
+struct OptionRule {
+  const char* name;
   const char* unit;
-  long double low, high;
-  long double belowLow, aboveHigh;  // the main window's replacements
-  int decimals;                     // of a replaced value
+  Field field;
 };
 
-constexpr std::array<FieldRule, kOptionFields> kRules{{
-    {"Flugdauer", "0–15", " Tage", 0, 15, 1, 10, 2},
-    {"Bremsfaktor", "0–1", "", 0, 1, 0, 1, 1},
-    {"Bremsen", "", "Stunden seit Start", 0, 0, 0, 0, 1},
+constexpr std::array<OptionRule, kOptionFields> kOptionRules{{
+    {"Flugdauer", " Tage", Field::Flugdauer},
+    {"Bremsfaktor", "", Field::Brems},
+    {"Bremsen", "Stunden seit Start", Field::BremsLOI},
 }};
+
+// The field's range as the notice says it ("0–15"), empty for a field without one.
+std::string RangeText(Field f) {
+  const std::optional<FieldLimits>& l = ClampingOf(f);
+  if (!l)
+    return "";
+  return ShortestDecimal(l->low) + "–" + ShortestDecimal(l->high);
+}
 
 std::string Trimmed(const std::string& text) {
   const std::size_t from = text.find_first_not_of(" \t");
@@ -37,14 +44,15 @@ const std::string& TextOf(const FlightOptionTexts& texts, std::size_t field) {
   return field == 0 ? texts.days : field == 1 ? texts.brake : texts.brakeHours;
 }
 
-// The value in `range`, or the main window's replacement.
-std::optional<long double> Replacement(const FieldRule& rule, long double v) {
-  if (*rule.range == '\0')
+// The main window's replacement of a value outside the field's range.
+std::optional<long double> Replacement(Field f, long double v) {
+  const std::optional<FieldLimits>& l = ClampingOf(f);
+  if (!l)
     return std::nullopt;
-  if (v > rule.high)
-    return rule.aboveHigh;
-  if (v < rule.low)
-    return rule.belowLow;
+  if (v > l->high)
+    return l->aboveHigh;
+  if (v < l->low)
+    return l->belowLow;
   return std::nullopt;
 }
 
@@ -55,11 +63,13 @@ OptionFieldsReading ReadOptionFields(const FlightOptionTexts& typed, const Fligh
   OptionFieldsReading out;
   out.inUse = inUse;
   for (std::size_t f = 0; f < kOptionFields; ++f) {
-    const FieldRule& rule = kRules[f];
+    const OptionRule& option = kOptionRules[f];
+    const std::string range = RangeText(option.field);
+    const int decimals = RuleOf(option.field).decimals;
     const std::string text = TextOf(typed, f);
     OptionFieldReading& reading = out.fields[f];
     std::string& used = TextOf(out.inUse, f);
-    const std::string what = std::string(rule.name) + " (" + rule.range + rule.unit + ")";
+    const std::string what = std::string(option.name) + " (" + range + option.unit + ")";
     long double value = 0;
     try {
       value = ParseReal(text, separator);
@@ -70,12 +80,11 @@ OptionFieldsReading ReadOptionFields(const FlightOptionTexts& typed, const Fligh
           what + ": „" + Trimmed(text) + "“ ist keine Zahl; verwendet: " + TextOf(out.inUse, f);
       continue;
     }
-    if (const std::optional<long double> replaced = Replacement(rule, value)) {
-      used = FormatFixed(*replaced, rule.decimals, separator);
-      reading.notice =
-          Trimmed(text) + " liegt außerhalb " + std::string(rule.range) + "; verwendet: " + used;
+    if (const std::optional<long double> replaced = Replacement(option.field, value)) {
+      used = FormatFixed(*replaced, decimals, separator);
+      reading.notice = Trimmed(text) + " liegt außerhalb " + range + "; verwendet: " + used;
     } else {
-      used = f == 0 ? FormatFixed(value, rule.decimals, separator) : text;
+      used = f == 0 ? FormatFixed(value, decimals, separator) : text;
     }
     reading.shown = used;
     // What the runs do with the text can fail too (a braking time beyond the seconds' range).

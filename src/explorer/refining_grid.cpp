@@ -24,10 +24,9 @@ bool LevelComplete(const SweepGrid& grid, std::int64_t stride,
 
 // The coarsest level a point of `grid` belongs to.
 std::int64_t CoarsestStride(const SweepGrid& grid, std::int64_t index) {
-  const std::int64_t i = index / grid.angle.count;
-  const std::int64_t j = index % grid.angle.count;
+  const GridCell c = grid.CellOf(index);
   for (const std::int64_t s : kRefineStrides) {
-    if (i % s == 0 && j % s == 0)
+    if (c.i % s == 0 && c.j % s == 0)
       return s;
   }
   return 1;
@@ -40,10 +39,8 @@ SweepGrid LevelGrid(const SweepGrid& grid, std::int64_t stride) {
 }
 
 std::int64_t FineIndex(const SweepGrid& grid, std::int64_t stride, std::int64_t levelIndex) {
-  const std::int64_t levelAngles = LevelAxis(grid.angle, stride).count;
-  const std::int64_t i = levelIndex / levelAngles * stride;
-  const std::int64_t j = levelIndex % levelAngles * stride;
-  return i * grid.angle.count + j;
+  const GridCell c = LevelGrid(grid, stride).CellOf(levelIndex);
+  return grid.IndexOf({c.i * stride, c.j * stride});
 }
 
 std::vector<std::int64_t> RefiningOrder(const SweepGrid& grid,
@@ -82,9 +79,9 @@ std::optional<RefiningPicture> PictureOf(const SweepGrid& grid,
     if (own) {
       row = *own;
     } else {
-      const std::int64_t i = fine / grid.angle.count / coarser * coarser;
-      const std::int64_t j = fine % grid.angle.count / coarser * coarser;
-      row = *rows[static_cast<std::size_t>(i * grid.angle.count + j)];
+      const GridCell c = grid.CellOf(fine);
+      row = *rows[static_cast<std::size_t>(
+          grid.IndexOf({c.i / coarser * coarser, c.j / coarser * coarser}))];
     }
     row.point = levelGrid.Point(k);
     shownRows.push_back(std::move(row));

@@ -32,7 +32,7 @@ inline Vec3 Acceleration(const EarthMoonState& b, const PullNumerators& n, long 
   const long double rE3 = rE * rE * rE;
   const long double rM = std::sqrt((x - b.xM) * (x - b.xM) + (y - b.yM) * (y - b.yM));
   const long double rM3 = rM * rM * rM;
-  return {n.earthX / rE3 + n.moonX / rM3, n.earthY / rE3 + n.moonY / rM3, 0};
+  return {n.earthX / rE3 + n.moonX / rM3, n.earthY / rE3 + n.moonY / rM3, 0.0L};
 }
 
 }  // namespace orvask

@@ -4,22 +4,25 @@
 
 namespace orvask {
 
+// The members are value-initialised ({} rather than = 0): with the strict floating-point
+// exception behaviour of the step's file, clang converts an integer 0 at run time.
+
 // A position (km), velocity (km/s) or acceleration (km/s²) in the barycentric frame.
 struct Vec3 {
-  long double x = 0;
-  long double y = 0;
-  long double z = 0;
+  long double x{};
+  long double y{};
+  long double z{};
 };
 
 // Position and velocity of the probe in the barycentric frame. Z and VZ are carried through
 // every step but stay 0: nothing ever gives them a value.
 struct ProbeState {
-  long double X = 0;   // km, barycentric x
-  long double Y = 0;   // km, barycentric y
-  long double Z = 0;   // km, out of the plane, always 0
-  long double VX = 0;  // km/s
-  long double VY = 0;  // km/s
-  long double VZ = 0;  // km/s, always 0
+  long double X{};   // km, barycentric x
+  long double Y{};   // km, barycentric y
+  long double Z{};   // km, out of the plane, always 0
+  long double VX{};  // km/s
+  long double VY{};  // km/s
+  long double VZ{};  // km/s, always 0
 };
 
 // Puts the probe on the parking orbit round the Earth's time-0 position at start angle alpha

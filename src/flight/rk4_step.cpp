@@ -19,10 +19,11 @@ void AddScaledInPlane(Vec3& out, const Vec3& v, long double f, const Vec3& w) {
   out.y = v.y + f * w.y;
 }
 
-// ((2·k2 + k1 + 2·k3 + k4)·dt) / 6 + base, summed left to right.
+// ((2·k2 + k1 + 2·k3 + k4)·dt) / 6 + base, summed left to right. Extended literals here and
+// below: under strict floating-point exception behaviour clang converts integer ones at run time.
 long double Combine(long double k1, long double k2, long double k3, long double k4, long double dt,
                     long double base) {
-  return ((2 * k2 + k1 + 2 * k3 + k4) * dt) / 6 + base;
+  return ((2.0L * k2 + k1 + 2.0L * k3 + k4) * dt) / 6.0L + base;
 }
 
 // Whether x is +0, read from its bytes (all ten zero). Comparing with 0 and testing the sign
@@ -44,7 +45,7 @@ bool IsPlusZero(const long double& x) {
 [[gnu::always_inline]] inline void AdvanceOutOfPlane(long double step, long double h,
                                                      ProbeState& probe, StageValues& s) {
   if (IsPlusZero(probe.Z) && IsPlusZero(probe.VZ)) {
-    s.u1.z = s.u2.z = s.u3.z = s.u4.z = s.stage.z = 0;
+    s.u1.z = s.u2.z = s.u3.z = s.u4.z = s.stage.z = 0.0L;
     return;
   }
   const long double p = probe.Z;
@@ -62,8 +63,8 @@ bool IsPlusZero(const long double& x) {
 // stage values in registers and writes out only what is read afterwards.
 [[gnu::always_inline]] inline void Advance(const EarthMoonState& bodies, std::int32_t dt,
                                            long double h, ProbeState& probe, StageValues& s) {
-  const Vec3 p{probe.X, probe.Y, 0};
-  const Vec3 v{probe.VX, probe.VY, 0};
+  const Vec3 p{probe.X, probe.Y, 0.0L};
+  const Vec3 v{probe.VX, probe.VY, 0.0L};
   const auto step = static_cast<long double>(dt);
 
   // The direction terms from the step's start position, for all four stages.
@@ -118,14 +119,6 @@ void RungeKuttaStep(const EarthMoonState& bodies, std::int32_t dt, long double h
   ClearFloatingPointFaults();
   AdvanceProbe(bodies, dt, h, probe, s);
   ThrowOnFloatingPointFault();
-}
-
-long double StepRatio(const StageValues& s) {
-  ClearFloatingPointFaults();
-  const long double q = StepRatioValue(s);
-  SettleBeforeFlagTest(q);
-  ThrowOnFloatingPointFault();
-  return q;
 }
 
 StepRatioResult StepWithRatio(const EarthMoonState& bodies, std::int32_t dt, long double h,

@@ -22,16 +22,13 @@ struct StageValues {
 void RungeKuttaStep(const EarthMoonState& bodies, std::int32_t dt, long double h, ProbeState& probe,
                     StageValues& s);
 
-// q = |(u3x − u2x) / (u2x − u1x)| of the last step, i.e. the relative change of the x
-// acceleration within the step. Throws FloatingPointError for a zero denominator.
-long double StepRatio(const StageValues& s);
-
 struct StepRatioResult {
   long double q = 0;
   std::optional<FloatingPointError::Kind> fault;  // raised while q was formed
 };
 
-// RungeKuttaStep followed by StepRatio, with one test of the x87 flags for both and none before
+// RungeKuttaStep followed by the step ratio q = |(u3x − u2x) / (u2x − u1x)|, the relative change
+// of the x acceleration within the step, with one test of the x87 flags for both and none before
 // (each test waits for the FPU to finish), keeping no stage values: the run loop's step. When
 // a flag is up, the step is replayed from its start with clear flags to tell where it came
 // from: a fault of the step is thrown, one of the ratio is returned for the caller to raise at

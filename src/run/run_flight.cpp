@@ -16,6 +16,9 @@ std::int32_t FlightEnd(const StartParameters& p) {
 
 }  // namespace
 
+// The memo lies ahead of every flight the duration field lets through.
+static_assert(EarthMoonMemo::kMaxTime == ClampingOf(Field::Flugdauer)->high * 86400);
+
 void ReadParametersAndStartState(Simulation& sim, ParameterTexts& texts,
                                  std::string_view separator) {
   ReadStartParameters(texts, separator, sim.parameters);

@@ -10,12 +10,6 @@ namespace {
 
 using Limits = FieldLimits;
 
-constexpr Limits kSpeedLimits{2.7L, 3.3L, 3.0L, 3.0L};  // km/s
-constexpr Limits kAngleLimits{0, 360, 220, 220};        // degrees
-constexpr Limits kDaysLimits{0, 15, 1, 10};
-constexpr Limits kBrakeLimits{0, 1, 0, 1};
-constexpr Limits kStepLimits{6, 120, 6, 120};  // s
-
 long double Clamped(long double v, const Limits& l) {
   if (v > l.high)
     v = l.aboveHigh;
@@ -26,37 +20,19 @@ long double Clamped(long double v, const Limits& l) {
 
 }  // namespace
 
-std::optional<FieldLimits> ClampingOf(Field f) {
-  switch (f) {
-    case Field::StartGeschw:
-      return kSpeedLimits;
-    case Field::StartWinkel:
-      return kAngleLimits;
-    case Field::Flugdauer:
-      return kDaysLimits;
-    case Field::Brems:
-      return kBrakeLimits;
-    case Field::Step:
-      return kStepLimits;
-    case Field::BremsLOI:
-      break;
-  }
-  return std::nullopt;
-}
-
 void ReadStartParameters(ParameterTexts& texts, std::string_view separator, StartParameters& p) {
   // Parsed, clamped and written back with the field's decimals.
-  const auto readBack = [&](Field field, const Limits& limits, int decimals) {
+  const auto readBack = [&](Field field) {
     std::string& text = texts[Index(field)];
-    const long double value = Clamped(ParseReal(text, separator), limits);
-    text = FormatFixed(value, decimals, separator);
+    const long double value = Clamped(ParseReal(text, separator), *ClampingOf(field));
+    text = FormatFixed(value, RuleOf(field).decimals, separator);
     return value;
   };
-  p.vs = readBack(Field::StartGeschw, kSpeedLimits, 3);
-  p.alpha = DegToRad(readBack(Field::StartWinkel, kAngleLimits, 1));
-  p.T = readBack(Field::Flugdauer, kDaysLimits, 2) * 86400;
+  p.vs = readBack(Field::StartGeschw);
+  p.alpha = DegToRad(readBack(Field::StartWinkel));
+  p.T = readBack(Field::Flugdauer) * 86400;
   // The braking fields keep their texts as typed.
-  p.k = Clamped(ParseReal(texts[Index(Field::Brems)], separator), kBrakeLimits);
+  p.k = Clamped(ParseReal(texts[Index(Field::Brems)], separator), *ClampingOf(Field::Brems));
 
   const long double hours = ParseReal(texts[Index(Field::BremsLOI)], separator);
   // The low 32 bits of the rounded seconds, then truncated toward zero to a multiple of 16.
@@ -66,24 +42,26 @@ void ReadStartParameters(ParameterTexts& texts, std::string_view separator, Star
 
   std::string& stepText = texts[Index(Field::Step)];
   const auto step = static_cast<std::int32_t>(
-      Clamped(static_cast<long double>(ParseInteger(stepText)), kStepLimits));
-  stepText = FormatFixed(step, 0, separator);
+      Clamped(static_cast<long double>(ParseInteger(stepText)), *ClampingOf(Field::Step)));
+  stepText = FormatFixed(step, RuleOf(Field::Step).decimals, separator);
   p.dt = step;
   p.h = static_cast<long double>(p.dt / 2);
 }
 
+std::string InitialFieldText(Field f, std::string_view separator) {
+  return FormatFixed(RuleOf(f).initial, RuleOf(f).decimals, separator);
+}
+
 void ResetFieldTexts(ParameterTexts& texts, std::string_view separator) {
-  texts[Index(Field::StartGeschw)] = FormatFixed(3.088L, 3, separator);
-  texts[Index(Field::StartWinkel)] = FormatFixed(226, 1, separator);
-  texts[Index(Field::Flugdauer)] = FormatFixed(5.57L, 2, separator);
-  texts[Index(Field::Brems)] = FormatFixed(1, 1, separator);
-  texts[Index(Field::BremsLOI)] = FormatFixed(66, 1, separator);
+  for (const Field f :
+       {Field::StartGeschw, Field::StartWinkel, Field::Flugdauer, Field::Brems, Field::BremsLOI})
+    texts[Index(f)] = InitialFieldText(f, separator);
 }
 
 ParameterTexts DefaultParameterTexts(std::string_view separator) {
   ParameterTexts texts;
   ResetFieldTexts(texts, separator);
-  texts[Index(Field::Step)] = FormatFixed(16, 0, separator);
+  texts[Index(Field::Step)] = InitialFieldText(Field::Step, separator);
   return texts;
 }
 

@@ -43,9 +43,14 @@ Miss MissOf(const SweepRow& row, const TargetAltitudes& target) {
   return {true, f.perilune->km - target.perilune, f.perigee->km - target.perigee};
 }
 
-// The grid axis of the fields' units round `centre`, cut to the field's limits.
-GridAxis AxisAround(long double centre, long double perUnit, std::int64_t halfWidth,
-                    std::int64_t step, const FieldLimits& limits, int decimals) {
+// The grid axis of the field's units (its last decimal) round `centre`, cut to its limits.
+GridAxis AxisAround(Field field, long double centre, std::int64_t halfWidth, std::int64_t step) {
+  const FieldLimits& limits = *ClampingOf(field);
+  const int decimals = RuleOf(field).decimals;
+  long double power = 1;
+  for (int k = 0; k < decimals; ++k)
+    power *= 10;
+  const long double perUnit = 1 / power;  // 0.001 for the speed, as the literal would be
   const auto units = static_cast<std::int64_t>(RoundHalfEven(centre / perUnit));
   const auto low = static_cast<std::int64_t>(RoundHalfEven(limits.low / perUnit));
   const auto high = static_cast<std::int64_t>(RoundHalfEven(limits.high / perUnit));
@@ -100,13 +105,12 @@ TargeterResult TargetFreeReturn(const SweepSettings& settings, const StartPoint&
   const std::shared_ptr<EarthMoonMemo> memo = setup.memo ? setup.memo : FilledMemo();
   TargeterResult result;
   result.coarse = {
-      AxisAround(guess.speed, 0.001L, kTargeterSpeedHalfWidth, kTargeterSpeedStep, SpeedLimits(),
-                 3),
-      AxisAround(guess.angle, 0.1L, kTargeterAngleHalfWidth, kTargeterAngleStep, AngleLimits(), 1)};
+      AxisAround(Field::StartGeschw, guess.speed, kTargeterSpeedHalfWidth, kTargeterSpeedStep),
+      AxisAround(Field::StartWinkel, guess.angle, kTargeterAngleHalfWidth, kTargeterAngleStep)};
   std::vector<StartPoint> cells;
   for (std::int64_t i = 0; i < result.coarse.size(); ++i) {
-    const GridPoint p = result.coarse.Point(i);
-    cells.push_back({ParseReal(p.speed, "."), ParseReal(p.angle, ".")});
+    const GridCell c = result.coarse.CellOf(i);
+    cells.push_back({result.coarse.speed.Value(c.i), result.coarse.angle.Value(c.j)});
   }
   const std::vector<SweepRow> coarse = RunAll(settings, cells, setup, memo);
   result.runs = static_cast<std::int64_t>(coarse.size());

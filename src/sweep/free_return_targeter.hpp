@@ -28,6 +28,10 @@ using FlightRunner = std::function<SweepRow(Simulation& sim, const SweepSettings
 // RunSweepPoint with the start values' exact texts: the flight of the window's model.
 SweepRow RunStartPoint(Simulation& sim, const SweepSettings& settings, const StartPoint& start);
 
+// The flight duration of a search unless one is given, in days: the window's initial duration
+// ends before any free return is back at the Earth.
+inline constexpr long double kFreeReturnDays = 10;
+
 struct TargetAltitudes {
   long double perilune = 150;   // km above the Moon's surface
   long double perigee = 40;     // km above the Earth's surface

@@ -85,7 +85,12 @@ std::string GridAxis::Text(std::int64_t i) const {
 }
 
 long double GridAxis::Value(std::int64_t i) const {
-  return ParseReal(Text(i), ".");
+  // Both exact in extended precision (at most 10^18 units, 10^9), so the one rounded division
+  // gives the nearest value of the decimal, as ParseReal does for its text.
+  long double power = 1;
+  for (int k = 0; k < decimals; ++k)
+    power *= 10;
+  return static_cast<long double>(first + i * step) / power;
 }
 
 std::string GridAxis::Spec() const {
@@ -159,8 +164,14 @@ GridAxis ParseGridAxis(std::string_view option, std::string_view text, long doub
   return axis;
 }
 
+GridAxis ParseGridAxis(std::string_view option, std::string_view text, Field field) {
+  const FieldLimits& limits = *ClampingOf(field);
+  return ParseGridAxis(option, text, limits.low, limits.high);
+}
+
 GridPoint SweepGrid::Point(std::int64_t index) const {
-  return {index, speed.Text(index / angle.count), angle.Text(index % angle.count)};
+  const GridCell c = CellOf(index);
+  return {index, speed.Text(c.i), angle.Text(c.j)};
 }
 
 IndexRange ShardRange(std::int64_t total, int k, int n) {

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "run/start_parameters.hpp"
+
 // The grid of a sweep: start speed × start angle, each axis FROM:TO:STEP in decimal texts.
 
 namespace orvask {
@@ -28,6 +30,8 @@ struct GridAxis {
 // [low, high]. Throws std::invalid_argument naming `option` and the accepted range.
 GridAxis ParseGridAxis(std::string_view option, std::string_view text, long double low,
                        long double high);
+// The same within the limits of the field `field`.
+GridAxis ParseGridAxis(std::string_view option, std::string_view text, Field field);
 
 // The most runs a sweep takes.
 inline constexpr std::int64_t kMaxSweepRuns = 1'000'000;
@@ -38,11 +42,19 @@ struct GridPoint {
   std::string angle;
 };
 
+// A point's place on the axes: the i-th speed and the j-th angle.
+struct GridCell {
+  std::int64_t i = 0;
+  std::int64_t j = 0;
+};
+
 struct SweepGrid {
   GridAxis speed;
   GridAxis angle;
 
   std::int64_t size() const { return speed.count * angle.count; }
+  std::int64_t IndexOf(GridCell c) const { return c.i * angle.count + c.j; }
+  GridCell CellOf(std::int64_t index) const { return {index / angle.count, index % angle.count}; }
   GridPoint Point(std::int64_t index) const;
 };
 

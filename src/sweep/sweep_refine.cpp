@@ -48,11 +48,10 @@ SweepRefinement::SweepRefinement(const SweepGrid& grid) {
     return std::pair{lo, std::min(count - 1, k * step - step / 2 + step - 1)};
   };
   for (std::int64_t k = 0; k < grid.size(); ++k) {
-    const std::int64_t i = k / grid.angle.count;
-    const std::int64_t j = k % grid.angle.count;
+    const auto [i, j] = grid.CellOf(k);
     const auto [i0, i1] = range(i, si, fine_.speed.count);
     const auto [j0, j1] = range(j, sj, fine_.angle.count);
-    const std::int64_t point = i * si * fine_.angle.count + j * sj;
+    const std::int64_t point = fine_.IndexOf({i * si, j * sj});
     cells_.push_back({i0, i1, j0, j1, point, point});
     Paint(cells_.size() - 1);
   }
@@ -66,8 +65,7 @@ void SweepRefinement::Paint(std::size_t cell) {
   const Cell& c = cells_[cell];
   for (std::int64_t i = c.i0; i <= c.i1; ++i) {
     for (std::int64_t j = c.j0; j <= c.j1; ++j)
-      cellAt_[static_cast<std::size_t>(i * fine_.angle.count + j)] =
-          static_cast<std::int32_t>(cell);
+      cellAt_[static_cast<std::size_t>(fine_.IndexOf({i, j}))] = static_cast<std::int32_t>(cell);
   }
 }
 
@@ -91,8 +89,8 @@ const SweepRow& SweepRefinement::ShownRow(std::int64_t fineIndex) const {
 }
 
 OutcomeClass SweepRefinement::ClassAt(std::int64_t i, std::int64_t j) const {
-  const Cell& c = cells_[static_cast<std::size_t>(
-      cellAt_[static_cast<std::size_t>(i * fine_.angle.count + j)])];
+  const Cell& c =
+      cells_[static_cast<std::size_t>(cellAt_[static_cast<std::size_t>(fine_.IndexOf({i, j}))])];
   return rows_[static_cast<std::size_t>(c.point)]->outcome;
 }
 
@@ -123,8 +121,7 @@ std::vector<GridPoint> SweepRefinement::Split() {
   std::vector<std::int64_t> points;
   for (const std::size_t k : splitting) {
     const Cell parent = cells_[k];
-    const std::int64_t pi = parent.point / fine_.angle.count;
-    const std::int64_t pj = parent.point % fine_.angle.count;
+    const auto [pi, pj] = fine_.CellOf(parent.point);
     std::vector<std::pair<std::int64_t, std::int64_t>> is{{parent.i0, parent.i1}};
     std::vector<std::pair<std::int64_t, std::int64_t>> js{{parent.j0, parent.j1}};
     if (parent.i1 > parent.i0) {
@@ -140,7 +137,7 @@ std::vector<GridPoint> SweepRefinement::Split() {
       for (const auto& [j0, j1] : js) {
         const std::int64_t i = pi >= i0 && pi <= i1 ? pi : i0 + (i1 - i0) / 2;
         const std::int64_t j = pj >= j0 && pj <= j1 ? pj : j0 + (j1 - j0) / 2;
-        const std::int64_t point = i * fine_.angle.count + j;
+        const std::int64_t point = fine_.IndexOf({i, j});
         const Cell child{i0, i1, j0, j1, point, parent.point};
         std::size_t at = k;
         if (first) {

@@ -15,8 +15,11 @@ namespace {
 
 // Beyond 10^21 km a run faults (its pixels cannot be rounded); 22 digits leave room.
 constexpr std::size_t kMaxIntegerDigits = 22;
-constexpr long double kMaxHours = 15 * 24;          // the longest flight
-constexpr std::int64_t kMaxSteps = 15 * 86400 / 6;  // at the smallest step
+constexpr long double kMaxDays = ClampingOf(Field::Flugdauer)->high;  // the longest flight
+constexpr long double kMaxHours = kMaxDays * 24;
+// At the smallest step.
+constexpr auto kMaxSteps =
+    static_cast<std::int64_t>(kMaxDays * 86400 / ClampingOf(Field::Step)->low);
 
 bool Digits(std::string_view t) {
   if (t.empty())

@@ -261,10 +261,12 @@ SweepTable ReadSweepTable(std::string_view csv, std::string_view sidecar,
   const JsonValue& sweep = Need(doc, kSweep, JsonValue::Kind::Object, sidecarName);
   SweepTable table;
   try {
-    table.header.grid.speed = ParseGridAxis(
-        "speed", Need(sweep, "speed", JsonValue::Kind::String, sidecarName).text, 2.7L, 3.3L);
-    table.header.grid.angle = ParseGridAxis(
-        "angle", Need(sweep, "angle", JsonValue::Kind::String, sidecarName).text, 0, 360);
+    table.header.grid.speed =
+        ParseGridAxis("speed", Need(sweep, "speed", JsonValue::Kind::String, sidecarName).text,
+                      Field::StartGeschw);
+    table.header.grid.angle =
+        ParseGridAxis("angle", Need(sweep, "angle", JsonValue::Kind::String, sidecarName).text,
+                      Field::StartWinkel);
   } catch (const std::invalid_argument& e) {
     throw std::invalid_argument(Fail(sidecarName, e.what()));
   }

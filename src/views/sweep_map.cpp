@@ -9,14 +9,15 @@
 #include <vector>
 
 #include "run/number_text.hpp"
+#include "run/start_parameters.hpp"
 #include "views/text_runs.hpp"
 
 namespace orvask {
 namespace {
 
 // The window's default start values.
-constexpr double kDefaultSpeed = 3.088;
-constexpr double kDefaultAngle = 226.0;
+constexpr auto kDefaultSpeed = static_cast<double>(RuleOf(Field::StartGeschw).initial);
+constexpr auto kDefaultAngle = static_cast<double>(RuleOf(Field::StartWinkel).initial);
 
 constexpr Colour kFreeReturn = 0x1A9850;
 constexpr Colour kSteepReturn = 0xF46D43;
@@ -307,35 +308,39 @@ SweepMapKind SweepMapKindFromName(std::string_view name) {
   throw std::invalid_argument("unknown map '" + std::string(name) + "'");
 }
 
-DrawingSurface DrawSweepMap(const SweepTable& table, SweepMapKind kind,
-                            const SweepMapStyle& style) {
-  const SweepMapLayout& L = style.layout;
-  const SweepGrid& grid = table.header.grid;
-  if (static_cast<std::int64_t>(table.rows.size()) != grid.size())
-    throw std::invalid_argument("a map needs every row of the sweep");
-  DrawingSurface s(L.width, L.height);
-  const AxisMap x = MapOf(grid.speed, L.plotLeft, L.plotRight);
-  const AxisMap y = MapOf(grid.angle, L.plotBottom, L.plotTop);  // angle upwards
+namespace {
 
-  // Runs into the Earth, and on the perigee map any whose perigee lies inside it.
-  const auto intoEarth = [&](const TableRow& r) {
-    const std::optional<double> v = FigureOf(r, kind);
-    return r.earthImpact || (kind == SweepMapKind::Perigee && v && *v <= 0);
-  };
-  // The scale's range: the figures of the runs that have one and are neither impact nor fault.
-  const auto scaled = [&](const TableRow& r) -> std::optional<double> {
-    if (r.outcome == OutcomeClass::MoonImpact || r.outcome == OutcomeClass::Fault || intoEarth(r))
-      return std::nullopt;
-    const std::optional<double> v = FigureOf(r, kind);
-    if (v && *v > 0 && std::isfinite(*v))
-      return std::clamp(*v, kScaleLowest, kScaleHighest);
+// Runs into the Earth, and on the perigee map any whose perigee lies inside it.
+bool IntoEarth(const TableRow& r, SweepMapKind kind) {
+  const std::optional<double> v = FigureOf(r, kind);
+  return r.earthImpact || (kind == SweepMapKind::Perigee && v && *v <= 0);
+}
+
+// A figure on the colour scale: of a run that has one, positive, neither impact nor fault.
+std::optional<double> ScaledFigure(const TableRow& r, SweepMapKind kind) {
+  if (r.outcome == OutcomeClass::MoonImpact || r.outcome == OutcomeClass::Fault ||
+      IntoEarth(r, kind))
     return std::nullopt;
-  };
+  const std::optional<double> v = FigureOf(r, kind);
+  if (v && *v > 0 && std::isfinite(*v))
+    return std::clamp(*v, kScaleLowest, kScaleHighest);
+  return std::nullopt;
+}
+
+// The colour scale's range over the scaled figures (on the perigee map with the corridor),
+// widened when they are (nearly) all equal.
+struct FigureRange {
+  double lo = 0;
+  double hi = 0;
+  bool any = false;
+};
+
+FigureRange RangeOf(const SweepTable& table, SweepMapKind kind) {
   double lo = 0;
   double hi = 0;
   bool anyFigure = false;
   for (const TableRow& r : table.rows) {
-    if (const std::optional<double> v = scaled(r)) {
+    if (const std::optional<double> v = ScaledFigure(r, kind)) {
       lo = anyFigure ? std::min(lo, *v) : *v;
       hi = anyFigure ? std::max(hi, *v) : *v;
       anyFigure = true;
@@ -349,63 +354,73 @@ DrawingSurface DrawSweepMap(const SweepTable& table, SweepMapKind kind,
     lo /= 1.1;
     hi *= 1.1;
   }
+  return {lo, hi, anyFigure};
+}
 
-  std::array<std::int64_t, kOutcomeClasses> counts{};
-  bool anyWithoutFigure = false;
-  std::int64_t earthImpacts = 0;
-  for (const TableRow& r : table.rows) {
-    ++counts[static_cast<std::size_t>(r.outcome)];
-  }
-  if (style.counts)
-    counts = *style.counts;
+// What the cells showed, for the legend.
+struct CellCounts {
+  bool anyWithoutFigure = false;  // a scaled run without its figure
+  std::int64_t earthImpacts = 0;  // cells drawn as runs into the Earth, on the figure maps
+};
+
+// Every run's cell in its class colour or, on the figure maps, its figure's colour.
+CellCounts DrawCells(DrawingSurface& s, const SweepTable& table, SweepMapKind kind,
+                     const FigureRange& range, const AxisMap& x, const AxisMap& y) {
+  const SweepGrid& grid = table.header.grid;
+  const double lo = range.lo;
+  const double hi = range.hi;
+  CellCounts cells;
   for (const TableRow& r : table.rows) {
     Colour c = kOutcomeColours[static_cast<std::size_t>(r.outcome)];
     if (kind != SweepMapKind::Outcome && r.outcome != OutcomeClass::MoonImpact &&
         r.outcome != OutcomeClass::Fault) {
-      const std::optional<double> v = scaled(r);
-      if (intoEarth(r)) {
+      const std::optional<double> v = ScaledFigure(r, kind);
+      if (IntoEarth(r, kind)) {
         c = kEarthImpact;
-        ++earthImpacts;
+        ++cells.earthImpacts;
       } else {
-        anyWithoutFigure = anyWithoutFigure || !v;
+        cells.anyWithoutFigure = cells.anyWithoutFigure || !v;
         c = v ? ScaleColour(std::log(*v / lo) / std::log(hi / lo)) : kNoFigure;
       }
     }
-    const std::int64_t i = r.index / grid.angle.count;
-    const std::int64_t j = r.index % grid.angle.count;
+    const auto [i, j] = grid.CellOf(r.index);
     FilledBox(s, x.Edge(i), y.Edge(j + 1), x.Edge(i + 1), y.Edge(j), c);
   }
+  return cells;
+}
 
-  // The border of the free returns, on the continuous maps.
-  if (kind != SweepMapKind::Outcome) {
-    s.SetPenColour(palette::kWhite);
-    s.SetPenWidth(1);
-    const auto free = [&](std::int64_t i, std::int64_t j) {
-      if (i < 0 || j < 0 || i >= grid.speed.count || j >= grid.angle.count)
-        return false;
-      return table.rows[static_cast<std::size_t>(i * grid.angle.count + j)].outcome ==
-             OutcomeClass::FreeReturn;
-    };
-    for (std::int64_t i = 0; i < grid.speed.count; ++i) {
-      for (std::int64_t j = 0; j < grid.angle.count; ++j) {
-        if (!free(i, j))
-          continue;
-        const int l = x.Edge(i), r = x.Edge(i + 1) - 1, b = y.Edge(j) - 1, t = y.Edge(j + 1);
-        if (!free(i - 1, j))
-          Line(s, l, t, l, b);
-        if (!free(i + 1, j))
-          Line(s, r, t, r, b);
-        if (!free(i, j - 1))
-          Line(s, l, b, r, b);
-        if (!free(i, j + 1))
-          Line(s, l, t, r, t);
-      }
+// The border of the free returns, on the figure maps.
+void DrawFreeReturnBorder(DrawingSurface& s, const SweepTable& table, const AxisMap& x,
+                          const AxisMap& y) {
+  const SweepGrid& grid = table.header.grid;
+  s.SetPenColour(palette::kWhite);
+  s.SetPenWidth(1);
+  const auto free = [&](std::int64_t i, std::int64_t j) {
+    if (i < 0 || j < 0 || i >= grid.speed.count || j >= grid.angle.count)
+      return false;
+    return table.rows[static_cast<std::size_t>(grid.IndexOf({i, j}))].outcome ==
+           OutcomeClass::FreeReturn;
+  };
+  for (std::int64_t i = 0; i < grid.speed.count; ++i) {
+    for (std::int64_t j = 0; j < grid.angle.count; ++j) {
+      if (!free(i, j))
+        continue;
+      const int l = x.Edge(i), r = x.Edge(i + 1) - 1, b = y.Edge(j) - 1, t = y.Edge(j + 1);
+      if (!free(i - 1, j))
+        Line(s, l, t, l, b);
+      if (!free(i + 1, j))
+        Line(s, r, t, r, b);
+      if (!free(i, j - 1))
+        Line(s, l, b, r, b);
+      if (!free(i, j + 1))
+        Line(s, l, t, r, t);
     }
   }
+}
 
-  DrawAxes(s, L, x, y);
-
-  // The default start values: a ring with a cross, and its caption.
+// The default start values: a ring with a cross where they lie on the plot; whether they do.
+bool DrawDefaultMarker(DrawingSurface& s, const SweepMapLayout& L, const AxisMap& x,
+                       const AxisMap& y) {
   const double mx = x.Pixel(kDefaultSpeed);
   const double my = y.Pixel(kDefaultAngle);
   const bool inside =
@@ -424,8 +439,13 @@ DrawingSurface DrawSweepMap(const SweepTable& table, SweepMapKind kind,
     Line(s, c.x, c.y - 4, c.x, c.y + 4);
     s.SetPenWidth(1);
   }
+  return inside;
+}
 
-  // Title, and what the runs share.
+// Title, and what the runs share.
+void DrawTitle(DrawingSurface& s, const SweepTable& table, SweepMapKind kind,
+               const SweepMapStyle& style) {
+  const SweepGrid& grid = table.header.grid;
   s.SetFontColour(kInk);
   s.SetFontSize(13);
   s.SetFontBold(true);
@@ -452,6 +472,13 @@ DrawingSurface DrawSweepMap(const SweepTable& table, SweepMapKind kind,
     Text(s, 12, 34 + 18 * static_cast<int>(line), subtitle.substr(at, end - at));
     at = end + 1;
   }
+}
+
+// Colour bar or class legend, then the colours every map shares and the default values.
+void DrawLegend(DrawingSurface& s, const SweepTable& table, SweepMapKind kind,
+                const SweepMapStyle& style, const std::array<std::int64_t, kOutcomeClasses>& counts,
+                const FigureRange& range, const CellCounts& cells, bool inside) {
+  const SweepMapLayout& L = style.layout;
   const auto listed = [&](std::size_t c) { return !style.omitEmptyClasses || counts[c] > 0; };
 
   // Colour bar or class legend, then the colours every map shares.
@@ -471,8 +498,8 @@ DrawingSurface DrawSweepMap(const SweepTable& table, SweepMapKind kind,
     }
     legendY += 10;
   } else {
-    if (anyFigure)
-      DrawColourBar(s, L, lo, hi, TextOf(kind).unit,
+    if (range.any)
+      DrawColourBar(s, L, range.lo, range.hi, TextOf(kind).unit,
                     kind == SweepMapKind::Perigee ? std::optional(table.corridor) : std::nullopt);
     legendY = L.barBottom + 24;
     const auto k = [](OutcomeClass c) { return static_cast<std::size_t>(c); };
@@ -481,9 +508,9 @@ DrawingSurface DrawSweepMap(const SweepTable& table, SweepMapKind kind,
           LegendEntry(s, L, legendY, kMoonImpact,
                       "Mondeinschlag (" + FormatInteger(counts[k(OutcomeClass::MoonImpact)]) + ")");
     }
-    if (!style.omitEmptyClasses || earthImpacts > 0) {
+    if (!style.omitEmptyClasses || cells.earthImpacts > 0) {
       legendY = LegendEntry(s, L, legendY, kEarthImpact,
-                            "Erdeinschlag (" + FormatInteger(earthImpacts) + ")");
+                            "Erdeinschlag (" + FormatInteger(cells.earthImpacts) + ")");
     }
     if (listed(k(OutcomeClass::Fault))) {
       legendY =
@@ -499,7 +526,7 @@ DrawingSurface DrawSweepMap(const SweepTable& table, SweepMapKind kind,
            "Korridor " + km(table.corridor.low) + " bis " + km(table.corridor.high) + " km");
       legendY += 22;
     }
-    if (anyWithoutFigure)
+    if (cells.anyWithoutFigure)
       legendY = LegendEntry(s, L, legendY, kNoFigure, "kein Wert");
     s.SetPenColour(palette::kWhite);
     FilledBox(s, L.barLeft, legendY, L.barLeft + 18, legendY + 14, 0x404040);
@@ -517,15 +544,42 @@ DrawingSurface DrawSweepMap(const SweepTable& table, SweepMapKind kind,
   Circle(s, {L.barLeft + 9, legendY + 7}, 7);
   s.SetPenWidth(1);
   Text(s, L.barLeft + 26, legendY - 1, inside ? "Standardwerte" : "Standardwerte (außerhalb)");
-  Text(s, L.barLeft + 26, legendY + 15, "3,088 km/s, 226,0°");
+  Text(s, L.barLeft + 26, legendY + 15,
+       InitialFieldText(Field::StartGeschw, ",") + " km/s, " +
+           InitialFieldText(Field::StartWinkel, ",") + "°");
+}
+
+}  // namespace
+
+DrawingSurface DrawSweepMap(const SweepTable& table, SweepMapKind kind,
+                            const SweepMapStyle& style) {
+  const SweepMapLayout& L = style.layout;
+  const SweepGrid& grid = table.header.grid;
+  if (static_cast<std::int64_t>(table.rows.size()) != grid.size())
+    throw std::invalid_argument("a map needs every row of the sweep");
+  DrawingSurface s(L.width, L.height);
+  const AxisMap x = MapOf(grid.speed, L.plotLeft, L.plotRight);
+  const AxisMap y = MapOf(grid.angle, L.plotBottom, L.plotTop);  // angle upwards
+  const FigureRange range = RangeOf(table, kind);
+  std::array<std::int64_t, kOutcomeClasses> counts{};
+  for (const TableRow& r : table.rows)
+    ++counts[static_cast<std::size_t>(r.outcome)];
+  if (style.counts)
+    counts = *style.counts;
+  const CellCounts cells = DrawCells(s, table, kind, range, x, y);
+  if (kind != SweepMapKind::Outcome)
+    DrawFreeReturnBorder(s, table, x, y);
+  DrawAxes(s, L, x, y);
+  const bool inside = DrawDefaultMarker(s, L, x, y);
+  DrawTitle(s, table, kind, style);
+  DrawLegend(s, table, kind, style, counts, range, cells, inside);
   return s;
 }
 
 SweepMapCellBox SweepMapCell(const SweepGrid& grid, std::int64_t index, const SweepMapLayout& L) {
   const AxisMap x = MapOf(grid.speed, L.plotLeft, L.plotRight);
   const AxisMap y = MapOf(grid.angle, L.plotBottom, L.plotTop);
-  const std::int64_t i = index / grid.angle.count;
-  const std::int64_t j = index % grid.angle.count;
+  const auto [i, j] = grid.CellOf(index);
   return {x.Edge(i), y.Edge(j + 1), x.Edge(i + 1), y.Edge(j)};
 }
 
@@ -559,7 +613,7 @@ std::optional<std::int64_t> SweepMapCellAt(const SweepGrid& grid, int px, int py
   const std::optional<std::int64_t> j = find(y, py);
   if (!i || !j)
     return std::nullopt;
-  return *i * grid.angle.count + *j;
+  return grid.IndexOf({*i, *j});
 }
 
 std::string_view OutcomeCaption(OutcomeClass c) {

@@ -155,6 +155,7 @@ TEST(EncounterObserver, FirstImpact) {
     Flight flight;
     std::optional<Body> body;
     long double hoursFrom, hoursTo;  // where the impact must lie
+    bool grazes = false;             // in and out again within the step
   } cases[] = {
       // Stopped 0.4 h after injection, the probe falls straight into the Earth.
       {{"radial fall", "3.088", "226.0", "0.1", "0", "0.4"}, Body::Earth, 0.4L, 1.0L},
@@ -162,6 +163,8 @@ TEST(EncounterObserver, FirstImpact) {
       {{"default", "3.088", "226.0"}, Body::Moon, 67.0L, 67.2L},
       // Passes 0.1 km above the surface.
       {{"near miss", "3.088", "226.015"}, std::nullopt, 0, 0},
+      // About 10 m below the surface between two step ends that both lie outside.
+      {{"graze", "3.088", "226.01497"}, Body::Moon, 67.111L, 67.112L, true},
   };
   for (const auto& c : cases) {
     FlightRun run;
@@ -180,9 +183,14 @@ TEST(EncounterObserver, FirstImpact) {
     EXPECT_NEAR(impact.point.distance, radius, 1e-6) << name;
     EXPECT_GT(impact.point.t, c.hoursFrom * 3600) << name;
     EXPECT_LT(impact.point.t, c.hoursTo * 3600) << name;
-    // Outside at every step start before the impact, inside at the first one after it.
+    // Outside at every step start before the impact, inside at the first one after it; a
+    // grazing probe is outside at every one.
+    if (c.grazes) {
+      EXPECT_LT(r.moonClosest->distance, radius) << name;
+      EXPECT_GT(r.moonClosest->distance, radius - 0.05) << name;
+    }
     for (const auto& s : run.steps.starts) {
-      if (s.t <= impact.point.t) {
+      if (s.t <= impact.point.t || c.grazes) {
         EXPECT_GE(StartDistance(s, *c.body), radius) << name << " t=" << s.t;
       } else if (s.t < impact.point.t + 16) {
         EXPECT_LT(StartDistance(s, *c.body), radius) << name << " t=" << s.t;
@@ -229,15 +237,40 @@ TEST(EncounterObserver, EarthReturn) {
     EXPECT_GT(r.earthReturn->distance, StartDistance(*nearest, Body::Earth) - 4);
     EXPECT_LE(std::fabs(r.earthReturn->t - nearest->t), 8);
   }
-  {
-    // One day: still approaching the Moon at the end, nothing comes after it.
+}
+
+// Still approaching the Moon at the end: the closest approach is the end, at the Earth–Moon
+// positions of the end time (which no step starts with), and nothing comes after it. The step
+// counts leave each remainder of the observer's groups of four over: the steps held back at
+// the end are closed with those positions too.
+TEST(EncounterObserver, ClosestToTheMoonAtTheEnd) {
+  const struct {
+    Flight flight;
+    std::int32_t stepsModFour;
+  } cases[] = {
+      {{"1 day", "3.088", "226.0", "1.0"}, 0},
+      {{"1.005 days", "3.088", "226.0", "1.005"}, 3},
+      {{"1.01 days", "3.088", "226.0", "1.01"}, 2},
+      {{"2.003 days", "3.088", "226.0", "2.003"}, 1},
+  };
+  for (const auto& c : cases) {
     FlightRun run;
-    Fly({"1 day", "3.088", "226.0", "1"}, run);
+    Fly(c.flight, run);
+    const char* name = c.flight.name;
+    ASSERT_EQ(run.sim.counters.steps % 4, c.stepsModFour) << name;
     const EncounterResults& r = run.encounters.results();
-    EXPECT_EQ(r.moonClosest->t, run.sim.counters.t);
-    EXPECT_FALSE(r.earthReturn.has_value());
-    EXPECT_FALSE(r.earthReturnAtEnd);
-    EXPECT_FALSE(r.impact.has_value());
+    ASSERT_TRUE(r.moonClosest.has_value()) << name;
+    const EarthMoonState end =
+        EarthMoonPosition(run.sim.constants, static_cast<long double>(run.sim.counters.t));
+    const ProbeState& p = run.sim.probe;
+    EXPECT_EQ(r.moonClosest->t, run.sim.counters.t) << name;
+    // The observer reads the state in double.
+    EXPECT_NEAR(r.moonClosest->x, p.X - end.xM, 1e-6) << name;
+    EXPECT_NEAR(r.moonClosest->y, p.Y - end.yM, 1e-6) << name;
+    EXPECT_NEAR(r.moonClosest->distance, std::hypot(p.X - end.xM, p.Y - end.yM), 1e-6) << name;
+    EXPECT_FALSE(r.earthReturn.has_value()) << name;
+    EXPECT_FALSE(r.earthReturnAtEnd) << name;
+    EXPECT_FALSE(r.impact.has_value()) << name;
   }
 }
 
@@ -257,6 +290,180 @@ TEST(EncounterObserver, NoStepNothingToReport) {
   EXPECT_EQ(run.sim.counters.steps, 0);
   EXPECT_FALSE(run.encounters.results().moonClosest.has_value());
   EXPECT_FALSE(run.encounters.results().impact.has_value());
+}
+
+// Drives an observer as the run loop does, with made-up steps: the bodies on their circles,
+// the probe wherever a case puts it.
+class MadeUpRun {
+ public:
+  explicit MadeUpRun(int group = EncounterObserver::kGroup) : encounters_(group) {}
+
+  void Start(const ProbeState& probe) {
+    sim_.counters.t = 0;
+    sim_.probe = probe;
+    sim_.bodies = Bodies(0);
+    encounters_.RunStarting(sim_);
+  }
+  // A step from the current time to tEnd ending at `end`; with `before`, the step brakes:
+  // `end` has the velocity after braking, `before` the one before.
+  void Step(std::int32_t tEnd, const ProbeState& end, const ProbeState* before = nullptr) {
+    sim_.bodies = Bodies(sim_.counters.t);
+    sim_.probe = end;
+    StepEvents events;
+    if (before != nullptr) {
+      events.braking = true;
+      events.vxBeforeBraking = before->VX;
+      events.vyBeforeBraking = before->VY;
+    }
+    encounters_.AfterStep(sim_, sim_.counters.steps, TrackEntry{}, events);
+    sim_.counters.t = tEnd;
+    ++sim_.counters.steps;
+  }
+  const EncounterResults& End() {
+    encounters_.RunEnded(sim_);
+    return encounters_.results();
+  }
+  EarthMoonState Bodies(std::int32_t t) const {
+    return EarthMoonPosition(sim_.constants, static_cast<long double>(t));
+  }
+
+ private:
+  Simulation sim_;
+  EncounterObserver encounters_;
+};
+
+ProbeState At(long double x, long double y, long double vx, long double vy) {
+  ProbeState p;
+  p.X = x;
+  p.Y = y;
+  p.VX = vx;
+  p.VY = vy;
+  return p;
+}
+
+// The probe passes the Earth 10000 km off on a straight line at 5 km/s, moving away from the
+// Moon, and is nearest in the middle of step `brakingStep` (of eight), at whose end it brakes to a
+// twentieth, backwards: it approaches the Earth again until the end of the run. A group of
+// steps whose ends both approach must still be looked at step by step when one of its steps
+// brakes, and the step that brakes ends with the velocity from before braking.
+TEST(EncounterObserver, BrakingInsideAGroup) {
+  for (const std::int32_t brakingStep : {1, 2, 3, 4, 5, 7}) {
+    MadeUpRun run;
+    const EarthMoonState start = run.Bodies(0);
+    const long double tNearest = 16.0L * static_cast<long double>(brakingStep) - 8;
+    const long double omega = InitConstants().omega;
+    // Moving with the Earth across the line to it, so that the nearest point stays at tNearest.
+    const long double vy = omega * start.xE;
+    long double vx = -5;
+    const auto probe = [&](std::int32_t t, long double xOffset) {
+      return At(start.xE + xOffset, 10000 + vy * static_cast<long double>(t), vx, vy);
+    };
+    run.Start(probe(0, 5 * tNearest));
+    long double x = 5 * tNearest;
+    for (std::int32_t step = 1; step <= 8; ++step) {
+      const std::int32_t t = 16 * step;
+      x += 16 * vx;
+      if (step == brakingStep) {
+        const ProbeState before = probe(t, x);
+        vx = 0.25L;
+        run.Step(t, probe(t, x), &before);
+      } else {
+        run.Step(t, probe(t, x));
+      }
+    }
+    const EncounterResults& r = run.End();
+    ASSERT_TRUE(r.earthReturn.has_value()) << "braking step " << brakingStep;
+    EXPECT_FALSE(r.earthReturnAtEnd) << "braking step " << brakingStep;
+    EXPECT_NEAR(r.earthReturn->t, tNearest, 0.01) << "braking step " << brakingStep;
+    EXPECT_NEAR(r.earthReturn->distance, 10000, 0.01) << "braking step " << brakingStep;
+    EXPECT_FALSE(r.impact.has_value()) << "braking step " << brakingStep;
+  }
+}
+
+// One long made-up step through both bodies: the impact is on the one entered first.
+TEST(EncounterObserver, ImpactOnTheBodyEnteredFirst) {
+  const std::int32_t tEnd = 100;
+  MadeUpRun bodies;
+  const EarthMoonState start = bodies.Bodies(0);
+  const EarthMoonState end = bodies.Bodies(tEnd);
+  const struct {
+    const char* name;
+    long double fromX, fromY;  // km, 10000 km beyond one body's centre, at t = 0
+    long double toX, toY;      // km, the other body's centre at tEnd
+    Body first;
+  } cases[] = {
+      {"from the Earth to the Moon", start.xE - 10000, start.yE, end.xM, end.yM, Body::Earth},
+      {"from the Moon to the Earth", start.xM + 10000, start.yM, end.xE, end.yE, Body::Moon},
+  };
+  for (const auto& c : cases) {
+    const long double vx = (c.toX - c.fromX) / tEnd;
+    const long double vy = (c.toY - c.fromY) / tEnd;
+    MadeUpRun run;
+    run.Start(At(c.fromX, c.fromY, vx, vy));
+    run.Step(tEnd, At(c.toX, c.toY, vx, vy));
+    const EncounterResults& r = run.End();
+    ASSERT_TRUE(r.impact.has_value()) << c.name;
+    EXPECT_EQ(r.impact->body, c.first) << c.name;
+    const long double radius = c.first == Body::Earth ? kEarthRadius : kMoonRadius;
+    EXPECT_NEAR(r.impact->point.distance, radius, 1e-6) << c.name;
+    // Entered about (10000 − radius) km along the way, at the probe's speed.
+    EXPECT_NEAR(r.impact->point.t, (10000 - radius) / std::hypot(vx, vy), 0.01) << c.name;
+  }
+}
+
+// Bit for bit the same values, or both absent.
+void ExpectSameEncounter(const std::optional<Encounter>& a, const std::optional<Encounter>& b,
+                         const std::string& what) {
+  ASSERT_EQ(a.has_value(), b.has_value()) << what;
+  if (!a)
+    return;
+  EXPECT_TRUE(a->t == b->t && a->distance == b->distance && a->x == b->x && a->y == b->y)
+      << what << ": t " << a->t << " " << b->t << ", distance " << a->distance << " "
+      << b->distance;
+}
+
+// The default groups of steps against smaller ones down to single steps, on one run each:
+// the same results, bit for bit.
+TEST(EncounterObserver, GroupsGiveTheResultsOfSingleSteps) {
+  const Flight flights[] = {
+      {"default"},
+      {"passes 2405 km from the Moon's centre", "3.088", "226.2"},
+      {"hits the Moon", "3.088", "225.8"},
+      {"graze", "3.088", "226.01497"},
+      {"near miss", "3.088", "226.015"},
+      {"Earth return after 15 days", "3.088", "226.0", "15"},
+      {"brakes at the return", "3.088", "226.0", "15", "0.2", "134.0805"},
+      {"stops before the Moon", "3.088", "226.0", "15", "0", "66"},
+      {"radial fall", "3.088", "226.0", "0.1", "0", "0.4"},
+      {"1.01 days", "3.088", "226.0", "1.01"},
+      {"2.003 days", "3.088", "226.0", "2.003"},
+      {"fast, 10 days", "3.3", "200", "10"},
+  };
+  for (const Flight& f : flights) {
+    for (int group = 1; group < EncounterObserver::kGroup; ++group) {
+      FlightRun run;
+      EncounterObserver smaller(group);
+      ParameterTexts texts = DefaultParameterTexts(".");
+      texts[Index(Field::StartGeschw)] = f.speed;
+      texts[Index(Field::StartWinkel)] = f.angle;
+      texts[Index(Field::Flugdauer)] = f.days;
+      texts[Index(Field::Brems)] = f.brake;
+      texts[Index(Field::BremsLOI)] = f.brakeHours;
+      ObserverList both{&run.encounters, &smaller};
+      RunFlight(run.sim, texts, ".", both);
+      const EncounterResults& a = run.encounters.results();
+      const EncounterResults& b = smaller.results();
+      const std::string what = std::string(f.name) + ", groups of " + std::to_string(group);
+      ExpectSameEncounter(a.moonClosest, b.moonClosest, what + ", Moon");
+      ExpectSameEncounter(a.earthReturn, b.earthReturn, what + ", Earth return");
+      EXPECT_EQ(a.earthReturnAtEnd, b.earthReturnAtEnd) << what;
+      ASSERT_EQ(a.impact.has_value(), b.impact.has_value()) << what;
+      if (a.impact) {
+        EXPECT_EQ(a.impact->body, b.impact->body) << what;
+        ExpectSameEncounter(a.impact->point, b.impact->point, what + ", impact");
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -388,8 +388,8 @@ TEST_F(ExplorerWindowTest, AZoomBelowTheFinestStepsPushesNothingAndSaysSo) {
   setup.sweep.refine = false;
   setup.sweep.runPoint = runs_.Runner();
   setup.sweep.memo = memo_;
-  setup.grid = SweepGrid{ParseGridAxis("speed", "3.000:3.039:0.001", 2.7L, 3.3L),
-                         ParseGridAxis("angle", "216.0:219.9:0.1", 0, 360)};
+  setup.grid = SweepGrid{ParseGridAxis("speed", "3.000:3.039:0.001", Field::StartGeschw),
+                         ParseGridAxis("angle", "216.0:219.9:0.1", Field::StartWinkel)};
   ExplorerWindow w(dialogs_, setup);
   w.show();
   ASSERT_TRUE(WaitForMap(w));
@@ -439,8 +439,8 @@ TEST_F(ExplorerWindowTest, SavedMapAndTableHaveTheBytesOfTheCommandLinesSweep) {
     setup.sweep.jobs = 4;
     setup.sweep.refine = r.refine;
     setup.sweep.memo = memo_;  // real runs
-    setup.grid = SweepGrid{ParseGridAxis("speed", "3.080:3.090:0.005", 2.7L, 3.3L),
-                           ParseGridAxis("angle", "225.0:227.0:1.0", 0, 360)};
+    setup.grid = SweepGrid{ParseGridAxis("speed", "3.080:3.090:0.005", Field::StartGeschw),
+                           ParseGridAxis("angle", "225.0:227.0:1.0", Field::StartWinkel)};
     ExplorerWindow w(dialogs_, setup);
     w.show();
     QTemporaryDir dir;

@@ -237,8 +237,8 @@ INSTANTIATE_TEST_SUITE_P(
                       std::nullopt}),
     [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
-// Without faults StepWithRatio, which keeps no stage values, is RungeKuttaStep and StepRatio bit
-// for bit, also out of the plane.
+// Without faults StepWithRatio, which keeps no stage values, is RungeKuttaStep and the ratio of
+// its stage values bit for bit, also out of the plane.
 TEST_P(StepMatchesTheModelTest, StepWithRatioIsStepThenRatio) {
   const PhysicalConstants c = InitConstants();
   ProbeState a = Start(c);
@@ -249,7 +249,7 @@ TEST_P(StepMatchesTheModelTest, StepWithRatioIsStepThenRatio) {
     const StepRatioResult ra = StepWithRatio(now, 16, 8, a);
     RungeKuttaStep(now, 16, 8, b, sb);
     EXPECT_FALSE(ra.fault);
-    const long double qb = StepRatio(sb);
+    const long double qb = StepRatioValue(sb);
     EXPECT_TRUE(ra.q == qb) << ra.q << " " << qb;
     ExpectSame({a.X, a.Y, a.Z}, {b.X, b.Y, b.Z}, "position");
     ExpectSame({a.VX, a.VY, a.VZ}, {b.VX, b.VY, b.VZ}, "velocity");
@@ -294,9 +294,13 @@ INSTANTIATE_TEST_SUITE_P(
                              "Floating point division by zero"}),
     [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
-TEST(StepRatio, ZeroDenominatorFaults) {
+// The ratio's division raises its flag where the flags are read, also when inlined.
+TEST(StepRatioValue, ZeroDenominatorRaisesInvalid) {
   StageValues s;  // a1 = 0, so u2 − u1 = 0
-  EXPECT_THROW(StepRatio(s), FloatingPointError);
+  ClearFloatingPointFaults();
+  const long double q = StepRatioValue(s);
+  SettleBeforeFlagTest(q);
+  EXPECT_EQ(TakeFloatingPointFault(), FloatingPointError::Kind::Invalid);
 }
 
 TEST(RungeKuttaStep, ZStaysZeroAndFlagsDoNotLeak) {

@@ -8,6 +8,10 @@
 #include <stdexcept>
 #include <string>
 
+#include <cstring>
+
+#include "run/number_text.hpp"
+
 namespace orvask {
 namespace {
 
@@ -25,7 +29,7 @@ class GridAxisTest : public testing::TestWithParam<AxisCase> {};
 // The values are exact decimal texts whatever binary rounding would do to FROM + i·STEP.
 TEST_P(GridAxisTest, ValuesAreDecimalTexts) {
   const AxisCase& c = GetParam();
-  const GridAxis a = ParseGridAxis("--speed", c.text, 2.7L, 3.3L);
+  const GridAxis a = ParseGridAxis("--speed", c.text, Field::StartGeschw);
   EXPECT_EQ(a.count, c.count);
   EXPECT_EQ(a.Text(0), c.first);
   EXPECT_EQ(a.Text(a.count - 1), c.last);
@@ -43,6 +47,19 @@ INSTANTIATE_TEST_SUITE_P(
                     AxisCase{"3.000000001:3.000000003:0.000000001", 3, "3.000000001", "3.000000003",
                              "3.000000001:3.000000003:0.000000001"}));
 
+// Every value is the nearest extended value of its text, bit for bit, as a field reads it.
+TEST(GridAxis, ValueIsItsTextRead) {
+  for (const char* text : {"2.7:3.3:0.001", "0:360:0.1", "3.000000001:3.000000100:0.000000001",
+                           "359.999999000:360:0.000000001", "0.000000001"}) {
+    const GridAxis a = ParseGridAxis("--angle", text, 0, 360);
+    for (std::int64_t i = 0; i < a.count; ++i) {
+      const long double v = a.Value(i);
+      const long double read = ParseReal(a.Text(i), ".");
+      ASSERT_EQ(std::memcmp(&v, &read, 10), 0) << a.Text(i);
+    }
+  }
+}
+
 struct BadAxis {
   const char* text;
   const char* message;  // part of what() after the option's name
@@ -53,7 +70,7 @@ class BadGridAxisTest : public testing::TestWithParam<BadAxis> {};
 
 TEST_P(BadGridAxisTest, NamesTheOptionAndWhy) {
   try {
-    ParseGridAxis("--angle", GetParam().text, 0, 360);
+    ParseGridAxis("--angle", GetParam().text, Field::StartWinkel);
     FAIL() << "accepted " << GetParam().text;
   } catch (const std::invalid_argument& e) {
     const std::string what = e.what();
@@ -96,12 +113,17 @@ TEST(ShardRange, PartsCoverTheGridOnce) {
 }
 
 TEST(SweepGrid, SpeedOuterAngleInner) {
-  const SweepGrid g{ParseGridAxis("--speed", "3.0:3.1:0.05", 2.7L, 3.3L),
-                    ParseGridAxis("--angle", "220:221:0.5", 0, 360)};
+  const SweepGrid g{ParseGridAxis("--speed", "3.0:3.1:0.05", Field::StartGeschw),
+                    ParseGridAxis("--angle", "220:221:0.5", Field::StartWinkel)};
   ASSERT_EQ(g.size(), 9);
   const GridPoint p = g.Point(5);
   EXPECT_EQ(p.speed, "3.05");
   EXPECT_EQ(p.angle, "221.0");
+  const GridCell c = g.CellOf(5);
+  EXPECT_EQ(c.i, 1);
+  EXPECT_EQ(c.j, 2);
+  for (std::int64_t k = 0; k < g.size(); ++k)
+    EXPECT_EQ(g.IndexOf(g.CellOf(k)), k);
 }
 
 }  // namespace

@@ -9,7 +9,8 @@ namespace orvask {
 namespace {
 
 SweepGrid Grid(const char* speed, const char* angle) {
-  return {ParseGridAxis("speed", speed, 2.7L, 3.3L), ParseGridAxis("angle", angle, 0, 360)};
+  return {ParseGridAxis("speed", speed, Field::StartGeschw),
+          ParseGridAxis("angle", angle, Field::StartWinkel)};
 }
 
 // A row of class `c` for a point.

@@ -18,8 +18,8 @@ SweepJob ShortJob(int jobs) {
   SweepJob job;
   job.settings.texts = DefaultParameterTexts(".");
   job.settings.texts[Index(Field::Flugdauer)] = "0.5";
-  const SweepGrid grid{ParseGridAxis("--speed", "3.0:3.1:0.05", 2.7L, 3.3L),
-                       ParseGridAxis("--angle", "220:230:2", 0, 360)};
+  const SweepGrid grid{ParseGridAxis("--speed", "3.0:3.1:0.05", Field::StartGeschw),
+                       ParseGridAxis("--angle", "220:230:2", Field::StartWinkel)};
   for (std::int64_t i = 0; i < grid.size(); ++i)
     job.points.push_back(grid.Point(i));
   job.jobs = jobs;

@@ -17,8 +17,8 @@ namespace orvask {
 namespace {
 
 SweepHeader Header() {
-  return {{ParseGridAxis("--speed", "3.0:3.1:0.05", 2.7L, 3.3L),
-           ParseGridAxis("--angle", "220:221:1", 0, 360)},
+  return {{ParseGridAxis("--speed", "3.0:3.1:0.05", Field::StartGeschw),
+           ParseGridAxis("--angle", "220:221:1", Field::StartWinkel)},
           "days=5.57 brake=1.0 brake_hours=66.0 step=16 corridor=10:60.5 model=designed"};
 }
 
@@ -724,9 +724,9 @@ TEST(SweepTable, FixedOptionsAreCanonical) {
 
 // A run of no step (0 days) has no closest Moon approach, hence no pass: its row reads back.
 TEST(SweepTable, RunOfNoStepReadsBack) {
-  const SweepHeader h{
-      {ParseGridAxis("--speed", "3.088", 2.7L, 3.3L), ParseGridAxis("--angle", "226", 0, 360)},
-      "days=0.00 brake=1.0 brake_hours=66.0 step=16 corridor=10:60 model=designed"};
+  const SweepHeader h{{ParseGridAxis("--speed", "3.088", Field::StartGeschw),
+                       ParseGridAxis("--angle", "226", Field::StartWinkel)},
+                      "days=0.00 brake=1.0 brake_hours=66.0 step=16 corridor=10:60 model=designed"};
   SweepRow r;
   r.point = h.grid.Point(0);
   r.outcome = OutcomeClass::NoLunarPass;

@@ -14,8 +14,8 @@ namespace {
 // Earth), then free returns and runs without a return at growing Moon distances.
 SweepTable Table(const char* corridor = "10:60") {
   const SweepHeader h{
-      {ParseGridAxis("--speed", "3.06:3.10:0.02", 2.7L, 3.3L),
-       ParseGridAxis("--angle", "224:227:1", 0, 360)},
+      {ParseGridAxis("--speed", "3.06:3.10:0.02", Field::StartGeschw),
+       ParseGridAxis("--angle", "224:227:1", Field::StartWinkel)},
       std::string("days=10.00 brake=1.0 brake_hours=66.0 step=16 corridor=") + corridor};
   std::vector<SweepRow> rows;
   for (std::int64_t i = 0; i < h.grid.size(); ++i) {
