@@ -18,6 +18,7 @@
 
 #include "cli/flight_summary.hpp"
 #include "converged/converged_flight.hpp"
+#include "run/number_text.hpp"
 #include "sweep/sweep_outcome.hpp"
 #include "sweep/sweep_runner.hpp"
 
@@ -41,7 +42,9 @@ void BM_ConvergedAgainstDesigned(benchmark::State& state) {
   const bool freeReturn = state.range(1) == 2250;
   texts[Index(Field::StartGeschw)] = freeReturn ? "3.194" : "3.088";
   texts[Index(Field::StartWinkel)] = freeReturn ? "225.0" : "226.0";
-  const GridPoint point{0, texts[Index(Field::StartGeschw)], texts[Index(Field::StartWinkel)]};
+  const std::string& speed = texts[Index(Field::StartGeschw)];
+  const std::string& angle = texts[Index(Field::StartWinkel)];
+  const GridPoint point{0, {ParseReal(speed, "."), ParseReal(angle, ".")}, speed, angle};
 
   Simulation sim;
   sim.memo = FilledMemo();

@@ -142,10 +142,11 @@ void ConvergedLoop(Simulation& sim, RunObserver& observer, Track track, long dou
   }
 }
 
-void RunConvergedFlight(Simulation& sim, ParameterTexts& texts, std::string_view separator,
-                        RunObserver& observer, Track track, long double tolerance) {
-  sim.memo->StartFilling(MemoHelperThreads());
-  ReadParametersAndStartState(sim, texts, separator);
+namespace {
+
+// The run once the memo fills and the parameters are in `sim`.
+void RunFromParameters(Simulation& sim, RunObserver& observer, Track track, long double tolerance) {
+  SetParametersAndStartState(sim, sim.parameters);
   observer.StartStateReady(sim);
   ResetRun(sim);
   observer.RunStarting(sim);
@@ -154,12 +155,36 @@ void RunConvergedFlight(Simulation& sim, ParameterTexts& texts, std::string_view
   observer.RunEnded(sim);
 }
 
+}  // namespace
+
+void RunConvergedFlight(Simulation& sim, ParameterTexts& texts, std::string_view separator,
+                        RunObserver& observer, Track track, long double tolerance) {
+  sim.memo->StartFilling(MemoHelperThreads());
+  ReadStartParameters(texts, separator, sim.parameters);
+  RunFromParameters(sim, observer, track, tolerance);
+}
+
+void RunConvergedFlight(Simulation& sim, const StartParameters& parameters, RunObserver& observer,
+                        Track track, long double tolerance) {
+  sim.memo->StartFilling(MemoHelperThreads());
+  sim.parameters = parameters;
+  RunFromParameters(sim, observer, track, tolerance);
+}
+
 void RunModelFlight(Model model, Simulation& sim, ParameterTexts& texts, std::string_view separator,
                     RunObserver& observer, Track track) {
   if (model == Model::Converged)
     RunConvergedFlight(sim, texts, separator, observer, track);
   else
     RunFlight(sim, texts, separator, observer, track);
+}
+
+void RunModelFlight(Model model, Simulation& sim, const StartParameters& parameters,
+                    RunObserver& observer, Track track) {
+  if (model == Model::Converged)
+    RunConvergedFlight(sim, parameters, observer, track);
+  else
+    RunFlight(sim, parameters, observer, track);
 }
 
 }  // namespace orvask

@@ -37,9 +37,14 @@ void ConvergedLoop(Simulation& sim, RunObserver& observer, Track track,
 void RunConvergedFlight(Simulation& sim, ParameterTexts& texts, std::string_view separator,
                         RunObserver& observer, Track track = Track::Recorded,
                         long double tolerance = kConvergedTolerance);
+void RunConvergedFlight(Simulation& sim, const StartParameters& parameters, RunObserver& observer,
+                        Track track = Track::Recorded, long double tolerance = kConvergedTolerance);
 
 // RunFlight or RunConvergedFlight, as `model` says.
 void RunModelFlight(Model model, Simulation& sim, ParameterTexts& texts, std::string_view separator,
+                    RunObserver& observer, Track track = Track::Recorded);
+// The same from parameters already read.
+void RunModelFlight(Model model, Simulation& sim, const StartParameters& parameters,
                     RunObserver& observer, Track track = Track::Recorded);
 
 }  // namespace orvask

@@ -126,8 +126,9 @@ ExplorerWindow::ExplorerWindow(Dialogs& dialogs, ExplorerWindowSetup setup)
   flight_ = ShownFlight(explorer_->memo());
 
   const ParameterTexts defaults = DefaultParameterTexts(".");
-  explorer_->Select(
-      {defaults[orvask::Index(Field::StartGeschw)], defaults[orvask::Index(Field::StartWinkel)]});
+  const std::string& speed = defaults[orvask::Index(Field::StartGeschw)];
+  const std::string& angle = defaults[orvask::Index(Field::StartWinkel)];
+  explorer_->Select({{ParseReal(speed, "."), ParseReal(angle, ".")}, speed, angle});
   ShowSelectedFlight();
 
   connect(&poll_, &QTimer::timeout, this, [this] { PollNow(); });
@@ -429,7 +430,7 @@ void ExplorerWindow::Hovered(std::optional<std::int64_t> cell) {
 
 void ExplorerWindow::Clicked(std::int64_t cell) {
   const GridPoint p = explorer_->PicturePoint(cell);
-  explorer_->Select({p.speed, p.angle});
+  explorer_->Select({p.start, p.speed, p.angle});
   ShowSelection();
   ShowSelectedFlight();
 }
@@ -458,7 +459,8 @@ void ExplorerWindow::ShowSelectedFlight() {
     if (!row) {
       Simulation sim;
       sim.memo = explorer_->memo();
-      row = RunSweepPoint(sim, explorer_->settings(), {0, values->speed, values->angle});
+      row = RunSweepPoint(sim, explorer_->settings(),
+                          {0, values->start, values->speed, values->angle});
     }
     summary_->setText(Lines(FlightSummary(*row, separator_)));
     flight_.Show(settings);
@@ -613,9 +615,8 @@ void ExplorerWindow::FindFreeReturn() {
   if (finder_ || !explorer_->selected())
     return;
   const StartValues& from = *explorer_->selected();
-  finder_ = std::make_unique<FreeReturnTask>(
-      explorer_->settings(), StartPoint{ParseReal(from.speed, "."), ParseReal(from.angle, ".")},
-      explorer_->jobs(), explorer_->memo());
+  finder_ = std::make_unique<FreeReturnTask>(explorer_->settings(), from.start, explorer_->jobs(),
+                                             explorer_->memo());
   task_->setText(QStringLiteral("Freie Rückkehr wird gesucht …"));
   ShowProgress();
 }
@@ -629,7 +630,8 @@ void ExplorerWindow::TakeFinderAnswer() {
                    Text(task->result()->reason));
   } else {
     const TargeterResult& found = *task->result();
-    answer_ = StartValues{ExactNumberText(found.start.speed), ExactNumberText(found.start.angle)};
+    answer_ = StartValues{found.start, ExactNumberText(found.start.speed),
+                          ExactNumberText(found.start.angle)};
     explorer_->Select(*answer_);
     // Out to the zoom that holds it.
     while (!explorer_->SelectedPictureCell() && explorer_->canGoBack())

@@ -9,12 +9,6 @@
 namespace orvask {
 namespace {
 
-// A '.' text in units of 10^−decimals.
-std::int64_t Units(const std::string& text, int decimals) {
-  return static_cast<std::int64_t>(
-      std::llround(ParseReal(text, ".") * std::pow(10.0L, static_cast<long double>(decimals))));
-}
-
 bool SameSettings(const SweepSettings& a, const SweepSettings& b) {
   return a.texts == b.texts && a.corridor == b.corridor && a.model == b.model;
 }
@@ -350,9 +344,9 @@ std::optional<std::int64_t> MapExplorer::SelectedPictureCell() const {
     return std::nullopt;
   const SweepGrid& level = picture()->table.header.grid;
   const std::optional<std::int64_t> i =
-      IndexWithin(level.speed, Units(selected_->speed, level.speed.decimals));
+      IndexWithin(level.speed, level.speed.NearestUnits(selected_->start.speed));
   const std::optional<std::int64_t> j =
-      IndexWithin(level.angle, Units(selected_->angle, level.angle.decimals));
+      IndexWithin(level.angle, level.angle.NearestUnits(selected_->start.angle));
   if (!i || !j)
     return std::nullopt;
   return level.IndexOf({*i, *j});
@@ -365,21 +359,21 @@ void MapExplorer::MoveSelection(int speedCells, int angleCells) {
   std::int64_t i = level.speed.count / 2;
   std::int64_t j = level.angle.count / 2;
   if (selected_) {
-    i = NearestIndex(level.speed, Units(selected_->speed, level.speed.decimals)) + speedCells;
-    j = NearestIndex(level.angle, Units(selected_->angle, level.angle.decimals)) + angleCells;
+    i = NearestIndex(level.speed, level.speed.NearestUnits(selected_->start.speed)) + speedCells;
+    j = NearestIndex(level.angle, level.angle.NearestUnits(selected_->start.angle)) + angleCells;
   }
   i = std::clamp<std::int64_t>(i, 0, level.speed.count - 1);
   j = std::clamp<std::int64_t>(j, 0, level.angle.count - 1);
   const GridPoint p = level.Point(level.IndexOf({i, j}));
-  selected_ = StartValues{p.speed, p.angle};
+  selected_ = StartValues{p.start, p.speed, p.angle};
 }
 
 std::optional<std::int64_t> MapExplorer::SelectedGridIndex() const {
   if (!selected_)
     return std::nullopt;
   const SweepGrid& g = Top().grid;
-  const std::int64_t su = Units(selected_->speed, g.speed.decimals);
-  const std::int64_t au = Units(selected_->angle, g.angle.decimals);
+  const std::int64_t su = g.speed.NearestUnits(selected_->start.speed);
+  const std::int64_t au = g.angle.NearestUnits(selected_->start.angle);
   const std::int64_t i = NearestIndex(g.speed, su);
   const std::int64_t j = NearestIndex(g.angle, au);
   if (g.speed.first + i * g.speed.step != su || g.angle.first + j * g.angle.step != au)
@@ -395,8 +389,8 @@ std::optional<SweepRow> MapExplorer::SelectedRow() const {
     return std::nullopt;
   // A point of the refinement that was run.
   const SweepGrid& fine = Top().refinement->fine();
-  const std::int64_t su = Units(selected_->speed, fine.speed.decimals);
-  const std::int64_t au = Units(selected_->angle, fine.angle.decimals);
+  const std::int64_t su = fine.speed.NearestUnits(selected_->start.speed);
+  const std::int64_t au = fine.angle.NearestUnits(selected_->start.angle);
   const std::int64_t i = NearestIndex(fine.speed, su);
   const std::int64_t j = NearestIndex(fine.angle, au);
   if (fine.speed.first + i * fine.speed.step != su || fine.angle.first + j * fine.angle.step != au)

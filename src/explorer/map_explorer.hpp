@@ -35,8 +35,10 @@ struct ExplorerSetup {
   std::shared_ptr<EarthMoonMemo> memo;   // FilledMemo() when null
 };
 
-// A start speed and angle as '.' texts of the grid's decimals (3 and 1).
+// A start speed and angle: the numbers the runs take and their '.' texts (the grid's decimals,
+// 3 and 1, or the targeter's exact ones).
 struct StartValues {
+  StartPoint start;
   std::string speed;
   std::string angle;
 };

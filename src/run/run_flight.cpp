@@ -22,6 +22,11 @@ static_assert(EarthMoonMemo::kMaxTime == ClampingOf(Field::Flugdauer)->high * 86
 void ReadParametersAndStartState(Simulation& sim, ParameterTexts& texts,
                                  std::string_view separator) {
   ReadStartParameters(texts, separator, sim.parameters);
+  SetParametersAndStartState(sim, sim.parameters);
+}
+
+void SetParametersAndStartState(Simulation& sim, const StartParameters& parameters) {
+  sim.parameters = parameters;
   sim.vt = StartState(sim.constants, sim.parameters.vs, sim.parameters.alpha, sim.probe);
 }
 
@@ -34,7 +39,13 @@ void ResetRun(Simulation& sim) {
 
 void RunFlight(Simulation& sim, ParameterTexts& texts, std::string_view separator,
                RunObserver& observer, Track track) {
-  ReadParametersAndStartState(sim, texts, separator);
+  ReadStartParameters(texts, separator, sim.parameters);
+  RunFlight(sim, sim.parameters, observer, track);
+}
+
+void RunFlight(Simulation& sim, const StartParameters& parameters, RunObserver& observer,
+               Track track) {
+  SetParametersAndStartState(sim, parameters);
   // Ahead of the loop, on other cores, as far as the flight goes (without a table only).
   sim.memo->StartFilling(MemoHelperThreads(), FlightEnd(sim.parameters));
   observer.StartStateReady(sim);

@@ -11,6 +11,8 @@ namespace orvask {
 // Reads and writes back the parameter texts, then builds the start state from them.
 void ReadParametersAndStartState(Simulation& sim, ParameterTexts& texts,
                                  std::string_view separator);
+// Takes parameters already read and builds the start state from them.
+void SetParametersAndStartState(Simulation& sim, const StartParameters& parameters);
 
 // Clears the track and the step-control log, zeroes the counters and puts the bodies at t = 0.
 void ResetRun(Simulation& sim);
@@ -23,5 +25,8 @@ void ResetRun(Simulation& sim);
 enum class Track { Recorded, NotRecorded };
 void RunFlight(Simulation& sim, ParameterTexts& texts, std::string_view separator,
                RunObserver& observer, Track track = Track::Recorded);
+// The same run from parameters already read (the sweeps' and the targeter's numbers).
+void RunFlight(Simulation& sim, const StartParameters& parameters, RunObserver& observer,
+               Track track = Track::Recorded);
 
 }  // namespace orvask

@@ -48,6 +48,11 @@ void ReadStartParameters(ParameterTexts& texts, std::string_view separator, Star
   p.h = static_cast<long double>(p.dt / 2);
 }
 
+void SetStart(StartParameters& p, long double speed, long double angle) {
+  p.vs = Clamped(speed, *ClampingOf(Field::StartGeschw));
+  p.alpha = DegToRad(Clamped(angle, *ClampingOf(Field::StartWinkel)));
+}
+
 std::string InitialFieldText(Field f, std::string_view separator) {
   return FormatFixed(RuleOf(f).initial, RuleOf(f).decimals, separator);
 }

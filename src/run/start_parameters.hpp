@@ -67,6 +67,9 @@ constexpr const std::optional<FieldLimits>& ClampingOf(Field f) {
 // into `p` as soon as it is processed; a ConversionError leaves the earlier fields done and the
 // later ones untouched. `separator` is the decimal separator of the texts.
 void ReadStartParameters(ParameterTexts& texts, std::string_view separator, StartParameters& p);
+// Puts a start speed (km/s) and angle (degrees) into `p`, clamped as their fields clamp them:
+// the same bits as ReadStartParameters gives for texts that parse to these numbers.
+void SetStart(StartParameters& p, long double speed, long double angle);
 
 // A field's text when the window starts: its initial value with its decimals.
 std::string InitialFieldText(Field f, std::string_view separator);

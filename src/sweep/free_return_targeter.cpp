@@ -78,7 +78,7 @@ std::vector<SweepRow> RunAll(const SweepSettings& settings, const std::vector<St
   job.settings = settings;
   job.jobs = setup.jobs;
   for (std::size_t i = 0; i < starts.size(); ++i) {
-    job.points.push_back({static_cast<std::int64_t>(i), ExactNumberText(starts[i].speed),
+    job.points.push_back({static_cast<std::int64_t>(i), starts[i], ExactNumberText(starts[i].speed),
                           ExactNumberText(starts[i].angle)});
   }
   job.runPoint = [&](Simulation& sim, const SweepSettings& s, const GridPoint& p) {
@@ -97,7 +97,7 @@ std::string Km(long double km) {
 
 SweepRow RunStartPoint(Simulation& sim, const SweepSettings& settings, const StartPoint& start) {
   return RunSweepPoint(sim, settings,
-                       {0, ExactNumberText(start.speed), ExactNumberText(start.angle)});
+                       {0, start, ExactNumberText(start.speed), ExactNumberText(start.angle)});
 }
 
 TargeterResult TargetFreeReturn(const SweepSettings& settings, const StartPoint& guess,

@@ -14,18 +14,13 @@
 
 namespace orvask {
 
-// Start values as numbers: km/s and degrees, any precision.
-struct StartPoint {
-  long double speed = 0;
-  long double angle = 0;
-};
-
 // Runs one flight of `start` with the settings' other options on `sim` (whose memo may be
 // shared). The seam through which another model or a test puts in its flights.
 using FlightRunner = std::function<SweepRow(Simulation& sim, const SweepSettings& settings,
                                             const StartPoint& start)>;
 
-// RunSweepPoint with the start values' exact texts: the flight of the window's model.
+// RunSweepPoint of the start values, their exact texts in the row: the flight of the window's
+// model.
 SweepRow RunStartPoint(Simulation& sim, const SweepSettings& settings, const StartPoint& start);
 
 // The flight duration of a search unless one is given, in days: the window's initial duration

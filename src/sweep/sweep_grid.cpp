@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -93,6 +94,11 @@ long double GridAxis::Value(std::int64_t i) const {
   return static_cast<long double>(first + i * step) / power;
 }
 
+std::int64_t GridAxis::NearestUnits(long double value) const {
+  return static_cast<std::int64_t>(
+      std::llround(value * std::pow(10.0L, static_cast<long double>(decimals))));
+}
+
 std::string GridAxis::Spec() const {
   return Text(0) + ':' + Text(count - 1) + ':' + UnitsText(step, decimals);
 }
@@ -171,7 +177,7 @@ GridAxis ParseGridAxis(std::string_view option, std::string_view text, Field fie
 
 GridPoint SweepGrid::Point(std::int64_t index) const {
   const GridCell c = CellOf(index);
-  return {index, speed.Text(c.i), angle.Text(c.j)};
+  return {index, {speed.Value(c.i), angle.Value(c.j)}, speed.Text(c.i), angle.Text(c.j)};
 }
 
 IndexRange ShardRange(std::int64_t total, int k, int n) {

@@ -21,6 +21,8 @@ struct GridAxis {
   // The i-th value as a text with '.' and `decimals` digits after it.
   std::string Text(std::int64_t i) const;
   long double Value(std::int64_t i) const;
+  // The units nearest to a value (of any precision).
+  std::int64_t NearestUnits(long double value) const;
   // FROM:TO:STEP of the axis as the texts show it (TO the last value).
   std::string Spec() const;
 };
@@ -36,9 +38,16 @@ GridAxis ParseGridAxis(std::string_view option, std::string_view text, Field fie
 // The most runs a sweep takes.
 inline constexpr std::int64_t kMaxSweepRuns = 1'000'000;
 
+// Start values as numbers: km/s and degrees, any precision.
+struct StartPoint {
+  long double speed = 0;
+  long double angle = 0;
+};
+
 struct GridPoint {
   std::int64_t index = 0;  // speed outer, angle inner
-  std::string speed;       // the axes' texts
+  StartPoint start;        // what the run takes
+  std::string speed;       // the texts the tables show
   std::string angle;
 };
 

@@ -52,14 +52,15 @@ SweepRow RunSweepPoint(Simulation& sim, const SweepSettings& settings, const Gri
   SweepRow row;
   row.point = point;
   ParameterTexts texts = settings.texts;
-  texts[Index(Field::StartGeschw)] = point.speed;
-  texts[Index(Field::StartWinkel)] = point.angle;
+  StartParameters parameters;
+  ReadStartParameters(texts, ".", parameters);  // the options the sweep keeps
+  SetStart(parameters, point.start.speed, point.start.angle);
   EncounterObserver encounters;
   JacobiObserver jacobi;
   ObserverPair both(encounters, jacobi);
   try {
     // No replay of a sweep's runs: no track.
-    RunModelFlight(settings.model, sim, texts, ".", both, Track::NotRecorded);
+    RunModelFlight(settings.model, sim, parameters, both, Track::NotRecorded);
   } catch (const FloatingPointError& e) {
     row.outcome = OutcomeClass::Fault;
     row.steps = sim.counters.steps;

@@ -31,12 +31,16 @@ SweepSettings Settings() {
   return s;
 }
 
+// A selection of '.' texts.
+StartValues Values(const std::string& speed, const std::string& angle) {
+  return {{ParseReal(speed, "."), ParseReal(angle, ".")}, speed, angle};
+}
+
 // Free returns below 3.010 km/s, none above: one straight edge to refine.
 SweepRow EdgeRun(Simulation&, const SweepSettings&, const GridPoint& p) {
   SweepRow row;
   row.point = p;
-  row.outcome =
-      ParseReal(p.speed, ".") < 3.0095L ? OutcomeClass::FreeReturn : OutcomeClass::NoReturn;
+  row.outcome = p.start.speed < 3.0095L ? OutcomeClass::FreeReturn : OutcomeClass::NoReturn;
   return row;
 }
 
@@ -107,7 +111,7 @@ TEST(MapExplorer, ArrowKeysStopAtTheEdges) {
   RunToEnd(e);
   for (const Case& c : cases) {
     if (c.speed)
-      e.Select({c.speed, c.angle});
+      e.Select(Values(c.speed, c.angle));
     e.MoveSelection(c.di, c.dj);
     EXPECT_EQ(e.selected()->speed, c.speedAfter) << c.speed << " " << c.di;
     EXPECT_EQ(e.selected()->angle, c.angleAfter) << c.angle << " " << c.dj;
@@ -119,7 +123,7 @@ TEST(MapExplorer, ArrowKeysStopAtTheEdges) {
 TEST(MapExplorer, ASelectionOutsideTheZoomHasNoCellAndMovesInFromTheNearestEdge) {
   MapExplorer e(DefaultExplorerGrid(), Settings(), Runs(false));
   RunToEnd(e);
-  e.Select({"3.195", "235.5"});
+  e.Select(Values("3.195", "235.5"));
   ASSERT_EQ(e.SelectedPictureCell(), Last(e));
   ASSERT_TRUE(e.Zoom(0, 0));
   RunToEnd(e);
@@ -206,11 +210,11 @@ TEST(MapExplorer, CoarseLevelsOfAGridTheirStridesDoNotDivide) {
   for (const Case c : {Case{0, 0}, Case{2, 4}, Case{4, 12}, Case{8, 24}, Case{6, 20}})
     EXPECT_EQ(e.GridIndexOfPicture(c.picture), c.grid) << c.picture;
   // The last grid value lies in the last cell; one between two values in the nearer one.
-  e.Select({"3.100", "228.0"});
+  e.Select(Values("3.100", "228.0"));
   EXPECT_EQ(e.SelectedPictureCell(), 8);
-  e.Select({"3.094", "226.9"});
+  e.Select(Values("3.094", "226.9"));
   EXPECT_EQ(e.SelectedPictureCell(), 4);
-  e.Select({"3.090", "226.0"});
+  e.Select(Values("3.090", "226.0"));
   EXPECT_EQ(e.SelectedPictureCell(), 4);
   EXPECT_FALSE(e.SelectedRow());  // a point of the grid, not yet computed
   held.Release();

@@ -5,6 +5,7 @@
 #include <optional>
 #include <ostream>
 
+#include "run/number_text.hpp"
 #include "run/start_parameters.hpp"
 #include "sweep/sweep_outcome.hpp"
 #include "sweep/sweep_runner.hpp"
@@ -37,7 +38,8 @@ TEST_P(FlightClassTest, ClassAndSide) {
   settings.texts[Index(Field::Flugdauer)] = "10";
   Simulation sim;
   sim.memo = Memo();
-  const SweepRow row = RunSweepPoint(sim, settings, {0, c.speed, c.angle});
+  const SweepRow row = RunSweepPoint(
+      sim, settings, {0, {ParseReal(c.speed, "."), ParseReal(c.angle, ".")}, c.speed, c.angle});
   EXPECT_EQ(OutcomeName(row.outcome), OutcomeName(c.expected));
   const PassFigures f = FiguresOf(row.encounters);
   EXPECT_EQ(f.side, c.side);

@@ -40,8 +40,7 @@ TEST(RunSweep, AFaultIsARowAndTheSweepGoesOn) {
     faulting.texts[Index(Field::Brems)] = "0";
     faulting.texts[Index(Field::BremsLOI)] = "5";
     GridPoint at = p;
-    at.speed = "3.088";
-    at.angle = "226";
+    at.start = {3.088L, 226};
     SweepRow row = real(sim, faulting, at);
     row.point = p;
     return row;
