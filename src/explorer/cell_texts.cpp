@@ -47,17 +47,17 @@ std::string Local(std::string text, std::string_view separator) {
 
 }  // namespace
 
-std::string FieldSpeedText(const std::string& speed, std::string_view separator) {
-  return FormatFixed(ParseReal(speed, "."), 3, separator);
+std::string FieldSpeedText(long double speed, std::string_view separator) {
+  return FormatFixed(speed, 3, separator);
 }
 
-std::string FieldAngleText(const std::string& angle, std::string_view separator) {
-  return FormatFixed(ParseReal(angle, "."), 1, separator);
+std::string FieldAngleText(long double angle, std::string_view separator) {
+  return FormatFixed(angle, 1, separator);
 }
 
 std::string CellFigures(const SweepRow& row, std::string_view separator) {
-  return FieldSpeedText(row.point.speed, separator) + " km/s, " +
-         FieldAngleText(row.point.angle, separator) + "°: Mond engster Abstand " +
+  return FieldSpeedText(row.point.start.speed, separator) + " km/s, " +
+         FieldAngleText(row.point.start.angle, separator) + "°: Mond engster Abstand " +
          MoonText(row, separator) + ", Rückkehr " + ReturnText(row, separator) +
          SideText(FiguresOf(row.encounters)) + ", " + std::string(OutcomeCaption(row.outcome));
 }
@@ -78,9 +78,9 @@ std::vector<std::string> FlightSummary(const SweepRow& row, std::string_view sep
                                            : field + " (genau " + Local(text, separator) + ")";
   };
   lines.push_back("Startgeschwindigkeit ( km/s ) = " +
-                  value(row.point.speed, FieldSpeedText(row.point.speed, separator)));
+                  value(row.point.speed, FieldSpeedText(row.point.start.speed, separator)));
   lines.push_back("Startwinkel ( Grad ) = " +
-                  value(row.point.angle, FieldAngleText(row.point.angle, separator)));
+                  value(row.point.angle, FieldAngleText(row.point.start.angle, separator)));
   lines.push_back("Ergebnis: " + std::string(OutcomeCaption(row.outcome)));
   const EncounterResults& r = row.encounters;
   if (r.moonClosest) {

@@ -20,9 +20,8 @@ std::string ExactFigures(const SweepRow& row, std::string_view separator);
 // The summary beside the views: a line per figure.
 std::vector<std::string> FlightSummary(const SweepRow& row, std::string_view separator);
 
-// The start speed (3 decimals) and angle (1 decimal) of a '.' text as the main window's fields
-// take them.
-std::string FieldSpeedText(const std::string& speed, std::string_view separator);
-std::string FieldAngleText(const std::string& angle, std::string_view separator);
+// A start speed (3 decimals) and angle (1 decimal) as the main window's fields take them.
+std::string FieldSpeedText(long double speed, std::string_view separator);
+std::string FieldAngleText(long double angle, std::string_view separator);
 
 }  // namespace orvask

@@ -422,9 +422,9 @@ void ExplorerWindow::Hovered(std::optional<std::int64_t> cell) {
     hover_->setText(Text(CellFigures(*row, separator_)));
   } else {
     const GridPoint p = explorer_->PicturePoint(*cell);
-    hover_->setText(
-        Text(FieldSpeedText(p.speed, separator_) + " km/s, " + FieldAngleText(p.angle, separator_) +
-             "°: " + (explorer_->computing() ? "wird berechnet …" : "nicht berechnet")));
+    hover_->setText(Text(FieldSpeedText(p.start.speed, separator_) + " km/s, " +
+                         FieldAngleText(p.start.angle, separator_) + "°: " +
+                         (explorer_->computing() ? "wird berechnet …" : "nicht berechnet")));
   }
 }
 
@@ -503,11 +503,11 @@ std::optional<std::array<std::string, 5>> ExplorerWindow::SelectedTexts() const 
   const ParameterTexts& t = explorer_->settings().texts;
   // The targeter's exact values as they are: the window's fields read them in full.
   const bool exact = answer_ && answer_->speed == values->speed && answer_->angle == values->angle;
-  return std::array<std::string, 5>{exact ? values->speed : FieldSpeedText(values->speed, "."),
-                                    exact ? values->angle : FieldAngleText(values->angle, "."),
-                                    t[orvask::Index(Field::Flugdauer)],
-                                    t[orvask::Index(Field::Brems)],
-                                    t[orvask::Index(Field::BremsLOI)]};
+  return std::array<std::string, 5>{
+      exact ? values->speed : FieldSpeedText(values->start.speed, "."),
+      exact ? values->angle : FieldAngleText(values->start.angle, "."),
+      t[orvask::Index(Field::Flugdauer)], t[orvask::Index(Field::Brems)],
+      t[orvask::Index(Field::BremsLOI)]};
 }
 
 namespace {

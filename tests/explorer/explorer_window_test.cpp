@@ -127,8 +127,8 @@ TEST_F(ExplorerWindowTest, ClickShowsTheViewsTheCommandLineRenders) {
     render.Run(WithStart(w->explorer().settings(), p.speed, p.angle).texts);
     EXPECT_TRUE(w->shownViews().transfer.image() == render.views.transfer.image()) << p.speed;
     EXPECT_TRUE(w->shownViews().moon.image() == render.views.moon.image()) << p.speed;
-    EXPECT_TRUE(w->summaryText().startsWith(
-        QString::fromStdString("Startgeschwindigkeit ( km/s ) = " + FieldSpeedText(p.speed, ","))));
+    EXPECT_TRUE(w->summaryText().startsWith(QString::fromStdString(
+        "Startgeschwindigkeit ( km/s ) = " + FieldSpeedText(p.start.speed, ","))));
   }
   EXPECT_TRUE(dialogs_.errors.empty());
 }
