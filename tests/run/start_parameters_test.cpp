@@ -68,6 +68,34 @@ TEST_P(ClampTest, ClampsAndWritesBack) {
 
 INSTANTIATE_TEST_SUITE_P(Separators, ClampTest, testing::Values(',', '.'));
 
+// The runs below the window and the CLI take numbers: each must give the value its text gives,
+// clamping included.
+TEST(SetStart, TakesTheValuesTheTextsGive) {
+  const struct {
+    const char* speed;
+    const char* angle;
+  } cases[] = {
+      {"3.088", "226.0"},                                      // the default
+      {"2.5", "-5"},                                           // below both limits
+      {"4", "400"},                                            // above both
+      {"3.3", "360"},                                          // the upper limits themselves
+      {"3.19421834720187453210", "225.01234567890123456789"},  // a targeter's exact answer
+  };
+  for (const auto& c : cases) {
+    ParameterTexts texts = Defaults('.');
+    texts[Index(Field::StartGeschw)] = c.speed;
+    texts[Index(Field::StartWinkel)] = c.angle;
+    StartParameters read;
+    ReadStartParameters(texts, ".", read);
+    StartParameters set = read;
+    set.vs = 0;
+    set.alpha = 0;
+    SetStart(set, ParseReal(c.speed, "."), ParseReal(c.angle, "."));
+    EXPECT_EQ(set.vs, read.vs) << c.speed;
+    EXPECT_EQ(set.alpha, read.alpha) << c.angle;
+  }
+}
+
 TEST(ReadStartParameters, DefaultsGiveTheDefaultFlight) {
   ParameterTexts texts = Defaults(',');
   StartParameters p;
