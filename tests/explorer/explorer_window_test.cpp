@@ -81,8 +81,10 @@ class ExplorerWindowTest : public testing::Test {
     return window;
   }
 
+  // A guard against a hang, not a time limit: the maps of real flights take many times longer in
+  // the sanitizer build on a loaded machine.
   template <typename Done>
-  static bool WaitFor(ExplorerWindow& w, Done done, std::chrono::milliseconds timeout = 20s) {
+  static bool WaitFor(ExplorerWindow& w, Done done, std::chrono::milliseconds timeout = 300s) {
     const auto end = std::chrono::steady_clock::now() + timeout;
     while (!done()) {
       if (std::chrono::steady_clock::now() > end)
@@ -632,7 +634,7 @@ TEST_F(ExplorerWindowTest, FindFreeReturnSelectsTheExactAnswer) {
   ASSERT_FALSE(w->explorer().SelectedPictureCell());  // 3.088, 226.0 lies outside
   QTest::mouseClick(w->findButton(), Qt::LeftButton);
   ASSERT_TRUE(WaitFor(
-      *w, [&] { return !w->finding(); }, 60s));
+      *w, [&] { return !w->finding(); }, 300s));
   EXPECT_EQ(w->taskText().toStdString(),
             "Freie Rückkehr gefunden: 3,10378766066476961642 km/s, 224,362605714990191785°: "
             "Periselen 150,0 km, Perigäum 40,0 km, hinter dem Mond, freie Rückkehr");
