@@ -1,9 +1,7 @@
 #include "explorer/map_explorer.hpp"
 
 #include <algorithm>
-#include <cmath>
 
-#include "run/number_text.hpp"
 #include "sweep/sweep_table.hpp"
 
 namespace orvask {
