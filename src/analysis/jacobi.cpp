@@ -27,6 +27,7 @@ void JacobiObserver::RunStarting(const Simulation& sim) {
       JacobiIntegral(sim.constants, sim.bodies, static_cast<double>(p.X), static_cast<double>(p.Y),
                      static_cast<double>(p.VX), static_cast<double>(p.VY));
   reference_ = results_.start;
+  held_ = false;
 }
 
 void JacobiObserver::Note(double j) {
@@ -35,27 +36,51 @@ void JacobiObserver::Note(double j) {
     results_.drift = d;
 }
 
+void JacobiObserver::NoteHeld(const PhysicalConstants& c, const EarthMoonState& b) {
+  Note(JacobiIntegral(c, b, x_, y_, vx_, vy_));
+  held_ = false;
+}
+
+void JacobiObserver::BeforeStep(const Simulation& sim) {
+  if (!held_)
+    return;
+  if (sim.counters.t == heldTime_)
+    NoteHeld(sim.constants, sim.bodies);
+  else
+    NoteHeld(sim.constants, sim.memo->At(heldTime_));
+}
+
 void JacobiObserver::AfterStep(const Simulation& sim, std::int32_t, const TrackEntry&,
                                const StepEvents& events) {
   if (events.fault)
     return;  // the loop throws: the step is not part of the run
   const ProbeState& p = sim.probe;
-  const EarthMoonState end = sim.memo->At(sim.counters.t + sim.parameters.dt);
+  const std::int32_t end = sim.counters.t + sim.parameters.dt;
   const auto x = static_cast<double>(p.X);
   const auto y = static_cast<double>(p.Y);
   if (events.braking) {
     // The step itself ended with the velocity before braking.
-    Note(JacobiIntegral(sim.constants, end, x, y, static_cast<double>(events.vxBeforeBraking),
+    const EarthMoonState bodies = sim.memo->At(end);
+    Note(JacobiIntegral(sim.constants, bodies, x, y, static_cast<double>(events.vxBeforeBraking),
                         static_cast<double>(events.vyBeforeBraking)));
     if (sim.parameters.k != 1) {
-      results_.afterBraking = JacobiIntegral(sim.constants, end, x, y, static_cast<double>(p.VX),
+      results_.afterBraking = JacobiIntegral(sim.constants, bodies, x, y, static_cast<double>(p.VX),
                                              static_cast<double>(p.VY));
       reference_ = *results_.afterBraking;
     }
     return;
   }
-  Note(JacobiIntegral(sim.constants, end, x, y, static_cast<double>(p.VX),
-                      static_cast<double>(p.VY)));
+  held_ = true;
+  heldTime_ = end;
+  x_ = x;
+  y_ = y;
+  vx_ = static_cast<double>(p.VX);
+  vy_ = static_cast<double>(p.VY);
+}
+
+void JacobiObserver::RunEnded(const Simulation& sim) {
+  if (held_)
+    NoteHeld(sim.constants, sim.memo->At(heldTime_));
 }
 
 }  // namespace orvask

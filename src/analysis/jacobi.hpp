@@ -25,21 +25,31 @@ struct JacobiResults {
   double drift = 0;  // km²/s², largest |J − J_reference| at the step boundaries
 };
 
-// Follows J over a run's step boundaries. The bodies of a step's end come from the memo.
+// Follows J over a run's step boundaries. A step's end is evaluated when the next step starts,
+// with the bodies the loop has just put in place for it (the memo's entry of that time), or at
+// the run's end; the memo is asked only where the two times differ (a step-control change) and
+// at the end, so that a summary's run pays little for its witness.
 class JacobiObserver : public RunObserver {
  public:
   void RunStarting(const Simulation& sim) override;
-  void BeforeStep(const Simulation&) override {}
+  void BeforeStep(const Simulation& sim) override;
   void AfterStep(const Simulation& sim, std::int32_t index, const TrackEntry& entry,
                  const StepEvents& events) override;
+  void RunEnded(const Simulation& sim) override;
 
+  // Complete once the run has ended, or after a faulting step (up to the last step before it).
   const JacobiResults& results() const { return results_; }
 
  private:
   void Note(double j);
+  // J of the held step end with the bodies `b` of its time.
+  void NoteHeld(const PhysicalConstants& c, const EarthMoonState& b);
 
   JacobiResults results_;
   double reference_ = 0;
+  bool held_ = false;          // a step end waits for its bodies
+  std::int32_t heldTime_ = 0;  // s, its time
+  double x_ = 0, y_ = 0, vx_ = 0, vy_ = 0;
 };
 
 }  // namespace orvask

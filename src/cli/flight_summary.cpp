@@ -25,6 +25,7 @@ void FlightStatistics::BeforeStep(const Simulation& sim) {
     }
   }
   encounters.BeforeStep(sim);
+  jacobi.BeforeStep(sim);
 }
 
 long double FlightStatistics::MoonMin() const {

@@ -25,7 +25,10 @@ class FlightStatistics : public RunObserver {
   void BeforeStep(const Simulation& sim) override;
   void AfterStep(const Simulation& sim, std::int32_t index, const TrackEntry& entry,
                  const StepEvents& events) override;
-  void RunEnded(const Simulation& sim) override { encounters.RunEnded(sim); }
+  void RunEnded(const Simulation& sim) override {
+    encounters.RunEnded(sim);
+    jacobi.RunEnded(sim);
+  }
 
   std::vector<std::int32_t> dayTickTimes;
   int hourTicks = 0;
