@@ -1,7 +1,6 @@
 #include "sweep/sweep_sidecar.hpp"
 
 #include <array>
-#include <cctype>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -160,15 +159,16 @@ std::optional<std::string> FileNameOfUrl(std::string_view url) {
       name += url[i];
       continue;
     }
-    if (i + 2 >= url.size())
+    // The writer's digits only: 0-9 and A-F.
+    const auto digit = [&](std::size_t at) {
+      const char h = at < url.size() ? url[at] : '\0';
+      return h >= '0' && h <= '9' ? h - '0' : h >= 'A' && h <= 'F' ? h - 'A' + 10 : -1;
+    };
+    const int hi = digit(i + 1);
+    const int lo = digit(i + 2);
+    if (hi < 0 || lo < 0)
       return std::nullopt;
-    const auto digit = [](char h) { return h >= 'A' ? h - 'A' + 10 : h - '0'; };
-    const char hi = url[i + 1];
-    const char lo = url[i + 2];
-    if (!std::isxdigit(static_cast<unsigned char>(hi)) ||
-        !std::isxdigit(static_cast<unsigned char>(lo)))
-      return std::nullopt;
-    name += static_cast<char>(digit(hi) * 16 + digit(lo));
+    name += static_cast<char>(hi * 16 + lo);
     i += 2;
   }
   if (UrlOfFileName(name) != url)
