@@ -114,6 +114,11 @@ JsonValue ParseJson(std::string_view text) {
     Fail(e.at, "nested too deep");
   } catch (const nlohmann::json::parse_error& e) {
     Fail(e.byte - 1, Reason(e));
+  } catch (const nlohmann::json::out_of_range& e) {
+    // A number beyond double's range, said at the byte after it, where the parser stopped.
+    const std::string what = e.what();
+    const std::size_t at = what.find("number overflow");
+    Fail(read, at == std::string::npos ? what : what.substr(at));
   }
 }
 

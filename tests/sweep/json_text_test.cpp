@@ -56,6 +56,9 @@ TEST(JsonText, RefusalsSayWhere) {
       {"{\"a\": [[[[{\"b\": 1}]]]", "not JSON at byte 21: "},
       {std::string(100000, '['), "not JSON at byte 33: nested too deep"},
       {"{\"a\":" + std::string(32, '[') + "{}", "not JSON at byte 37: nested too deep"},
+      // A number beyond double's range: the parser throws another kind of exception for it.
+      {"44E414", "not JSON at byte 6: number overflow"},
+      {"{\"runs\": -1e400}", "not JSON at byte 16: number overflow"},
   };
   for (const auto& c : cases) {
     try {
