@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "bench_programs.hpp"
+#include "median.hpp"
 
 extern char** environ;
 
@@ -48,11 +49,6 @@ double ProcessMs(const std::vector<std::string>& args) {
   return ms;
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
-
 void BM_ColdProcesses(benchmark::State& state) {
   const std::int64_t hundredths = state.range(0);
   const std::string days = std::to_string(hundredths / 100) + "." +
@@ -70,9 +66,9 @@ void BM_ColdProcesses(benchmark::State& state) {
     for (const auto& [name, args] : variants)
       ratios[name].push_back(ProcessMs(args) / reference);
   }
-  state.counters["bare_process_ms"] = Median(bareMs);
+  state.counters["bare_process_ms"] = orvask::Median(bareMs);
   for (const auto& [name, values] : ratios)
-    state.counters[name] = Median(values);
+    state.counters[name] = orvask::Median(values);
 }
 
 BENCHMARK(BM_ColdProcesses)

@@ -26,6 +26,7 @@
 #include "flight/earth_moon.hpp"
 #include "flight/fp_fault.hpp"
 #include "flight/rk4_step.hpp"
+#include "median.hpp"
 #include "run/observer_list.hpp"
 #include "run/run_flight.hpp"
 #include "run/start_parameters.hpp"
@@ -37,11 +38,6 @@ namespace orvask {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
 
 // The CLI's `summary --draw`: the drawing and the statistics of one run.
 using DrawnSummary = ObserverPair<RunDrawing, cli::FlightStatistics>;

@@ -18,6 +18,7 @@
 
 #include "cli/flight_summary.hpp"
 #include "converged/converged_flight.hpp"
+#include "median.hpp"
 #include "run/number_text.hpp"
 #include "sweep/sweep_outcome.hpp"
 #include "sweep/sweep_runner.hpp"
@@ -26,11 +27,6 @@ namespace orvask {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
 
 std::string Hundredths(std::int64_t v) {
   return std::to_string(v / 100) + "." + std::to_string(v % 100 / 10) + std::to_string(v % 10);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "median.hpp"
 #include "run/run_flight.hpp"
 #include "run/start_parameters.hpp"
 #include "test_program.hpp"
@@ -44,11 +45,6 @@ void BM_RunCommandWarm(benchmark::State& state) {
     RunCommand(p.sim, p.views, texts, ".", quiet);
   }
   Report(state, p.sim);
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
 }
 
 // The warm run command against the cold bare loop, alternating in one process so that changes
