@@ -112,19 +112,7 @@ void ConvergedLoop(Simulation& sim, RunObserver& observer, Track track, long dou
       entry.moonTransfer = TransferPoint(sim.bodies.xM, sim.bodies.yM);
       entry.speed = std::sqrt(probe.VX * probe.VX + probe.VY * probe.VY);
     }
-    const bool dayTick = n.t % 86400 == 0;
-    const bool twoHourTick = IsTwoHourMark(n.t);
-    const StepEvents events{
-        .dayTick = dayTick,
-        .day = dayTick ? n.days++ : 0,
-        .braking = braking,
-        .vxBeforeBraking = braking ? probe.VX : 0,
-        .vyBeforeBraking = braking ? probe.VY : 0,
-        .twoHourTick = twoHourTick,
-        .hourLabel = twoHourTick ? HourLabel(n.t) : 0,
-        .q = 0,
-        .fault = std::nullopt,
-    };
+    const StepEvents events = EventsOfStep(n, braking, probe, 0, std::nullopt);
     if (braking) {
       probe.VX = probe.VX * p.k;
       probe.VY = probe.VY * p.k;

@@ -39,21 +39,8 @@ void Loop(Simulation& sim, RunObserver& observer) {
       entry.speed = std::sqrt(probe.VX * probe.VX + probe.VY * probe.VY);
     }
 
-    // Every field set once: zeroing the whole record first would cost a string store a step.
-    const bool dayTick = n.t % 86400 == 0;
     const bool braking = n.t == p.tLOI;
-    const bool twoHourTick = IsTwoHourMark(n.t);
-    const StepEvents events{
-        .dayTick = dayTick,
-        .day = dayTick ? n.days++ : 0,
-        .braking = braking,
-        .vxBeforeBraking = braking ? probe.VX : 0,
-        .vyBeforeBraking = braking ? probe.VY : 0,
-        .twoHourTick = twoHourTick,
-        .hourLabel = twoHourTick ? HourLabel(n.t) : 0,
-        .q = ratio.q,
-        .fault = ratio.fault,
-    };
+    const StepEvents events = EventsOfStep(n, braking, probe, ratio.q, ratio.fault);
     if (braking) {
       probe.VX = probe.VX * p.k;
       probe.VY = probe.VY * p.k;

@@ -35,6 +35,26 @@ struct StepEvents {
   std::optional<FloatingPointError::Kind> fault;
 };
 
+// The events of the step that starts at n.t, advancing the day counter at a day tick; `probe`
+// is the state the step ended with, before any braking. Every field is set once: zeroing the
+// whole record first would cost a string store a step.
+inline StepEvents EventsOfStep(RunCounters& n, bool braking, const ProbeState& probe, long double q,
+                               std::optional<FloatingPointError::Kind> fault) {
+  const bool dayTick = n.t % 86400 == 0;
+  const bool twoHourTick = IsTwoHourMark(n.t);
+  return StepEvents{
+      .dayTick = dayTick,
+      .day = dayTick ? n.days++ : 0,
+      .braking = braking,
+      .vxBeforeBraking = braking ? probe.VX : 0,
+      .vyBeforeBraking = braking ? probe.VY : 0,
+      .twoHourTick = twoHourTick,
+      .hourLabel = twoHourTick ? HourLabel(n.t) : 0,
+      .q = q,
+      .fault = fault,
+  };
+}
+
 // Watches a run: the plotting, the CLI's statistics, the tests. Called on the loop's thread.
 class RunObserver {
  public:
