@@ -151,7 +151,8 @@ std::string UrlOfFileName(std::string_view name) {
   return url;
 }
 
-// The file name of such a URL; nothing when it is not one UrlOfFileName writes.
+// The file name of such a URL; nothing when an escape is not one UrlOfFileName writes. Other
+// spellings of a name ("%61" for "a") are refused by the comparison of the whole description.
 std::optional<std::string> FileNameOfUrl(std::string_view url) {
   std::string name;
   for (std::size_t i = 0; i < url.size(); ++i) {
@@ -171,8 +172,6 @@ std::optional<std::string> FileNameOfUrl(std::string_view url) {
     name += static_cast<char>(hi * 16 + lo);
     i += 2;
   }
-  if (UrlOfFileName(name) != url)
-    return std::nullopt;
   return name;
 }
 
