@@ -59,7 +59,7 @@ void BM_ConvergedAgainstDesigned(benchmark::State& state) {
   };
   const auto sweepPoint = [&](Model m) {
     SweepSettings settings;
-    settings.texts = texts;
+    settings.fixed = FixedOptions(texts);
     settings.model = m;
     return time([&] { benchmark::DoNotOptimize(RunSweepPoint(sim, settings, point)); });
   };

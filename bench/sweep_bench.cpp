@@ -26,7 +26,6 @@ void BM_Sweep40x40(benchmark::State& state) {
   const SweepGrid grid{ParseGridAxis("--speed", "3.060:3.099:0.001", Field::StartGeschw),
                        ParseGridAxis("--angle", "220.0:223.9:0.1", Field::StartWinkel)};
   SweepJob job;
-  job.settings.texts = DefaultParameterTexts(".");
   job.jobs = jobs;
   for (std::int64_t i = 0; i < grid.speed.count; i += stride) {
     for (std::int64_t j = 0; j < grid.angle.count; j += stride)
@@ -62,8 +61,7 @@ void BM_RefinedMapAgainstUniform(benchmark::State& state) {
   const SweepGrid grid{ParseGridAxis("--speed", "3.000:3.195:0.005", Field::StartGeschw),
                        ParseGridAxis("--angle", "216.0:235.5:0.5", Field::StartWinkel)};
   SweepJob job;
-  job.settings.texts = DefaultParameterTexts(".");
-  job.settings.texts[Index(Field::Flugdauer)] = "10.00";
+  job.settings.fixed = FixedOptionsWith({{Field::Flugdauer, "10.00"}});
   job.jobs = AvailableCores();
   for (std::int64_t k = 0; k < grid.size(); ++k)
     job.points.push_back(grid.Point(k));
@@ -99,8 +97,7 @@ BENCHMARK(BM_RefinedMapAgainstUniform)->UseRealTime()->Unit(benchmark::kSecond)-
 
 void BM_TargetFreeReturn(benchmark::State& state) {
   SweepSettings settings;
-  settings.texts = DefaultParameterTexts(".");
-  settings.texts[Index(Field::Flugdauer)] = "10.00";
+  settings.fixed = FixedOptionsWith({{Field::Flugdauer, "10.00"}});
   TargeterSetup setup;
   setup.jobs = AvailableCores();
   TargeterResult result;

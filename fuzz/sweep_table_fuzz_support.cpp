@@ -35,7 +35,6 @@ void CheckRoundTrip(const SweepTable& table, const std::string& csv) {
 
 SweepTable FixedGrid() {
   SweepSettings settings;
-  settings.texts = DefaultParameterTexts(".");
   SweepTable t = MakeSweepTable({{ParseGridAxis("--speed", "3.0:3.1:0.05", 2.7L, 3.3L),
                                   ParseGridAxis("--angle", "220:221:1", 0, 360)},
                                  FixedOptionsText(settings)},

@@ -149,10 +149,7 @@ void SweepCommand(const Options& o, int argc, char** argv, DrawingCommands* draw
   job.jobs = o.jobs > 0 ? o.jobs : AvailableCores();
   job.runPoint = runPoint;
   // The fixed options as the run writes them back, so that equal flights name equal sweeps.
-  ParameterTexts cleaned = o.texts;
-  StartParameters parameters;
-  ReadStartParameters(cleaned, ".", parameters);
-  job.settings.texts = cleaned;
+  job.settings.fixed = FixedOptions(o.texts);
   SweepTable table = MakeSweepTable({o.grid, FixedOptionsText(job.settings)}, o.shard, {});
   table.program = ProgramName();
 

@@ -500,7 +500,7 @@ std::optional<std::array<std::string, 5>> ExplorerWindow::SelectedTexts() const 
   const std::optional<StartValues>& values = explorer_->selected();
   if (!values)
     return std::nullopt;
-  const ParameterTexts& t = explorer_->settings().texts;
+  const ParameterTexts& t = explorer_->settings().fixed.texts();
   // The targeter's exact values as they are: the window's fields read them in full.
   const bool exact = answer_ && answer_->speed == values->speed && answer_->angle == values->angle;
   return std::array<std::string, 5>{

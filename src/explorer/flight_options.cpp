@@ -50,17 +50,20 @@ SweepSettings ReadFlightOptions(FlightOptionTexts& texts, std::string_view separ
   }
   writeBack();
 
+  const auto text = [&](Field f) { return WithPoint(all[Index(f)], separator); };
   SweepSettings settings;
-  settings.texts = DefaultParameterTexts(".");
-  for (const Field f : {Field::Flugdauer, Field::Brems, Field::BremsLOI})
-    settings.texts[Index(f)] = WithPoint(all[Index(f)], separator);
+  settings.fixed = FixedOptionsWith({{Field::Flugdauer, text(Field::Flugdauer)},
+                                     {Field::Brems, text(Field::Brems)},
+                                     {Field::BremsLOI, text(Field::BremsLOI)}});
   return settings;
 }
 
 SweepSettings WithStart(SweepSettings settings, const std::string& speed,
                         const std::string& angle) {
-  settings.texts[Index(Field::StartGeschw)] = speed;
-  settings.texts[Index(Field::StartWinkel)] = angle;
+  ParameterTexts texts = settings.fixed.texts();
+  texts[Index(Field::StartGeschw)] = speed;
+  texts[Index(Field::StartWinkel)] = angle;
+  settings.fixed = FixedOptions(texts);
   return settings;
 }
 

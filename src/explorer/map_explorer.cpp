@@ -8,7 +8,7 @@ namespace orvask {
 namespace {
 
 bool SameSettings(const SweepSettings& a, const SweepSettings& b) {
-  return a.texts == b.texts && a.corridor == b.corridor && a.model == b.model;
+  return a.fixed == b.fixed && a.corridor == b.corridor && a.model == b.model;
 }
 
 // The cells of an axis that the values lie in, when inside: nearest index, else nothing.

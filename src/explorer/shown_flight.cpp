@@ -12,7 +12,7 @@ void ShownFlight::Show(const SweepSettings& settings) {
     sim->memo = memo_;
   views_ = std::make_unique<ViewSurfaces>();
   PaintStartUpViews(*sim, *views_, nullptr);
-  ParameterTexts texts = settings.texts;
+  ParameterTexts texts = settings.fixed.texts();
   RunCommandListener quiet;
   RunDrawing drawing(*views_, quiet);
   RunModelFlight(settings.model, *sim, texts, ".", drawing);

@@ -51,9 +51,7 @@ OutcomeClass Classify(const EncounterResults& r, const Corridor& corridor) {
 SweepRow RunSweepPoint(Simulation& sim, const SweepSettings& settings, const GridPoint& point) {
   SweepRow row;
   row.point = point;
-  ParameterTexts texts = settings.texts;
-  StartParameters parameters;
-  ReadStartParameters(texts, ".", parameters);  // the options the sweep keeps
+  StartParameters parameters = settings.fixed.parameters();
   SetStart(parameters, point.start.speed, point.start.angle);
   EncounterObserver encounters;
   JacobiObserver jacobi;

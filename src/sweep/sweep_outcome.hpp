@@ -10,7 +10,7 @@
 #include "analysis/pass_figures.hpp"
 #include "converged/model.hpp"
 #include "run/simulation.hpp"
-#include "run/start_parameters.hpp"
+#include "sweep/fixed_options.hpp"
 #include "sweep/sweep_grid.hpp"
 
 // What one run of a sweep gives.
@@ -42,7 +42,7 @@ struct Corridor {
 
 // The run options a sweep keeps for all its runs.
 struct SweepSettings {
-  ParameterTexts texts;  // with '.'; speed and angle are replaced by each grid point's
+  FixedOptions fixed;  // speed and angle are each grid point's
   Corridor corridor;
   Model model = Model::Designed;
 };

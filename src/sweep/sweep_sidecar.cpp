@@ -68,8 +68,7 @@ constexpr std::string_view kFormat = "orvask:format";
 
 // The keys of the fixed options in the order FixedOptionsText writes them.
 std::vector<std::string> FixedOptionKeys() {
-  SweepSettings settings;
-  settings.texts = DefaultParameterTexts(".");
+  const SweepSettings settings;
   std::vector<std::string> keys;
   const std::string text = FixedOptionsText(settings);
   for (std::size_t from = 0; from < text.size();) {
@@ -116,15 +115,14 @@ bool CanonicalFixedOptions(const JsonValue& sweep, const Corridor& corridor,
                            const std::string& fixedOptions) {
   const auto text = [&](std::string_view key) { return sweep.Member(key)->text; };
   SweepSettings settings;
-  settings.texts = DefaultParameterTexts(".");
-  settings.texts[Index(Field::Flugdauer)] = text("days");
-  settings.texts[Index(Field::Brems)] = text("brake");
-  settings.texts[Index(Field::BremsLOI)] = text("brake_hours");
-  settings.texts[Index(Field::Step)] = text("step");
   settings.corridor = corridor;
   if (const std::optional<Model> model = ModelFromName(text("model")))
     settings.model = *model;
   try {
+    settings.fixed = FixedOptionsWith({{Field::Flugdauer, text("days")},
+                                       {Field::Brems, text("brake")},
+                                       {Field::BremsLOI, text("brake_hours")},
+                                       {Field::Step, text("step")}});
     return FixedOptionsText(settings) == fixedOptions;
   } catch (const std::runtime_error&) {  // not a number, or a braking time out of range
     return false;

@@ -147,13 +147,12 @@ std::string ThreeDigitExponent(double value) {
 }
 
 std::string FixedOptionsText(const SweepSettings& settings) {
-  ParameterTexts texts = settings.texts;
-  StartParameters p;
-  ReadStartParameters(texts, ".", p);
+  const ParameterTexts& texts = settings.fixed.texts();
+  const StartParameters& p = settings.fixed.parameters();
   return "days=" + texts[Index(Field::Flugdauer)] + " brake=" + ShortestDecimal(p.k, 1) +
-         " brake_hours=" + BrakingHoursText(settings.texts, p.tLOI) +
-         " step=" + texts[Index(Field::Step)] + " " + std::string(kCorridorWord) +
-         CorridorText(settings.corridor) + " model=" + std::string(ModelName(settings.model));
+         " brake_hours=" + BrakingHoursText(texts, p.tLOI) + " step=" + texts[Index(Field::Step)] +
+         " " + std::string(kCorridorWord) + CorridorText(settings.corridor) +
+         " model=" + std::string(ModelName(settings.model));
 }
 
 Corridor CorridorOf(const SweepHeader& header) {

@@ -54,7 +54,7 @@ struct CountingRuns {
       ++running;
       {
         const std::lock_guard lock(mutex);
-        days.push_back(s.texts[Index(Field::Flugdauer)]);
+        days.push_back(s.fixed.texts()[Index(Field::Flugdauer)]);
         models.push_back(s.model);
       }
       std::this_thread::sleep_for(pause);
@@ -126,7 +126,7 @@ TEST_F(ExplorerWindowTest, ClickShowsTheViewsTheCommandLineRenders) {
     EXPECT_EQ(w->explorer().selected()->angle, p.angle);
 
     Program render(".");
-    render.Run(WithStart(w->explorer().settings(), p.speed, p.angle).texts);
+    render.Run(WithStart(w->explorer().settings(), p.speed, p.angle).fixed.texts());
     EXPECT_TRUE(w->shownViews().transfer.image() == render.views.transfer.image()) << p.speed;
     EXPECT_TRUE(w->shownViews().moon.image() == render.views.moon.image()) << p.speed;
     EXPECT_TRUE(w->summaryText().startsWith(QString::fromStdString(
@@ -278,7 +278,8 @@ TEST_F(ExplorerWindowTest, OptionFieldsSayWhatTheMapUses) {
     EXPECT_EQ(edit->text(), QString::fromUtf8(c.shown)) << c.typed;
     EXPECT_EQ(w->optionNotice(c.field)->text(), QString::fromUtf8(c.notice)) << c.typed;
     EXPECT_EQ(edit->styleSheet() != plain, c.marked) << c.typed;
-    EXPECT_EQ(w->explorer().settings().texts[Index(runField[static_cast<int>(c.field)])], c.used)
+    EXPECT_EQ(w->explorer().settings().fixed.texts()[Index(runField[static_cast<int>(c.field)])],
+              c.used)
         << c.typed;
     EXPECT_TRUE(dialogs_.errors.empty()) << c.typed;
     if (c.marked) {  // corrected, the mark and the notice go
@@ -313,7 +314,7 @@ TEST_F(ExplorerWindowTest, CopyValuesGivesLinesForTheFieldsAndTheCommandLines) {
       QStringLiteral("Startgeschwindigkeit ( km/s ) = 3,100\nStartwinkel ( Grad ) = 226,5\n")));
   const GridPoint p = w->explorer().grid().Point(20 * 40 + 21);  // 3.100, 226.5
   Program render(".");
-  render.Run(WithStart(w->explorer().settings(), p.speed, p.angle).texts);
+  render.Run(WithStart(w->explorer().settings(), p.speed, p.angle).fixed.texts());
   EXPECT_TRUE(w->shownViews().transfer.image() == render.views.transfer.image());
 }
 

@@ -26,8 +26,7 @@ SweepGrid Grid(const char* speed, const char* angle) {
 
 SweepSettings Settings() {
   SweepSettings s;
-  s.texts = DefaultParameterTexts(".");
-  s.texts[Index(Field::Flugdauer)] = "10.00";
+  s.fixed = FixedOptionsWith({{Field::Flugdauer, "10.00"}});
   return s;
 }
 

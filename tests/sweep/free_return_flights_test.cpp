@@ -34,8 +34,7 @@ class FlightClassTest : public testing::TestWithParam<FlightCase> {
 TEST_P(FlightClassTest, ClassAndSide) {
   const FlightCase& c = GetParam();
   SweepSettings settings;
-  settings.texts = DefaultParameterTexts(".");
-  settings.texts[Index(Field::Flugdauer)] = "10";
+  settings.fixed = FixedOptionsWith({{Field::Flugdauer, "10"}});
   Simulation sim;
   sim.memo = Memo();
   const SweepRow row = RunSweepPoint(

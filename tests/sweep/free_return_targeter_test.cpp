@@ -22,8 +22,7 @@ std::shared_ptr<EarthMoonMemo> Memo() {
 
 SweepSettings TenDays() {
   SweepSettings settings;
-  settings.texts = DefaultParameterTexts(".");
-  settings.texts[Index(Field::Flugdauer)] = "10";
+  settings.fixed = FixedOptionsWith({{Field::Flugdauer, "10"}});
   return settings;
 }
 

@@ -105,7 +105,6 @@ TEST(SweepRefinement, SplitsDownToTheFieldsResolutionAndTheFinestCellsAreTheUnif
   // Every fine point shows the class a uniform sweep of the fine grid gives it, and a cell of
   // one point shows that point's own run.
   SweepSettings settings;
-  settings.texts = DefaultParameterTexts(".");
   const SweepTable table = r.FineTable(FixedOptionsText(settings));
   ASSERT_EQ(static_cast<std::int64_t>(table.rows.size()), fine.size());
   for (std::int64_t k = 0; k < fine.size(); ++k) {

@@ -7,8 +7,11 @@
 #include <atomic>
 #include <set>
 
+#include "analysis/encounter_observer.hpp"
+#include "converged/converged_flight.hpp"
 #include "flight/constants.hpp"
 #include "flight/fp_fault.hpp"
+#include "run/number_text.hpp"
 #include "run/start_parameters.hpp"
 
 namespace orvask {
@@ -16,8 +19,7 @@ namespace {
 
 SweepJob ShortJob(int jobs) {
   SweepJob job;
-  job.settings.texts = DefaultParameterTexts(".");
-  job.settings.texts[Index(Field::Flugdauer)] = "0.5";
+  job.settings.fixed = FixedOptionsWith({{Field::Flugdauer, "0.5"}});
   const SweepGrid grid{ParseGridAxis("--speed", "3.0:3.1:0.05", Field::StartGeschw),
                        ParseGridAxis("--angle", "220:230:2", Field::StartWinkel)};
   for (std::int64_t i = 0; i < grid.size(); ++i)
@@ -36,9 +38,8 @@ TEST(RunSweep, AFaultIsARowAndTheSweepGoesOn) {
       return real(sim, s, p);
     // The point's flight with the braking that stops the probe and lets it fall into the Earth.
     SweepSettings faulting = s;
-    faulting.texts[Index(Field::Flugdauer)] = "15";
-    faulting.texts[Index(Field::Brems)] = "0";
-    faulting.texts[Index(Field::BremsLOI)] = "5";
+    faulting.fixed =
+        FixedOptionsWith({{Field::Flugdauer, "15"}, {Field::Brems, "0"}, {Field::BremsLOI, "5"}});
     GridPoint at = p;
     at.start = {3.088L, 226};
     SweepRow row = real(sim, faulting, at);
@@ -59,6 +60,43 @@ TEST(RunSweep, AFaultIsARowAndTheSweepGoesOn) {
     EXPECT_EQ(rows[i].steps, plain[i].steps) << i;
     EXPECT_EQ(rows[i].earthEndRadii, plain[i].earthEndRadii) << i;
   }
+}
+
+// A sweep's run is the flight its fixed options' texts give with the point's start values, for
+// options that the reading cleans (rounded, clamped, an odd step), and the texts are kept cleaned.
+TEST(RunSweepPoint, TakesTheFlightOfTheFixedOptionsTexts) {
+  struct Case {
+    ParameterTexts texts;
+    const char* cleanedDays;
+  };
+  const Case cases[] = {
+      {{"3.088", "226.0", "1.5", "1.0", "66.0", "16"}, "1.50"},
+      {{"3.088", "226.0", "2.004", "0.5", "20.3", "23"}, "2.00"},  // rounded, a step not 16
+      {{"3.088", "226.0", "99", "7", "3.3", "5"}, "10.00"},        // clamped
+  };
+  const GridPoint point = SweepGrid{ParseGridAxis("--speed", "3.091", Field::StartGeschw),
+                                    ParseGridAxis("--angle", "225.5", Field::StartWinkel)}
+                              .Point(0);
+  for (const Case& c : cases) {
+    SweepSettings settings;
+    settings.fixed = FixedOptions(c.texts);
+    EXPECT_EQ(settings.fixed.texts()[Index(Field::Flugdauer)], c.cleanedDays);
+    Simulation sim;
+    const SweepRow row = RunSweepPoint(sim, settings, point);
+
+    ParameterTexts texts = c.texts;
+    texts[Index(Field::StartGeschw)] = "3.091";
+    texts[Index(Field::StartWinkel)] = "225.5";
+    Simulation plain;
+    EncounterObserver encounters;
+    RunModelFlight(Model::Designed, plain, texts, ".", encounters, Track::NotRecorded);
+    EXPECT_EQ(row.steps, plain.counters.steps) << c.texts[Index(Field::Flugdauer)];
+    ASSERT_TRUE(row.encounters.moonClosest && encounters.results().moonClosest);
+    EXPECT_EQ(row.encounters.moonClosest->distance, encounters.results().moonClosest->distance);
+    EXPECT_EQ(sim.probe.X, plain.probe.X);
+    EXPECT_EQ(sim.probe.Y, plain.probe.Y);
+  }
+  EXPECT_THROW(FixedOptions({"3.088", "226.0", "zwölf", "1.0", "66.0", "16"}), ConversionError);
 }
 
 // Every finished row comes to the callback once; a cancel stops the sweep early and returns the

@@ -699,14 +699,14 @@ TEST(SweepTable, ForeignAndPartialTablesAreNotMerged) {
 TEST(SweepTable, FixedOptionsAreCanonical) {
   const auto text = [](const char* brake, const char* hours, long double low = 10) {
     SweepSettings s;
-    s.texts = {"3.088", "226.0", "5.57", brake, hours, "16"};
+    s.fixed = FixedOptions({"3.088", "226.0", "5.57", brake, hours, "16"});
     s.corridor = {low, 60};
     return FixedOptionsText(s);
   };
   EXPECT_EQ(text("1.0", "66.0"),
             "days=5.57 brake=1.0 brake_hours=66.0 step=16 corridor=10:60 model=designed");
   SweepSettings converged;
-  converged.texts = {"3.088", "226.0", "5.57", "1.0", "66.0", "16"};
+  converged.fixed = FixedOptions({"3.088", "226.0", "5.57", "1.0", "66.0", "16"});
   converged.corridor = {10, 60};
   converged.model = Model::Converged;
   EXPECT_EQ(FixedOptionsText(converged),

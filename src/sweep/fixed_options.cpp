@@ -1,0 +1,20 @@
+#include "sweep/fixed_options.hpp"
+
+#include <utility>
+
+namespace orvask {
+
+FixedOptions::FixedOptions() : FixedOptions(DefaultParameterTexts(".")) {}
+
+FixedOptions::FixedOptions(ParameterTexts texts) : texts_(std::move(texts)) {
+  ReadStartParameters(texts_, ".", parameters_);
+}
+
+FixedOptions FixedOptionsWith(std::initializer_list<FieldText> changes) {
+  ParameterTexts texts = DefaultParameterTexts(".");
+  for (const FieldText& c : changes)
+    texts[Index(c.field)] = c.text;
+  return FixedOptions(std::move(texts));
+}
+
+}  // namespace orvask
