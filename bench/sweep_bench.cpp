@@ -56,6 +56,16 @@ BENCHMARK(BM_Sweep40x40)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
+// Every point of `grid`, flights of 10 days as the explorer's, on every core.
+SweepJob TenDayJobOnEveryCore(const SweepGrid& grid) {
+  SweepJob job;
+  job.settings.fixed = FixedOptionsWith({{Field::Flugdauer, "10.00"}});
+  job.jobs = AvailableCores();
+  for (std::int64_t k = 0; k < grid.size(); ++k)
+    job.points.push_back(grid.Point(k));
+  return job;
+}
+
 // The explorer's default map (40 × 40 flights of 10 days) refined down to the fields'
 // resolution, against the uniform sweep of its grid alone, on every core, alternating within
 // each iteration. Counters: uniform_s and refined_s (medians), ratio (their quotient, the
@@ -63,11 +73,7 @@ BENCHMARK(BM_Sweep40x40)
 void BM_RefinedMapAgainstUniform(benchmark::State& state) {
   const SweepGrid grid{ParseGridAxis("--speed", "3.000:3.195:0.005", Field::StartGeschw),
                        ParseGridAxis("--angle", "216.0:235.5:0.5", Field::StartWinkel)};
-  SweepJob job;
-  job.settings.fixed = FixedOptionsWith({{Field::Flugdauer, "10.00"}});
-  job.jobs = AvailableCores();
-  for (std::int64_t k = 0; k < grid.size(); ++k)
-    job.points.push_back(grid.Point(k));
+  const SweepJob job = TenDayJobOnEveryCore(grid);
   const std::shared_ptr<EarthMoonMemo> memo = FilledMemo();
   const auto seconds = [](auto from) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
@@ -102,11 +108,7 @@ BENCHMARK(BM_RefinedMapAgainstUniform)->UseRealTime()->Unit(benchmark::kSecond)-
 void BM_LeastRunsOfEdgesAt160(benchmark::State& state) {
   const SweepGrid grid{ParseGridAxis("--speed", "3.000:3.195:0.00123", Field::StartGeschw),
                        ParseGridAxis("--angle", "216.0:235.5:0.123", Field::StartWinkel)};
-  SweepJob job;
-  job.settings.fixed = FixedOptionsWith({{Field::Flugdauer, "10.00"}});
-  job.jobs = AvailableCores();
-  for (std::int64_t k = 0; k < grid.size(); ++k)
-    job.points.push_back(grid.Point(k));
+  const SweepJob job = TenDayJobOnEveryCore(grid);
   const std::shared_ptr<EarthMoonMemo> memo = FilledMemo();
   std::vector<SweepRow> rows;
   for (auto _ : state)
