@@ -88,7 +88,8 @@ void BM_RefinedMapAgainstUniform(benchmark::State& state) {
     from = std::chrono::steady_clock::now();
     std::vector<SweepRow> rows = RunSweep(job, {}, nullptr, memo);
     benchmark::DoNotOptimize(
-        RunRefinement(grid, job, kMaxRefineLevels, FixedOptionsText(job.settings), rows, memo));
+        RunRefinement(grid, job, kMaxRefineLevels, FixedOptionsText(job.settings), rows, memo)
+            .fine);
     refined.push_back(seconds(from));
     runs = rows.size();
   }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -136,6 +137,40 @@ std::vector<TableRow> ResumedRows(const std::string& path, const SweepTable& tab
   return std::move(partial.rows);
 }
 
+// Refines the finished sweep `table` of the whole grid (its runs `rows`) and writes the refined
+// table. A signal stops it between runs: the table of the levels finished before it is written,
+// the one `--refine` with that count gives (a plain table for none).
+void RefineAndWrite(const Options& o, const SweepTable& table, const std::vector<SweepRow>& rows,
+                    const SweepJob& job, int argc, char** argv, DrawingCommands* drawing) {
+  std::optional<SweepProgress> progress;
+  RefinementHooks hooks;
+  hooks.levelStarting = [&](int, std::int64_t runs) {
+    if (progress)
+      progress->Finish();
+    progress.emplace(runs, ProgressWanted(o.quiet));
+  };
+  hooks.rowDone = [&](const SweepRow&) { progress->RunDone(); };
+  std::vector<SweepRow> all = rows;  // the whole grid: --resume is refused with --refine
+  const RefinementRun run = RunRefinement(o.grid, job, o.refine, table.header.fixedOptions, all,
+                                          nullptr, &StopRequested(), hooks);
+  if (progress)
+    progress->Finish();
+  if (run.cut) {
+    std::cerr << "orvask-cli: interrupted in refinement level " << run.levels + 1 << "; written: ";
+    if (run.levels == 0) {
+      std::cerr << "the grid's table without refinement\n";
+      WriteTable(o, table, argc, argv, drawing);
+      return;
+    }
+    std::cerr << "the table of " << run.levels << (run.levels == 1 ? " level" : " levels")
+              << ", as --refine " << run.levels << " gives it\n";
+  }
+  SweepTable refined = MakeSweepTable(table.header, std::nullopt, all);
+  refined.program = ProgramName();
+  refined.refine = run.cut ? run.levels : o.refine;
+  WriteTable(o, refined, argc, argv, drawing, &run.fine);
+}
+
 }  // namespace
 
 void SweepCommand(const Options& o, int argc, char** argv, DrawingCommands* drawing,
@@ -179,12 +214,7 @@ void SweepCommand(const Options& o, int argc, char** argv, DrawingCommands* draw
       WriteTable(o, table, argc, argv, drawing);
       return;
     }
-    std::vector<SweepRow> all = rows;  // the whole grid: --resume is refused with --refine
-    const SweepTable fine = RunRefinement(o.grid, job, o.refine, table.header.fixedOptions, all);
-    SweepTable refined = MakeSweepTable(table.header, std::nullopt, all);
-    refined.program = ProgramName();
-    refined.refine = o.refine;
-    WriteTable(o, refined, argc, argv, drawing, &fine);
+    RefineAndWrite(o, table, rows, job, argc, argv, drawing);
     return;
   }
 

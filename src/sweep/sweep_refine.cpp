@@ -175,25 +175,38 @@ SweepTable SweepRefinement::FineTable(const std::string& fixedOptions) const {
   return MakeSweepTable({fine_, fixedOptions}, std::nullopt, rows);
 }
 
-SweepTable RunRefinement(const SweepGrid& grid, SweepJob job, int levels,
-                         const std::string& fixedOptions, std::vector<SweepRow>& rows,
-                         std::shared_ptr<EarthMoonMemo> memo) {
+RefinementRun RunRefinement(const SweepGrid& grid, SweepJob job, int levels,
+                            const std::string& fixedOptions, std::vector<SweepRow>& rows,
+                            std::shared_ptr<EarthMoonMemo> memo, const std::atomic<bool>* cancel,
+                            const RefinementHooks& hooks) {
   SweepRefinement refinement(grid);
   for (const SweepRow& row : rows)
     refinement.Take(refinement.FineIndexOf(row.point.index), row);
-  for (int level = 0; level < levels; ++level) {
+  RefinementRun run;
+  while (run.levels < levels) {
     job.points = refinement.Split();
     if (job.points.empty())
       break;
-    for (SweepRow& row : RunSweep(job, {}, nullptr, memo)) {
+    if (hooks.levelStarting)
+      hooks.levelStarting(run.levels + 1, static_cast<std::int64_t>(job.points.size()));
+    std::vector<SweepRow> level = RunSweep(job, hooks.rowDone, cancel, memo);
+    if (level.size() < job.points.size()) {
+      // None of the level's runs is taken: its new cells go on showing their parents' rows, so
+      // the finest cells are those of the levels before.
+      run.cut = true;
+      break;
+    }
+    for (SweepRow& row : level) {
       const std::int64_t fine = row.point.index;
       SweepRow numbered = row;
       numbered.point.index = static_cast<std::int64_t>(rows.size());
       rows.push_back(std::move(numbered));
       refinement.Take(fine, std::move(row));
     }
+    ++run.levels;
   }
-  return refinement.FineTable(fixedOptions);
+  run.fine = refinement.FineTable(fixedOptions);
+  return run;
 }
 
 std::string RefinedMapSubtitle(const SweepTable& table, const SweepTable& fine) {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -69,13 +72,30 @@ class SweepRefinement {
   std::vector<std::optional<SweepRow>> rows_;  // fine index → its run's row
 };
 
+// What a refinement ran: the levels that ran to their end and the table of their finest cells.
+struct RefinementRun {
+  SweepTable fine;
+  int levels = 0;
+  bool cut = false;  // the cancel flag stopped a level; its runs are left out
+};
+
+// What a caller sees of a refinement as it runs: a level starting with its count of runs, and
+// each finished run (one call at a time).
+struct RefinementHooks {
+  std::function<void(int level, std::int64_t runs)> levelStarting;
+  RowCallback rowDone;
+};
+
 // Refines the sweep of `grid` whose rows (in grid order) are `rows` up to `levels` times, each
 // level's points run as `job` runs them: the refined rows are appended to `rows`, numbered on
-// from the grid's size in the order of their levels and fine points. Gives the table of the
-// finest cells.
-SweepTable RunRefinement(const SweepGrid& grid, SweepJob job, int levels,
-                         const std::string& fixedOptions, std::vector<SweepRow>& rows,
-                         std::shared_ptr<EarthMoonMemo> memo = nullptr);
+// from the grid's size in the order of their levels and fine points. When `cancel` becomes true
+// no run starts any more, and the level it came in is left out as if it had not begun, so that
+// the rows are those of a refinement of the levels before it.
+RefinementRun RunRefinement(const SweepGrid& grid, SweepJob job, int levels,
+                            const std::string& fixedOptions, std::vector<SweepRow>& rows,
+                            std::shared_ptr<EarthMoonMemo> memo = nullptr,
+                            const std::atomic<bool>* cancel = nullptr,
+                            const RefinementHooks& hooks = {});
 
 // The subtitle of the map of a refined table (`table`, its grid's and its refined rows) drawn
 // from its finest cells `fine`: the runs, the cells and the fixed options.

@@ -152,6 +152,40 @@ TEST_F(SweepResume, OnStandardOutputNothingIsKept) {
 }
 
 // A second signal ends the program at once, and nothing is written.
+// A signal during a refinement keeps the levels finished before it: what is written is the table
+// --refine with their count gives, and no run starts after the signal.
+TEST_F(SweepResume, InterruptedRefinementKeepsTheFinishedLevels) {
+  const auto refined = [](const std::string& levels, const std::string& csv) {
+    return ParseOptions({"sweep", "--speed", "3.05:3.10:0.01", "--angle", "224:230:1", "--days",
+                         "10", "--jobs", "3", "--quiet", "--refine", levels, "--csv", csv});
+  };
+  SweepCommand(refined("1", At("r.csv")), 0, nullptr, nullptr);
+  SweepCommand(refined("2", At("two.csv")), 0, nullptr, nullptr);
+  const std::string one = Contents(At("r.csv"));
+  const int oneRuns = static_cast<int>(Lines(one)) - 1;
+  Counting cut;
+  cut.at = oneRuns + 5;  // five runs into the second level, which has more than a few
+  ASSERT_GT(static_cast<int>(Lines(Contents(At("two.csv")))) - 1, cut.at + 3);
+
+  fs::create_directory(dir_ / "b");
+  SweepCommand(refined("3", At("b/r.csv")), 0, nullptr, nullptr, cut.Runner());
+  EXPECT_EQ(CaughtSignal(), SIGINT);
+  EXPECT_EQ(cut.late.load(), 0);
+  EXPECT_EQ(Contents(At("b/r.csv")), one);
+  EXPECT_EQ(Contents(At("b/r.csv.json")), Contents(At("r.csv.json")));
+  // In the first level: the grid's plain table.
+  const std::string plain = At("p.csv");
+  SweepCommand(ParseOptions({"sweep", "--speed", "3.05:3.10:0.01", "--angle", "224:230:1", "--days",
+                             "10", "--jobs", "3", "--quiet", "--csv", plain}),
+               0, nullptr, nullptr);
+  fs::create_directory(dir_ / "c");
+  Counting early;
+  early.at = 6 * 7 + 1;
+  SweepCommand(refined("3", At("c/p.csv")), 0, nullptr, nullptr, early.Runner());
+  EXPECT_EQ(Contents(At("c/p.csv")), Contents(plain));
+  EXPECT_EQ(Contents(At("c/p.csv.json")), Contents(plain + ".json"));
+}
+
 TEST_F(SweepResume, SecondSignalEndsAtOnce) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const auto interruptTwice = [this] {

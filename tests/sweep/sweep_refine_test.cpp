@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <set>
 
@@ -78,6 +79,63 @@ TEST(SweepRefinement, SplitsTheCellsBorderingAnotherClass) {
     // 2 × 2 each, the parent's point kept by one of them.
     EXPECT_EQ(points.size(), 3 * c.splitting.size()) << c.what;
     EXPECT_EQ(r.cells().size(), before.size() + 3 * c.splitting.size()) << c.what;
+  }
+}
+
+// A refinement whose cancel flag comes in a level is the refinement of the levels before it: the
+// same rows and finest cells, none of the cut level's runs; a flag set before runs no level.
+TEST(RunRefinement, ACancelLeavesTheCutLevelOut) {
+  const SweepGrid grid = Grid("3.000:3.040:0.005", "216.0:220.0:0.5");
+  std::atomic<bool> cancel{false};
+  std::atomic<int> runs{0};
+  int cancelAt = -1;
+  SweepJob job;
+  job.jobs = 2;
+  job.runPoint = [&](Simulation&, const SweepSettings&, const GridPoint& p) {
+    // A disc in fine units (0.001 km/s, 0.1°).
+    const std::int64_t i = grid.speed.NearestUnits(p.start.speed) - grid.speed.first - 17;
+    const std::int64_t j = grid.angle.NearestUnits(p.start.angle) - grid.angle.first - 22;
+    if (++runs == cancelAt)
+      cancel = true;
+    if (cancel)  // a class of its own for the runs that end after the flag
+      return RowOf(p, OutcomeClass::MoonImpact);
+    return RowOf(p, i * i + j * j < 150 ? OutcomeClass::FreeReturn : OutcomeClass::NoReturn);
+  };
+  Simulation sim;
+  const auto refine = [&](int levels, int at, std::vector<SweepRow>& rows) {
+    rows.clear();
+    cancel = false;
+    cancelAt = -1;
+    for (std::int64_t k = 0; k < grid.size(); ++k)
+      rows.push_back(job.runPoint(sim, {}, grid.Point(k)));
+    runs = 0;
+    cancelAt = at;
+    cancel = at == 0;
+    return RunRefinement(grid, job, levels, FixedOptionsText(SweepSettings{}), rows, nullptr,
+                         &cancel);
+  };
+  std::vector<SweepRow> one;
+  const RefinementRun whole = refine(1, -1, one);
+  EXPECT_FALSE(whole.cut);
+  EXPECT_EQ(whole.levels, 1);
+  const auto gridRows = static_cast<std::size_t>(grid.size());
+  const int firstLevel = static_cast<int>(one.size() - gridRows);
+  for (const int at : {firstLevel + 3, 0}) {
+    std::vector<SweepRow> rows;
+    const RefinementRun cut = refine(3, at, rows);
+    EXPECT_TRUE(cut.cut) << at;
+    EXPECT_EQ(cut.levels, at == 0 ? 0 : 1) << at;
+    ASSERT_EQ(rows.size(), at == 0 ? gridRows : one.size()) << at;
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+      EXPECT_EQ(rows[k].point.index, one[k].point.index) << at << " " << k;
+      EXPECT_EQ(rows[k].point.speed, one[k].point.speed) << at << " " << k;
+      EXPECT_EQ(rows[k].point.angle, one[k].point.angle) << at << " " << k;
+    }
+    if (at == 0)
+      continue;
+    ASSERT_EQ(cut.fine.rows.size(), whole.fine.rows.size());
+    for (std::size_t k = 0; k < cut.fine.rows.size(); ++k)
+      EXPECT_EQ(cut.fine.rows[k].outcome, whole.fine.rows[k].outcome) << k;
   }
 }
 
