@@ -144,10 +144,13 @@ void RefineAndWrite(const Options& o, const SweepTable& table, const std::vector
                     const SweepJob& job, int argc, char** argv, DrawingCommands* drawing) {
   std::optional<SweepProgress> progress;
   RefinementHooks hooks;
-  hooks.levelStarting = [&](int, std::int64_t runs) {
+  const bool wanted = ProgressWanted(o.quiet);
+  hooks.levelStarting = [&](int level, std::int64_t runs) {
     if (progress)
       progress->Finish();
-    progress.emplace(runs, ProgressWanted(o.quiet));
+    if (wanted)
+      std::cerr << "orvask-cli: refinement level " << level << ", " << runs << " runs\n";
+    progress.emplace(runs, wanted);
   };
   hooks.rowDone = [&](const SweepRow&) { progress->RunDone(); };
   std::vector<SweepRow> all = rows;  // the whole grid: --resume is refused with --refine
