@@ -2,8 +2,7 @@
 // start values, on one worker and on every core, sharing one filled memo. One worker takes
 // every fourth speed and angle of the grid (10 × 10 runs, about a second); all cores take the
 // whole grid. Counters: runs_per_s, runs_per_s_per_job.
-// The explorer's default map refined against its uniform 40 × 40 grid, and the least runs any
-// refinement to the edges of a 160 × 160 map needs (see below).
+// The explorer's default map refined against its uniform 40 × 40 grid.
 // The free-return targeter on its defaults (150 km perilune, 40 km perigee, guess 3.088 km/s
 // and 226°, 10 days) on every core, the memo filled inside the timing as find-free-return
 // does. Counters: iterations, runs.
@@ -100,39 +99,6 @@ void BM_RefinedMapAgainstUniform(benchmark::State& state) {
 }
 
 BENCHMARK(BM_RefinedMapAgainstUniform)->UseRealTime()->Unit(benchmark::kSecond)->Iterations(3);
-
-// The least any refinement of the default map costs whose edges have the resolution of a uniform
-// 160 × 160 map: that map over the same range (0.00123 km/s × 0.123°, 159 × 159 points, none on
-// the 40 × 40 grid) has edge points, points with a neighbour of another class, and a map with
-// its edges at that resolution must have run each of them besides the 40 × 40 grid. Counters:
-// edge_points, least_ratio (the least runs against the 40 × 40 grid's).
-void BM_LeastRunsOfEdgesAt160(benchmark::State& state) {
-  const SweepGrid grid{ParseGridAxis("--speed", "3.000:3.195:0.00123", Field::StartGeschw),
-                       ParseGridAxis("--angle", "216.0:235.5:0.123", Field::StartWinkel)};
-  const SweepJob job = TenDayJobOnEveryCore(grid);
-  const std::shared_ptr<EarthMoonMemo> memo = FilledMemo();
-  std::vector<SweepRow> rows;
-  for (auto _ : state)
-    rows = RunSweep(job, {}, nullptr, memo);
-  const auto classAt = [&](std::int64_t i, std::int64_t j) {
-    return rows[static_cast<std::size_t>(grid.IndexOf({i, j}))].outcome;
-  };
-  std::int64_t edges = 0;
-  for (std::int64_t i = 0; i < grid.speed.count; ++i) {
-    for (std::int64_t j = 0; j < grid.angle.count; ++j) {
-      const OutcomeClass own = classAt(i, j);
-      edges += (i > 0 && classAt(i - 1, j) != own) ||
-               (i + 1 < grid.speed.count && classAt(i + 1, j) != own) ||
-               (j > 0 && classAt(i, j - 1) != own) ||
-               (j + 1 < grid.angle.count && classAt(i, j + 1) != own);
-    }
-  }
-  state.counters["points"] = static_cast<double>(grid.size());
-  state.counters["edge_points"] = static_cast<double>(edges);
-  state.counters["least_ratio"] = static_cast<double>(1600 + edges) / 1600;
-}
-
-BENCHMARK(BM_LeastRunsOfEdgesAt160)->UseRealTime()->Unit(benchmark::kSecond)->Iterations(1);
 
 void BM_TargetFreeReturn(benchmark::State& state) {
   SweepSettings settings;

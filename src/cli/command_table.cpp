@@ -272,10 +272,10 @@ constexpr std::array kSweepOptions{
     kJobs,
     OptionRow{"--shard", "K/N", "only the K-th of N parts of the grid, for sweep-merge", SetShard},
     OptionRow{"--refine", "LEVELS",
-              "then split LEVELS times the cells bordering another outcome into\n"
-              "2 x 2, down to 0.001 km/s x 0.1 degrees; the refined runs follow\n"
-              "as rows (index from the grid's size on), the map shows the finest\n"
-              "cells",
+              "then split LEVELS times the cells whose return crosses a corridor\n"
+              "limit against a neighbour's (steep, free, high) into 2 x 2, down to\n"
+              "0.001 km/s x 0.1 degrees; the refined runs follow as rows (index\n"
+              "from the grid's size on), the map shows the finest cells",
               SetRefine},
     OptionRow{"--quiet", "", "no progress bar on a terminal", SetQuiet},
     OptionRow{"--resume", "PARTIAL",

@@ -5,23 +5,27 @@
 
 namespace orvask {
 
-BackgroundSweep::BackgroundSweep(SweepJob job, std::shared_ptr<EarthMoonMemo> memo) {
-  thread_ = std::thread([this, job = std::move(job), memo = std::move(memo)] {
-    // A failing run ends the sweep; the rows so far stay.
-    try {
-      RunSweep(
-          job,
-          [this](const SweepRow& row) {
-            const std::lock_guard lock(mutex_);
-            rows_.push_back(row);
-          },
-          &cancel_, memo);
-    } catch (const std::exception& e) {
-      const std::lock_guard lock(mutex_);
-      failure_ = e.what();
-    }
-    finished_ = true;
-  });
+BackgroundSweep::BackgroundSweep(SweepJob job, std::shared_ptr<EarthMoonMemo> memo,
+                                 std::function<void()> finished) {
+  thread_ = std::thread(
+      [this, job = std::move(job), memo = std::move(memo), finished = std::move(finished)] {
+        // A failing run ends the sweep; the rows so far stay.
+        try {
+          RunSweep(
+              job,
+              [this](const SweepRow& row) {
+                const std::lock_guard lock(mutex_);
+                rows_.push_back(row);
+              },
+              &cancel_, memo);
+        } catch (const std::exception& e) {
+          const std::lock_guard lock(mutex_);
+          failure_ = e.what();
+        }
+        finished_ = true;
+        if (finished)
+          finished();
+      });
 }
 
 BackgroundSweep::~BackgroundSweep() {

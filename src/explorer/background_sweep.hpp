@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -17,8 +18,10 @@ namespace orvask {
 
 class BackgroundSweep {
  public:
-  // Starts RunSweep(job) on `memo`.
-  BackgroundSweep(SweepJob job, std::shared_ptr<EarthMoonMemo> memo);
+  // Starts RunSweep(job) on `memo`; `finished`, when given, is called on the sweep's thread once
+  // Finished() holds.
+  BackgroundSweep(SweepJob job, std::shared_ptr<EarthMoonMemo> memo,
+                  std::function<void()> finished = {});
   // Cancels and waits for the running points.
   ~BackgroundSweep();
   BackgroundSweep(const BackgroundSweep&) = delete;

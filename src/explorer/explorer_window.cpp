@@ -121,6 +121,11 @@ ExplorerWindow::ExplorerWindow(Dialogs& dialogs, ExplorerWindowSetup setup)
   edits_[Index(OptionField::Days)]->setText(Text(texts.days));
   edits_[Index(OptionField::Brake)]->setText(Text(texts.brake));
   edits_[Index(OptionField::BrakeHours)]->setText(Text(texts.brakeHours));
+  // A finished level is taken at once, not at the next tick of the poll timer.
+  setup.sweep.sweepEnded = [this] {
+    QMetaObject::invokeMethod(
+        this, [this] { PollNow(); }, Qt::QueuedConnection);
+  };
   explorer_ = std::make_unique<MapExplorer>(setup.grid ? *setup.grid : DefaultExplorerGrid(),
                                             settings, std::move(setup.sweep));
   flight_ = ShownFlight(explorer_->memo());
@@ -215,6 +220,9 @@ void ExplorerWindow::BuildLayout() {
   progress_ = new QProgressBar;
   progress_->setFormat(QStringLiteral("%v von %m Flügen"));
   progress_->setToolTip(QStringLiteral("Berechnete Flüge der Karte"));
+  // Room for the counts of the finest map (196 × 196 cells) on one line.
+  progress_->setMinimumWidth(
+      progress_->fontMetrics().horizontalAdvance(QStringLiteral("00000 von 00000 Flügen")) + 24);
 
   auto* top = new QHBoxLayout;
   top->addWidget(new QLabel(QStringLiteral("Karte:")));

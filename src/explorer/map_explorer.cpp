@@ -33,6 +33,7 @@ MapExplorer::MapExplorer(SweepGrid grid, SweepSettings settings, ExplorerSetup s
       jobs_(std::max(1, setup.jobs)),
       runPoint_(std::move(setup.runPoint)),
       memo_(setup.memo ? std::move(setup.memo) : FilledMemo()),
+      sweepEnded_(std::move(setup.sweepEnded)),
       refine_(setup.refine) {
   const auto size = static_cast<std::size_t>(grid.size());
   Level level;
@@ -108,7 +109,7 @@ void MapExplorer::StartSweep() {
   if (sweepRefines_)
     job.points = RefinementPoints();
   if (!job.points.empty())
-    sweep_ = std::make_unique<BackgroundSweep>(std::move(job), memo_);
+    sweep_ = std::make_unique<BackgroundSweep>(std::move(job), memo_, sweepEnded_);
   Redraw();
 }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,11 +29,14 @@ inline constexpr std::int64_t kZoomValues = 40;
 
 struct ExplorerSetup {
   int jobs = 1;
-  // After the grid, its cells bordering another outcome are split down to the fields'
-  // resolution (SweepRefinement), level by level.
+  // After the grid, its cells whose return crosses a corridor limit against a neighbour's are
+  // split down to the fields' resolution (SweepRefinement), level by level.
   bool refine = true;
   PointRunner runPoint = RunSweepPoint;  // a test may count or hold the runs
   std::shared_ptr<EarthMoonMemo> memo;   // FilledMemo() when null
+  // Called on a worker thread when one of the map's sweeps has ended, so that a window polls
+  // at once and the next level starts without waiting for its timer.
+  std::function<void()> sweepEnded;
 };
 
 // A start speed and angle: the numbers the runs take and their '.' texts (the grid's decimals,
@@ -153,6 +157,7 @@ class MapExplorer {
   int jobs_ = 1;
   PointRunner runPoint_;
   std::shared_ptr<EarthMoonMemo> memo_;
+  std::function<void()> sweepEnded_;
   std::vector<Level> stack_;
   std::unique_ptr<BackgroundSweep> sweep_;
   bool refine_ = true;

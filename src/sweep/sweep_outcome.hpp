@@ -62,6 +62,13 @@ struct SweepRow {
 // return's perigee altitude against the corridor decides, an Earth impact counting as steep.
 OutcomeClass Classify(const EncounterResults& r, const Corridor& corridor);
 
+// Whether a class is a return after a lunar pass, whose perigee lies below, inside or above the
+// corridor: steep, free or high.
+constexpr bool HasReturn(OutcomeClass c) {
+  return c == OutcomeClass::SteepReturn || c == OutcomeClass::FreeReturn ||
+         c == OutcomeClass::HighReturn;
+}
+
 // Runs the grid point through the settings' model with the encounter and Jacobi observers, on `sim`
 // (whose memo may be shared). A floating-point fault gives a row of class Fault with its message.
 SweepRow RunSweepPoint(Simulation& sim, const SweepSettings& settings, const GridPoint& point);

@@ -94,16 +94,24 @@ OutcomeClass SweepRefinement::ClassAt(std::int64_t i, std::int64_t j) const {
   return rows_[static_cast<std::size_t>(c.point)]->outcome;
 }
 
-bool SweepRefinement::BordersAnotherClass(const Cell& c) const {
+bool SweepRefinement::CrossesTheCorridor(const Cell& c) const {
   const OutcomeClass own = rows_[static_cast<std::size_t>(c.point)]->outcome;
+  if (!HasReturn(own))
+    return false;
+  // A neighbour whose return's perigee lies below, inside or above the corridor where this
+  // cell's does not.
+  const auto crosses = [&](std::int64_t i, std::int64_t j) {
+    const OutcomeClass other = ClassAt(i, j);
+    return other != own && HasReturn(other);
+  };
   for (std::int64_t i = c.i0; i <= c.i1; ++i) {
-    if ((c.j0 > 0 && ClassAt(i, c.j0 - 1) != own) ||
-        (c.j1 + 1 < fine_.angle.count && ClassAt(i, c.j1 + 1) != own))
+    if ((c.j0 > 0 && crosses(i, c.j0 - 1)) ||
+        (c.j1 + 1 < fine_.angle.count && crosses(i, c.j1 + 1)))
       return true;
   }
   for (std::int64_t j = c.j0; j <= c.j1; ++j) {
-    if ((c.i0 > 0 && ClassAt(c.i0 - 1, j) != own) ||
-        (c.i1 + 1 < fine_.speed.count && ClassAt(c.i1 + 1, j) != own))
+    if ((c.i0 > 0 && crosses(c.i0 - 1, j)) ||
+        (c.i1 + 1 < fine_.speed.count && crosses(c.i1 + 1, j)))
       return true;
   }
   return false;
@@ -115,7 +123,7 @@ std::vector<GridPoint> SweepRefinement::Split() {
   std::vector<std::size_t> splitting;
   for (std::size_t k = 0; k < cells_.size(); ++k) {
     const Cell& c = cells_[k];
-    if ((c.i1 > c.i0 || c.j1 > c.j0) && BordersAnotherClass(c))
+    if ((c.i1 > c.i0 || c.j1 > c.j0) && CrossesTheCorridor(c))
       splitting.push_back(k);
   }
   std::vector<std::int64_t> points;
@@ -164,15 +172,26 @@ std::vector<GridPoint> SweepRefinement::Split() {
 }
 
 SweepTable SweepRefinement::FineTable(const std::string& fixedOptions) const {
-  std::vector<SweepRow> rows;
-  rows.reserve(static_cast<std::size_t>(fine_.size()));
+  SweepTable table = MakeSweepTable({fine_, fixedOptions}, std::nullopt, {});
+  table.rows.reserve(static_cast<std::size_t>(fine_.size()));
+  // Most runs are shown by many fine points: a run's row is made once, and a point's row is it
+  // with the point's index, speed and angle in front of the run's fields.
+  std::vector<std::optional<TableRow>> made(rows_.size());
   for (std::int64_t k = 0; k < fine_.size(); ++k) {
     const Cell& c = cells_[static_cast<std::size_t>(cellAt_[static_cast<std::size_t>(k)])];
-    SweepRow row = *rows_[static_cast<std::size_t>(c.shown)];
-    row.point = fine_.Point(k);
-    rows.push_back(std::move(row));
+    std::optional<TableRow>& run = made[static_cast<std::size_t>(c.shown)];
+    if (!run)
+      run = TableRowOf(*rows_[static_cast<std::size_t>(c.shown)]);
+    std::size_t fields = 0;  // where the run's fields begin: after index, speed and angle
+    for (int comma = 0; comma < 3; ++comma)
+      fields = run->text.find(',', fields) + 1;
+    const GridPoint p = fine_.Point(k);
+    TableRow row = *run;
+    row.index = k;
+    row.text = FormatInteger(k) + ',' + p.speed + ',' + p.angle + ',' + run->text.substr(fields);
+    table.rows.push_back(std::move(row));
   }
-  return MakeSweepTable({fine_, fixedOptions}, std::nullopt, rows);
+  return table;
 }
 
 RefinementRun RunRefinement(const SweepGrid& grid, SweepJob job, int levels,

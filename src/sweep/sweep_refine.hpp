@@ -14,9 +14,10 @@
 #include "sweep/sweep_table.hpp"
 
 // Adaptive refinement of a uniform sweep: each grid point stands for its cell; the cells whose
-// neighbours end in another class are split into 2 × 2, again and again, down to the fields'
-// resolution (0.001 km/s, 0.1°). The points are those of the fine grid at that resolution
-// between the grid's first and last values.
+// return's perigee lies on the other side of an entry corridor's limit than a neighbour's (the
+// edges of the free returns and between steep and high returns) are split into 2 × 2, again and
+// again, down to the fields' resolution (0.001 km/s, 0.1°). The points are those of the fine
+// grid at that resolution between the grid's first and last values.
 
 namespace orvask {
 
@@ -52,10 +53,10 @@ class SweepRefinement {
   // The row the cell holding fine point `fineIndex` shows.
   const SweepRow& ShownRow(std::int64_t fineIndex) const;
 
-  // Splits each cell larger than one fine point that borders a cell of another class (all cells
-  // must be complete): 2 × 2, or 1 × 2 where a side is one point already. A new cell keeps the
-  // parent's point where it lies inside, else stands for its middle. Gives the points still to
-  // run, in fine order, as points of the fine grid; none when nothing is split.
+  // Splits each cell larger than one fine point whose return crosses a corridor limit against a
+  // neighbour's (all cells must be complete): 2 × 2, or 1 × 2 where a side is one point already. A
+  // new cell keeps the parent's point where it lies inside, else stands for its middle. Gives the
+  // points still to run, in fine order, as points of the fine grid; none when nothing is split.
   std::vector<GridPoint> Split();
 
   // The fine grid's table: every fine point with the row its cell shows.
@@ -63,7 +64,7 @@ class SweepRefinement {
 
  private:
   OutcomeClass ClassAt(std::int64_t i, std::int64_t j) const;
-  bool BordersAnotherClass(const Cell& c) const;
+  bool CrossesTheCorridor(const Cell& c) const;
   void Paint(std::size_t cell);
 
   SweepGrid fine_;

@@ -220,14 +220,18 @@ std::string IdentityText(const SweepTable& t) {
          (t.program.empty() ? "" : " program=" + t.program);
 }
 
+TableRow TableRowOf(const SweepRow& row) {
+  std::string line = SweepCsvRow(row);
+  line.pop_back();
+  return RowOf(line, Split(line, ','));
+}
+
 SweepTable MakeSweepTable(const SweepHeader& header, const std::optional<Shard>& shard,
                           const std::vector<SweepRow>& rows) {
   SweepTable table{header, CorridorOf(header), {}, shard, false, {}, 0};
-  for (const SweepRow& row : rows) {
-    std::string line = SweepCsvRow(row);
-    line.pop_back();
-    table.rows.push_back(RowOf(line, Split(line, ',')));
-  }
+  table.rows.reserve(rows.size());
+  for (const SweepRow& row : rows)
+    table.rows.push_back(TableRowOf(row));
   return table;
 }
 

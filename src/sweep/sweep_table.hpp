@@ -86,6 +86,9 @@ struct SweepTable {
 // The grid, fixed options, run count and program: equal for tables of one sweep.
 std::string IdentityText(const SweepTable& table);
 
+// A run's row in a table: its text (SweepCsvRow) and the figures the maps show.
+TableRow TableRowOf(const SweepRow& row);
+
 // The table of rows in grid order (a whole sweep or one part).
 SweepTable MakeSweepTable(const SweepHeader& header, const std::optional<Shard>& shard,
                           const std::vector<SweepRow>& rows);

@@ -302,7 +302,7 @@ TEST(Sweep, RefinedRowsFollowTheGridsAndAreTheirPointsRuns) {
     EXPECT_EQ(lines[i], grid[i]);
   // Some refined rows: the index goes on from the grid's size, the rest is the point's row.
   std::set<std::string> points;
-  for (std::size_t i = grid.size() - 1; i + 1 < lines.size(); i += 37) {
+  for (std::size_t i = grid.size() - 1; i + 1 < lines.size(); i += 7) {
     const std::vector<std::string> f = Split(lines[i], ',');
     EXPECT_EQ(f[0], std::to_string(i - 1));
     EXPECT_TRUE(points.insert(f[1] + " " + f[2]).second) << lines[i];

@@ -442,7 +442,8 @@ TEST_F(ExplorerWindowTest, SavedMapAndTableHaveTheBytesOfTheCommandLinesSweep) {
     setup.sweep.jobs = 4;
     setup.sweep.refine = r.refine;
     setup.sweep.memo = memo_;  // real runs
-    setup.grid = SweepGrid{ParseGridAxis("speed", "3.080:3.090:0.005", Field::StartGeschw),
+    // Steep returns beside high ones: a corridor edge to refine.
+    setup.grid = SweepGrid{ParseGridAxis("speed", "3.095:3.105:0.005", Field::StartGeschw),
                            ParseGridAxis("angle", "225.0:227.0:1.0", Field::StartWinkel)};
     ExplorerWindow w(dialogs_, setup);
     w.show();

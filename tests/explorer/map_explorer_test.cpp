@@ -35,11 +35,11 @@ StartValues Values(const std::string& speed, const std::string& angle) {
   return {{ParseReal(speed, "."), ParseReal(angle, ".")}, speed, angle};
 }
 
-// Free returns below 3.010 km/s, none above: one straight edge to refine.
+// Free returns below 3.010 km/s, high returns above: one straight corridor edge to refine.
 SweepRow EdgeRun(Simulation&, const SweepSettings&, const GridPoint& p) {
   SweepRow row;
   row.point = p;
-  row.outcome = p.start.speed < 3.0095L ? OutcomeClass::FreeReturn : OutcomeClass::NoReturn;
+  row.outcome = p.start.speed < 3.0095L ? OutcomeClass::FreeReturn : OutcomeClass::HighReturn;
   return row;
 }
 

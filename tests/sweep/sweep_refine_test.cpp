@@ -14,11 +14,13 @@ SweepGrid Grid(const char* speed, const char* angle) {
           ParseGridAxis("angle", angle, Field::StartWinkel)};
 }
 
-// A row of class `c` for a point.
+// A row of class `c` for a point, its step count and Earth distance its own.
 SweepRow RowOf(const GridPoint& p, OutcomeClass c) {
   SweepRow row;
   row.point = p;
   row.outcome = c;
+  row.steps = static_cast<std::int32_t>(p.index);
+  row.earthEndRadii = static_cast<long double>(p.index) / 7;
   return row;
 }
 
@@ -51,18 +53,27 @@ struct SplitCase {
   std::set<std::int64_t> splitting;  // grid indices of the cells that split
 };
 
-TEST(SweepRefinement, SplitsTheCellsBorderingAnotherClass) {
+TEST(SweepRefinement, SplitsTheCellsWhoseReturnCrossesTheCorridor) {
   const SweepGrid grid = Grid("3.000:3.015:0.005", "216.0:217.5:0.5");
   const auto free = OutcomeClass::FreeReturn;
+  const auto steep = OutcomeClass::SteepReturn;
+  const auto high = OutcomeClass::HighReturn;
   const auto none = OutcomeClass::NoReturn;
+  const auto moon = OutcomeClass::MoonImpact;
   const SplitCase cases[] = {
-      {"one class", [&](Units) { return none; }, {}},
+      {"one class", [&](Units) { return high; }, {}},
       // Cell (1, 1) differs: it and its four neighbours.
       {"one cell",
-       [&](Units u) { return u.i == 5 && u.j == 5 ? free : none; },
+       [&](Units u) { return u.i == 5 && u.j == 5 ? free : high; },
        {1 * 4 + 1, 0 * 4 + 1, 2 * 4 + 1, 1 * 4 + 0, 1 * 4 + 2}},
       // Speeds below 3.008 differ: the columns on either side of the edge.
-      {"an edge", [&](Units u) { return u.i < 8 ? free : none; }, {4, 5, 6, 7, 8, 9, 10, 11}},
+      {"an edge", [&](Units u) { return u.i < 8 ? steep : high; }, {4, 5, 6, 7, 8, 9, 10, 11}},
+      // Edges without a return on both sides stay as they are.
+      {"no return beside a return",
+       [&](Units u) { return u.i == 5 && u.j == 5 ? free : none; },
+       {}},
+      {"a Moon impact beside a return", [&](Units u) { return u.i < 8 ? moon : steep; }, {}},
+      {"no return beside a Moon impact", [&](Units u) { return u.i < 8 ? moon : none; }, {}},
   };
   for (const SplitCase& c : cases) {
     SweepRefinement r = Refinement(grid, c.classOf);
@@ -99,7 +110,7 @@ TEST(RunRefinement, ACancelLeavesTheCutLevelOut) {
       cancel = true;
     if (cancel)  // a class of its own for the runs that end after the flag
       return RowOf(p, OutcomeClass::MoonImpact);
-    return RowOf(p, i * i + j * j < 150 ? OutcomeClass::FreeReturn : OutcomeClass::NoReturn);
+    return RowOf(p, i * i + j * j < 150 ? OutcomeClass::FreeReturn : OutcomeClass::HighReturn);
   };
   Simulation sim;
   const auto refine = [&](int levels, int at, std::vector<SweepRow>& rows) {
@@ -141,11 +152,11 @@ TEST(RunRefinement, ACancelLeavesTheCutLevelOut) {
 
 TEST(SweepRefinement, SplitsDownToTheFieldsResolutionAndTheFinestCellsAreTheUniformSweep) {
   const SweepGrid grid = Grid("3.000:3.040:0.005", "216.0:220.0:0.5");
-  // A disc of free returns, its edge crossing many cells.
+  // A disc of free returns among high ones, its edge crossing many cells.
   const ClassOf disc = [](Units u) {
     const std::int64_t di = u.i - 17;
     const std::int64_t dj = u.j - 22;
-    return di * di + dj * dj < 150 ? OutcomeClass::FreeReturn : OutcomeClass::NoReturn;
+    return di * di + dj * dj < 150 ? OutcomeClass::FreeReturn : OutcomeClass::HighReturn;
   };
   SweepRefinement r = Refinement(grid, disc);
   int levels = 0;
@@ -167,7 +178,14 @@ TEST(SweepRefinement, SplitsDownToTheFieldsResolutionAndTheFinestCellsAreTheUnif
   ASSERT_EQ(static_cast<std::int64_t>(table.rows.size()), fine.size());
   for (std::int64_t k = 0; k < fine.size(); ++k) {
     const Units u{k / fine.angle.count, k % fine.angle.count};
-    EXPECT_EQ(table.rows[static_cast<std::size_t>(k)].outcome, disc(u)) << u.i << " " << u.j;
+    const TableRow& row = table.rows[static_cast<std::size_t>(k)];
+    EXPECT_EQ(row.outcome, disc(u)) << u.i << " " << u.j;
+    // The text of the shown run at the fine point.
+    SweepRow shown = r.ShownRow(k);
+    shown.point = fine.Point(k);
+    EXPECT_EQ(row.text, SweepCsvRow(shown)) << u.i << " " << u.j;
+    EXPECT_EQ(row.index, k);
+    EXPECT_EQ(row.endRadii, TableRowOf(shown).endRadii);
   }
   for (const SweepRefinement::Cell& c : r.cells()) {
     if (c.i0 == c.i1 && c.j0 == c.j1) {
