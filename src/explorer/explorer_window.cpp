@@ -461,7 +461,6 @@ void ExplorerWindow::ShowSelectedFlight() {
   const std::optional<StartValues>& values = explorer_->selected();
   if (!values)
     return;
-  const SweepSettings settings = WithStart(explorer_->settings(), values->speed, values->angle);
   RunHandler(dialogs_, [&] {
     std::optional<SweepRow> row = explorer_->SelectedRow();
     if (!row) {
@@ -471,7 +470,7 @@ void ExplorerWindow::ShowSelectedFlight() {
                           {0, values->start, values->speed, values->angle});
     }
     summary_->setText(Lines(FlightSummary(*row, separator_)));
-    flight_.Show(settings);
+    flight_.Show(explorer_->settings(), values->start);
   });
   views_->SetImages(&flight_.views().transfer.image(), &flight_.views().moon.image());
   views_->update();

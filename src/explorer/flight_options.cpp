@@ -58,13 +58,12 @@ SweepSettings ReadFlightOptions(FlightOptionTexts& texts, std::string_view separ
   return settings;
 }
 
-SweepSettings WithStart(SweepSettings settings, const std::string& speed,
-                        const std::string& angle) {
+ParameterTexts TextsWithStart(const SweepSettings& settings, const std::string& speed,
+                              const std::string& angle) {
   ParameterTexts texts = settings.fixed.texts();
   texts[Index(Field::StartGeschw)] = speed;
   texts[Index(Field::StartWinkel)] = angle;
-  settings.fixed = FixedOptions(texts);
-  return settings;
+  return texts;
 }
 
 }  // namespace orvask

@@ -6,16 +6,17 @@
 
 namespace orvask {
 
-void ShownFlight::Show(const SweepSettings& settings) {
+void ShownFlight::Show(const SweepSettings& settings, const StartPoint& start) {
   auto sim = std::make_unique<Simulation>();
   if (memo_)
     sim->memo = memo_;
   views_ = std::make_unique<ViewSurfaces>();
   PaintStartUpViews(*sim, *views_, nullptr);
-  ParameterTexts texts = settings.fixed.texts();
+  StartParameters parameters = settings.fixed.parameters();
+  SetStart(parameters, start.speed, start.angle);
   RunCommandListener quiet;
   RunDrawing drawing(*views_, quiet);
-  RunModelFlight(settings.model, *sim, texts, ".", drawing);
+  RunModelFlight(settings.model, *sim, parameters, drawing);
 }
 
 }  // namespace orvask

@@ -15,10 +15,10 @@ class ShownFlight {
  public:
   explicit ShownFlight(std::shared_ptr<EarthMoonMemo> memo) : memo_(std::move(memo)) {}
 
-  // Paints the start-up views afresh and runs the flight of `settings` (texts with '.') through
+  // Paints the start-up views afresh and runs the flight of the settings from `start` through
   // the window's run drawing, in the settings' model. An exception leaves the views as far as the
   // run got.
-  void Show(const SweepSettings& settings);
+  void Show(const SweepSettings& settings, const StartPoint& start);
 
   const ViewSurfaces& views() const { return *views_; }
 

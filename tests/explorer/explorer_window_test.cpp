@@ -126,7 +126,7 @@ TEST_F(ExplorerWindowTest, ClickShowsTheViewsTheCommandLineRenders) {
     EXPECT_EQ(w->explorer().selected()->angle, p.angle);
 
     Program render(".");
-    render.Run(WithStart(w->explorer().settings(), p.speed, p.angle).fixed.texts());
+    render.Run(TextsWithStart(w->explorer().settings(), p.speed, p.angle));
     EXPECT_TRUE(w->shownViews().transfer.image() == render.views.transfer.image()) << p.speed;
     EXPECT_TRUE(w->shownViews().moon.image() == render.views.moon.image()) << p.speed;
     EXPECT_TRUE(w->summaryText().startsWith(QString::fromStdString(
@@ -314,7 +314,7 @@ TEST_F(ExplorerWindowTest, CopyValuesGivesLinesForTheFieldsAndTheCommandLines) {
       QStringLiteral("Startgeschwindigkeit ( km/s ) = 3,100\nStartwinkel ( Grad ) = 226,5\n")));
   const GridPoint p = w->explorer().grid().Point(20 * 40 + 21);  // 3.100, 226.5
   Program render(".");
-  render.Run(WithStart(w->explorer().settings(), p.speed, p.angle).fixed.texts());
+  render.Run(TextsWithStart(w->explorer().settings(), p.speed, p.angle));
   EXPECT_TRUE(w->shownViews().transfer.image() == render.views.transfer.image());
 }
 
@@ -653,6 +653,15 @@ TEST_F(ExplorerWindowTest, FindFreeReturnSelectsTheExactAnswer) {
   EXPECT_TRUE(copied.contains(
       QStringLiteral("\norvask --speed 3.10378766066476961642 --angle 224.362605714990191785 ")))
       << copied.toStdString();
+  // The views show the exact answer's flight, not that of its values in the fields' decimals.
+  Program exact(".");
+  exact.Run(
+      TextsWithStart(w->explorer().settings(), "3.10378766066476961642", "224.362605714990191785"));
+  EXPECT_TRUE(w->shownViews().transfer.image() == exact.views.transfer.image());
+  EXPECT_TRUE(w->shownViews().moon.image() == exact.views.moon.image());
+  Program rounded(".");
+  rounded.Run(TextsWithStart(w->explorer().settings(), "3.104", "224.4"));
+  EXPECT_FALSE(w->shownViews().moon.image() == rounded.views.moon.image());
   EXPECT_TRUE(dialogs_.errors.empty());
 }
 
