@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -141,7 +142,8 @@ std::vector<TableRow> ResumedRows(const std::string& path, const SweepTable& tab
 // table. A signal stops it between runs: the table of the levels finished before it is written,
 // the one `--refine` with that count gives (a plain table for none).
 void RefineAndWrite(const Options& o, const SweepTable& table, const std::vector<SweepRow>& rows,
-                    const SweepJob& job, int argc, char** argv, DrawingCommands* drawing) {
+                    const SweepJob& job, const std::shared_ptr<EarthMoonMemo>& memo, int argc,
+                    char** argv, DrawingCommands* drawing) {
   std::optional<SweepProgress> progress;
   RefinementHooks hooks;
   const bool wanted = ProgressWanted(o.quiet);
@@ -155,7 +157,7 @@ void RefineAndWrite(const Options& o, const SweepTable& table, const std::vector
   hooks.rowDone = [&](const SweepRow&) { progress->RunDone(); };
   std::vector<SweepRow> all = rows;  // the whole grid: --resume is refused with --refine
   const RefinementRun run = RunRefinement(o.grid, job, o.refine, table.header.fixedOptions, all,
-                                          nullptr, &StopRequested(), hooks);
+                                          memo, &StopRequested(), hooks);
   if (progress)
     progress->Finish();
   if (run.cut) {
@@ -205,8 +207,10 @@ void SweepCommand(const Options& o, int argc, char** argv, DrawingCommands* draw
   }
 
   SweepProgress progress(static_cast<std::int64_t>(job.points.size()), ProgressWanted(o.quiet));
+  // One filled memo for the grid and every level of a refinement.
+  const std::shared_ptr<EarthMoonMemo> memo = FilledMemo();
   const std::vector<SweepRow> rows = RunSweep(
-      job, [&](const SweepRow&) { progress.RunDone(); }, &StopRequested());
+      job, [&](const SweepRow&) { progress.RunDone(); }, &StopRequested(), memo);
   progress.Finish();
   table.rows = MakeSweepTable(table.header, o.shard, rows).rows;
   table.rows.insert(table.rows.end(), done.begin(), done.end());
@@ -217,7 +221,7 @@ void SweepCommand(const Options& o, int argc, char** argv, DrawingCommands* draw
       WriteTable(o, table, argc, argv, drawing);
       return;
     }
-    RefineAndWrite(o, table, rows, job, argc, argv, drawing);
+    RefineAndWrite(o, table, rows, job, memo, argc, argv, drawing);
     return;
   }
 
