@@ -174,21 +174,23 @@ std::vector<GridPoint> SweepRefinement::Split() {
 SweepTable SweepRefinement::FineTable(const std::string& fixedOptions) const {
   SweepTable table = MakeSweepTable({fine_, fixedOptions}, std::nullopt, {});
   table.rows.reserve(static_cast<std::size_t>(fine_.size()));
-  // Most runs are shown by many fine points: a run's row is made once, and a point's row is it
-  // with the point's index, speed and angle in front of the run's fields.
+  // Most runs are shown by many fine points: a run's row is made once, its text cut to the run's
+  // own fields, and a point's row is it with the point's index, speed and angle in front.
   std::vector<std::optional<TableRow>> made(rows_.size());
   for (std::int64_t k = 0; k < fine_.size(); ++k) {
     const Cell& c = cells_[static_cast<std::size_t>(cellAt_[static_cast<std::size_t>(k)])];
     std::optional<TableRow>& run = made[static_cast<std::size_t>(c.shown)];
-    if (!run)
+    if (!run) {
       run = TableRowOf(*rows_[static_cast<std::size_t>(c.shown)]);
-    std::size_t fields = 0;  // where the run's fields begin: after index, speed and angle
-    for (int comma = 0; comma < 3; ++comma)
-      fields = run->text.find(',', fields) + 1;
+      std::size_t fields = 0;  // after index, speed and angle
+      for (int comma = 0; comma < 3; ++comma)
+        fields = run->text.find(',', fields) + 1;
+      run->text.erase(0, fields);
+    }
     const GridPoint p = fine_.Point(k);
     TableRow row = *run;
     row.index = k;
-    row.text = FormatInteger(k) + ',' + p.speed + ',' + p.angle + ',' + run->text.substr(fields);
+    row.text = FormatInteger(k) + ',' + p.speed + ',' + p.angle + ',' + run->text;
     table.rows.push_back(std::move(row));
   }
   return table;
