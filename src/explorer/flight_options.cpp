@@ -58,12 +58,4 @@ SweepSettings ReadFlightOptions(FlightOptionTexts& texts, std::string_view separ
   return settings;
 }
 
-ParameterTexts TextsWithStart(const SweepSettings& settings, const std::string& speed,
-                              const std::string& angle) {
-  ParameterTexts texts = settings.fixed.texts();
-  texts[Index(Field::StartGeschw)] = speed;
-  texts[Index(Field::StartWinkel)] = angle;
-  return texts;
-}
-
 }  // namespace orvask

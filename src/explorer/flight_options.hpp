@@ -24,9 +24,4 @@ FlightOptionTexts DefaultFlightOptions(std::string_view separator);
 // were. Gives the settings with '.' texts and the window's start values.
 SweepSettings ReadFlightOptions(FlightOptionTexts& texts, std::string_view separator);
 
-// The field texts of a flight of the settings from another start speed and angle ('.' texts, kept
-// as they are).
-ParameterTexts TextsWithStart(const SweepSettings& settings, const std::string& speed,
-                              const std::string& angle);
-
 }  // namespace orvask

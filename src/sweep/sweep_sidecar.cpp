@@ -183,8 +183,7 @@ std::string RefineMember(const SweepTable& table) {
          JsonString("the rows from index " + FormatInteger(table.header.grid.size()) +
                     " on are the runs of the refinement: the cells whose return crosses a corridor "
                     "limit against a neighbour's split into 2 x 2, level by level, each level's "
-                    "runs in the order of the fine "
-                    "grid speed " +
+                    "runs in the order of the fine grid speed " +
                     fine.speed.Spec() + ", angle " + fine.angle.Spec()) +
          "}";
 }

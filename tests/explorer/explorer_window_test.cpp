@@ -39,6 +39,15 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// The field texts of a flight of the settings from another start speed and angle, as given.
+ParameterTexts TextsWithStart(const SweepSettings& settings, const std::string& speed,
+                              const std::string& angle) {
+  ParameterTexts texts = settings.fixed.texts();
+  texts[Index(Field::StartGeschw)] = speed;
+  texts[Index(Field::StartWinkel)] = angle;
+  return texts;
+}
+
 // Runs a grid point without flying it: the outcome from the indices, the settings recorded.
 struct CountingRuns {
   std::atomic<int> started{0};
