@@ -126,8 +126,8 @@ void EncounterObserver::AfterStep(const Simulation& sim, std::int32_t, const Tra
   if (copied_ < copiesPerGroup_) {
     Copy& c = copies_[copied_++];
     c.probe = sim.probe;
-    c.braked = events.braking;
-    if (events.braking) [[unlikely]] {
+    c.braked = events.VelocityChanges();
+    if (c.braked) [[unlikely]] {
       c.vx = static_cast<double>(events.vxBeforeBraking);
       c.vy = static_cast<double>(events.vyBeforeBraking);
       copyBraked_ = true;
@@ -137,7 +137,7 @@ void EncounterObserver::AfterStep(const Simulation& sim, std::int32_t, const Tra
   }
   Reading& end = End();
   ReadProbe(end, sim.probe);
-  if (events.braking) [[unlikely]] {
+  if (events.VelocityChanges()) [[unlikely]] {
     nextVx_ = end.vx;
     nextVy_ = end.vy;
     end.vx = static_cast<double>(events.vxBeforeBraking);

@@ -59,9 +59,10 @@ struct EncounterResults {
 // in double (far finer than the 0.1 km and 0.1 s the results need) into a ring of two and
 // tested against the last one read: squared distances and the signs of r·v; the others are
 // only copied as the loop holds them. Only when the steps between bracket a minimum, end near
-// a surface or brake are the copies read too and each step tested and refined on its own.
-// Testing a group as a whole assumes no two extrema of a distance within it: at kGroup steps
-// of at most 120 s that takes an orbit of under 16 minutes, deep inside the body.
+// a surface or change the velocity (braking, a burn) are the copies read too and each step tested
+// and refined on its own. Testing a group as a whole assumes no two extrema of a distance within
+// it: at kGroup steps of at most 120 s that takes an orbit of under 16 minutes, deep inside the
+// body.
 class EncounterObserver : public RunObserver {
  public:
   static constexpr int kGroup = 4;  // steps per group, and the most there may be
@@ -148,7 +149,8 @@ class EncounterObserver : public RunObserver {
   double startMoonRate_ = 0;  // r·v relative to the Moon and the Earth at Start()
   double startEarthRate_ = 0;
   bool stepPending_ = false;  // End() holds a step's end not yet looked at
-  // The braking step ended with End()'s velocity; the next one starts with this one.
+  // The step that brakes or burns ended with End()'s velocity; the next one starts with this
+  // one.
   bool braked_ = false;
   double nextVx_ = 0;
   double nextVy_ = 0;
@@ -157,7 +159,7 @@ class EncounterObserver : public RunObserver {
     std::int32_t t = 0;  // s
     ProbeState probe;
     EarthMoonState bodies;
-    bool braked = false;  // the step ending here brakes; it ended with this velocity (km/s):
+    bool braked = false;  // the step ending here brakes or burns; it ended with this velocity:
     double vx = 0;
     double vy = 0;
   };
@@ -165,7 +167,7 @@ class EncounterObserver : public RunObserver {
   Copy copies_[kGroup - 1];
   int copied_ = 0;
   bool copyAwaitsBodies_ = false;  // the last copy's time and bodies come with the next step
-  bool copyBraked_ = false;        // one of the copies brakes
+  bool copyBraked_ = false;        // one of the copies brakes or burns
   Point moonBest_;                 // closest Moon approach so far; results_.moonClosest at the end
   double moonBestSquared_ = 0;
   bool earthReturnFound_ = false;  // a minimum after the current closest Moon approach

@@ -56,6 +56,7 @@ TimedRuns RunTimed(const Options& o, int& argc, char** argv, DrawingCommands* dr
   if (o.draw)
     drawing->PrepareViews(sim, argc, argv);
   TimedRuns t{o.texts, {}, 0, 0};
+  sim.parameters.burns = o.burns;  // the texts hold all else
   for (int run = 0; run < o.repeat && !r.fault; ++run) {
     t.texts = o.texts;
     t.stats = FlightStatistics{};

@@ -177,6 +177,23 @@ void ReadSweepGrid(ParseState& s) {
   }
 }
 
+// Burns that the flight meets, each where its directions exist.
+void CheckBurns(const Options& o, const StartParameters& p) {
+  if (!o.burns.empty() && (o.model == Model::Converged || o.frame == "models"))
+    throw UsageError("--burn: the converged model takes no burns yet");
+  for (const Burn& b : o.burns) {
+    if (!(static_cast<long double>(b.t) < p.T)) {
+      throw UsageError("--burn: " + BurnText(b) + " is not before the flight's end (" +
+                       ShortestDecimal(p.T / 3600) + " h)");
+    }
+    if (b.t == p.tLOI && p.k == 0) {
+      throw UsageError("--burn: " + BurnText(b) +
+                       " is at the braking time with a braking factor of 0: the probe is at rest "
+                       "and has no prograde direction");
+    }
+  }
+}
+
 // The numbers of the options, checked as their fields take them: texts that are no numbers,
 // values outside the fields' ranges where a command refuses them, notes on clamped ones.
 void CheckNumbers(ParseState& s) {
@@ -214,13 +231,14 @@ void CheckNumbers(ParseState& s) {
   }
   // Then read them as the run will: of the fields the options set, only the braking time is
   // rounded to an integer (seconds), which fails beyond the 64-bit range.
+  StartParameters parameters;
   try {
     ParameterTexts texts = o.texts;
-    StartParameters parameters;
     ReadStartParameters(texts, ".", parameters);
   } catch (const FloatingPointError& e) {
     throw UsageError(std::string("--brake-hours: ") + e.what() + " (braking time out of range)");
   }
+  CheckBurns(o, parameters);
 }
 
 // The checks across options, after each option was read.
@@ -263,7 +281,7 @@ Options Parse(const std::vector<std::string>& args, std::string& command) {
     const OptionRow* option = FindOption(*row, g.name);
     if (option == nullptr)
       throw NotAnOptionOf(g.name, *row);
-    if (!seen.insert(g.name).second)
+    if (!seen.insert(g.name).second && !option->repeatable)
       throw UsageError(g.name + ": given more than once");
     option->set(state, g.name, g.value);
   }

@@ -38,6 +38,7 @@ struct Options {
   bool json = false;              // summary, find-free-return: one JSON object, not key=value
   bool checkStep = false;         // summary: the flight again at half the step or tighter
   Model model = Model::Designed;  // how the flights are computed
+  Burns burns;                    // --burn, in the order given (which is the time order)
   bool modelGiven = false;        // --model was given (sweep-merge checks the parts)
   std::string outDir;             // render
   std::string format = "png";     // render: png, ppm or bmp
@@ -63,7 +64,8 @@ struct Options {
 };
 
 // Parses the arguments after the program name: one command and the options of its table
-// (command_table.hpp), each at most once; after "--" only operands. The parameter options take
+// (command_table.hpp), each at most once but --burn; after "--" only operands. The parameter
+// options take
 // '.' or ',' as decimal separator and default to the window's default texts. Every mistake
 // throws UsageError: an option of another command naming the command, a parameter text that is
 // not a valid number with the window field's message, quoting the text as typed (escaped), a

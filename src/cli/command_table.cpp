@@ -53,6 +53,14 @@ void SetModel(ParseState& s, std::string_view, const std::string& value) {
   s.o.modelGiven = true;
 }
 
+void SetBurn(ParseState& s, std::string_view name, const std::string& value) {
+  try {
+    AppendBurn(s.o.burns, ParseBurn(value));
+  } catch (const BurnError& e) {
+    throw UsageError(std::string(name) + ": " + e.what());
+  }
+}
+
 void SetOut(ParseState& s, std::string_view, const std::string& value) {
   s.o.outDir = value;
 }
@@ -170,6 +178,15 @@ constexpr OptionRow kBrake = ParameterRow<Field::Brems>(
     "--brake", "FACTOR", "braking factor {low}..{high} (default {initial})");
 constexpr OptionRow kBrakeHours = ParameterRow<Field::BremsLOI>(
     "--brake-hours", "H", "braking time in hours after injection (default {initial})");
+constexpr OptionRow kBurn{"--burn",
+                          "H:PRO:NOR",
+                          "an impulsive burn H hours after injection (rounded as the braking\n"
+                          "time), PRO km/s along the velocity and NOR km/s 90 degrees counter-\n"
+                          "clockwise from it, at the end of the step that starts there;\n"
+                          "repeatable, up to 8, in time order",
+                          SetBurn,
+                          {},
+                          true};
 constexpr OptionRow kModel{"--model", "MODEL",
                            "designed (default: the window's step) or converged (the same\n"
                            "equations integrated to convergence)",
@@ -205,6 +222,7 @@ constexpr std::array kSummaryOptions{
     kDays,
     kBrake,
     kBrakeHours,
+    kBurn,
     kModel,
     OptionRow{"--repeat", "N", "run N times in one process, add compute_ms_min", SetRepeat},
     OptionRow{"--draw", "",
@@ -219,13 +237,14 @@ constexpr std::array kSummaryOptions{
               "move",
               SetCheckStep},
 };
-constexpr std::array kFlightOptions{kSpeed, kAngle, kDays, kBrake, kBrakeHours, kModel};
+constexpr std::array kFlightOptions{kSpeed, kAngle, kDays, kBrake, kBrakeHours, kBurn, kModel};
 constexpr std::array kLogOptions{
     kSpeed,
     kAngle,
     kDays,
     kBrake,
     kBrakeHours,
+    kBurn,
     OptionRow{"--model", "MODEL",
               "designed (default) or converged, which has no step control: its log\n"
               "is empty",
@@ -237,6 +256,7 @@ constexpr std::array kRenderOptions{
     kDays,
     kBrake,
     kBrakeHours,
+    kBurn,
     kModel,
     OptionRow{"--out", "DIR", "folder for transfer, moon and earth pictures (made when missing)",
               SetOut},
@@ -254,6 +274,7 @@ constexpr std::array kExportOptions{
     kDays,
     kBrake,
     kBrakeHours,
+    kBurn,
     kModel,
     OptionRow{"--csv", "FILE", "the states as CSV into FILE ('-' for standard output)", SetCsv},
     OptionRow{"--every", "N", "every N-th step (default 1), and always the final state", SetEvery},
@@ -264,6 +285,7 @@ constexpr std::array kSweepOptions{
     kSweepDays,
     kBrake,
     kBrakeHours,
+    kBurn,
     kModel,
     kCorridor,
     kTableCsv,
@@ -298,6 +320,7 @@ constexpr std::array kFindOptions{
         "flight duration (default {search-days}: a return takes longer than {initial})"),
     kBrake,
     kBrakeHours,
+    kBurn,
     kModel,
     OptionRow{"--perilune-alt", "KM",
               "wanted perilune altitude above the Moon's surface (default 150)", SetPeriluneAlt},

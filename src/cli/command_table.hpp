@@ -30,6 +30,7 @@ struct OptionRow {
   std::string_view help;
   OptionSetter set;
   std::optional<Field> field = {};
+  bool repeatable = false;  // may be given more than once, each time adding to a list
 };
 
 // The help of an option with its field's values put in.

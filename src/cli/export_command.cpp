@@ -8,6 +8,7 @@ namespace orvask::cli {
 
 std::string StateTableText(const Options& o) {
   Simulation sim;
+  sim.parameters.burns = o.burns;  // the texts hold all else
   ParameterTexts texts = o.texts;
   std::string text = StateTableHeader();
   StateTableRecorder recorder(o.every, text);

@@ -25,7 +25,7 @@ std::string FigureLines(const SweepRow& row, const Corridor& corridor, const std
 FindResult FindFreeReturnCommand(const Options& o, const FlightRunner& runFlight) {
   const auto start = std::chrono::steady_clock::now();
   SweepSettings settings;
-  settings.fixed = FixedOptions(o.texts);
+  settings.fixed = FixedOptions(o.texts, o.burns);
   settings.corridor = o.corridor;
   settings.model = o.model;
   const StartPoint guess{ParseReal(o.texts[Index(Field::StartGeschw)], "."),

@@ -43,9 +43,10 @@ struct FrameObservers {
   }
 };
 
-// Both models' flights of `texts` in the rotating frame, side by side (designed left), each with
-// the zero-velocity curve of its start integral and the Lagrange points.
-QImage BothModels(const ParameterTexts& texts, const std::shared_ptr<EarthMoonMemo>& memo) {
+// Both models' flights of `texts` and `burns` in the rotating frame, side by side (designed left),
+// each with the zero-velocity curve of its start integral and the Lagrange points.
+QImage BothModels(const ParameterTexts& texts, const Burns& burns,
+                  const std::shared_ptr<EarthMoonMemo>& memo) {
   constexpr int kGap = 4;  // px of white between the pictures
   QImage both(2 * kRotatingViewWidth + kGap, kRotatingViewHeight, QImage::Format_RGB32);
   both.fill(Qt::white);
@@ -53,6 +54,7 @@ QImage BothModels(const ParameterTexts& texts, const std::shared_ptr<EarthMoonMe
   for (const Model m : {Model::Designed, Model::Converged}) {
     Simulation sim;
     sim.memo = memo;
+    sim.parameters.burns = burns;
     ParameterTexts t = texts;
     FrameObservers frame;
     RunModelFlight(m, sim, t, ".", frame.all);
@@ -76,6 +78,7 @@ std::optional<FloatingPointError> RenderViews(const Options& o, int& argc, char*
   Simulation sim;
   ViewSurfaces views;
   PaintStartUpViews(sim, views, nullptr);
+  sim.parameters.burns = o.burns;  // the texts hold all else
   ParameterTexts texts = o.texts;
   RunCommandListener quiet;
   const bool rotating = o.frame == "rotating" || o.frame == "models";
@@ -117,7 +120,7 @@ std::optional<FloatingPointError> RenderViews(const Options& o, int& argc, char*
   }
   std::optional<QImage> models;
   if (o.frame == "models" && !fault) {
-    models.emplace(BothModels(o.texts, sim.memo));
+    models.emplace(BothModels(o.texts, o.burns, sim.memo));
     pictures.push_back({"models", *models});
   }
   std::vector<OutputFile> files;

@@ -189,7 +189,7 @@ void SweepCommand(const Options& o, int argc, char** argv, DrawingCommands* draw
   job.jobs = o.jobs > 0 ? o.jobs : AvailableCores();
   job.runPoint = runPoint;
   // The fixed options as the run writes them back, so that equal flights name equal sweeps.
-  job.settings.fixed = FixedOptions(o.texts);
+  job.settings.fixed = FixedOptions(o.texts, o.burns);
   SweepTable table = MakeSweepTable({o.grid, FixedOptionsText(job.settings)}, o.shard, {});
   table.program = ProgramName();
 

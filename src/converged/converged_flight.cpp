@@ -112,7 +112,7 @@ void ConvergedLoop(Simulation& sim, RunObserver& observer, Track track, long dou
       entry.moonTransfer = TransferPoint(sim.bodies.xM, sim.bodies.yM);
       entry.speed = std::sqrt(probe.VX * probe.VX + probe.VY * probe.VY);
     }
-    const StepEvents events = EventsOfStep(n, braking, probe, 0, std::nullopt);
+    const StepEvents events = EventsOfStep(n, braking, -1, probe, 0, std::nullopt);
     if (braking) {
       probe.VX = probe.VX * p.k;
       probe.VY = probe.VY * p.k;

@@ -64,6 +64,7 @@ constexpr std::array<Column, 24> kColumns{{
 }};
 
 constexpr std::string_view kSweep = "orvask:sweep";
+constexpr std::string_view kBurnsKey = "burns";
 constexpr std::string_view kFormat = "orvask:format";
 
 // The keys of the fixed options in the order FixedOptionsText writes them.
@@ -119,12 +120,16 @@ bool CanonicalFixedOptions(const JsonValue& sweep, const Corridor& corridor,
   if (const std::optional<Model> model = ModelFromName(text("model")))
     settings.model = *model;
   try {
-    settings.fixed = FixedOptionsWith({{Field::Flugdauer, text("days")},
-                                       {Field::Brems, text("brake")},
-                                       {Field::BremsLOI, text("brake_hours")},
-                                       {Field::Step, text("step")}});
+    const FixedOptions texts = FixedOptionsWith({{Field::Flugdauer, text("days")},
+                                                 {Field::Brems, text("brake")},
+                                                 {Field::BremsLOI, text("brake_hours")},
+                                                 {Field::Step, text("step")}});
+    const JsonValue* burns = sweep.Member(kBurnsKey);
+    settings.fixed = FixedOptions(texts.texts(), burns ? ParseBurnsText(burns->text) : Burns{});
     return FixedOptionsText(settings) == fixedOptions;
-  } catch (const std::runtime_error&) {  // not a number, or a braking time out of range
+  } catch (const std::runtime_error&) {  // not a number, a braking time out of range, no burn
+    return false;
+  } catch (const std::invalid_argument&) {
     return false;
   }
 }
@@ -276,7 +281,9 @@ SweepTable ReadSweepTable(std::string_view csv, std::string_view sidecar,
   for (const auto& [key, value] : sweep.members) {
     if (key == "speed" || key == "angle" || key == "runs" || key == "program")
       continue;
-    if (next >= keys.size() || key != keys[next++])
+    // The burns come last, and only in sweeps with burns.
+    const bool burns = key == kBurnsKey && next == keys.size();
+    if (!burns && (next >= keys.size() || key != keys[next++]))
       throw std::invalid_argument(Fail(sidecarName, "'" + key + "' is not a sweep option here"));
     if (value.kind != JsonValue::Kind::String)
       throw std::invalid_argument(Fail(sidecarName, key + " is not a text"));

@@ -461,8 +461,8 @@ void DrawTitle(DrawingSurface& s, const SweepTable& table, SweepMapKind kind,
     // The window's model goes without saying; another one is named.
     std::string fixed = table.header.fixedOptions;
     const std::string windows = " model=" + std::string(ModelName(Model::Designed));
-    if (fixed.ends_with(windows))
-      fixed.resize(fixed.size() - windows.size());
+    if (const auto at = (fixed + " ").find(windows + " "); at != std::string::npos)
+      fixed.erase(at, windows.size());
     for (char ch : fixed)
       subtitle += ch == ' ' ? std::string("  ") : std::string(1, ch);
   }
