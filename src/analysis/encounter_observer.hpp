@@ -35,10 +35,16 @@ struct Impact {
 struct EncounterResults {
   // Closest approach to the Moon's centre over the whole flight.
   std::optional<Encounter> moonClosest;
+  // The probe's angular momentum about the Moon there (as earthReturnMomentum; km²/s).
+  long double moonClosestMomentum = 0;
   // The first local minimum of the Earth distance after moonClosest; or, when there is none
   // and the probe still approaches the Earth at the end, the end (earthReturnAtEnd).
   std::optional<Encounter> earthReturn;
   bool earthReturnAtEnd = false;
+  // The probe's angular momentum about the Earth there, x·v_y − y·v_x relative to it (km²/s):
+  // positive when it passes the Earth counter-clockwise. Its root goes smoothly through a path
+  // across the Earth's centre, where the return's distance has a kink.
+  long double earthReturnMomentum = 0;
   // The first time the distance from a centre fell below that body's radius.
   std::optional<Impact> impact;
   // The probe relative to the Earth (km, km/s) where it first fell below the entry interface
@@ -120,6 +126,7 @@ class EncounterObserver : public RunObserver {
     double earthRate = 0;
     double moonSide = 0;        // its sign: the side of the Earth–Moon line at End()
     double moonSquared = 0;     // km²
+    double moonMomentum = 0;    // km²/s, x·v_y − y·v_x relative to the Moon
     bool moonBracket = false;   // a minimum of the Moon distance lies between
     bool earthBracket = false;  // one of the Earth distance
     bool mayEnter = false;      // End() so near a surface that the step may cross it
@@ -134,8 +141,10 @@ class EncounterObserver : public RunObserver {
   void CloseCopies();
   // The refinements, for the rare steps that bracket a minimum or may reach a surface.
   void RefineStep(bool moonBracket, bool earthBracket, bool mayEnter);
-  void NoteMoonApproach(const Point& p, double squared);
-  void NoteEarthMinimum(const RelativePoint& p);
+  void NoteMoonApproach(const Point& p, double squared, double momentum);
+  // The minimum p of the step from `start` to `end` (relative to the Earth).
+  void NoteEarthMinimum(const RelativePoint& p, const RelativeState& start,
+                        const RelativeState& end);
   // The sphere of influence and the Earth–Moon line at End(), against Start().
   void NotePassAt(const StepEnd& e);
   void NoteEntry(const RelativeState& start, const RelativeState& end,
@@ -170,6 +179,7 @@ class EncounterObserver : public RunObserver {
   bool copyBraked_ = false;        // one of the copies brakes or burns
   Point moonBest_;                 // closest Moon approach so far; results_.moonClosest at the end
   double moonBestSquared_ = 0;
+  double moonBestMomentum_ = 0;    // km²/s, about the Moon there
   bool earthReturnFound_ = false;  // a minimum after the current closest Moon approach
   double startMoonSide_ = 0;       // StepEnd::moonSide at Start()
   bool insideSphere_ = false;      // Start() inside the sphere of influence

@@ -215,9 +215,19 @@ void CheckNumbers(ParseState& s) {
   }
   if (typed[Index(Field::BremsLOI)])
     RealOption("--brake-hours", *typed[Index(Field::BremsLOI)]);
-  if (o.command == "find-free-return" && !typed[Index(Field::Flugdauer)])
-    o.texts[Index(Field::Flugdauer)] =
-        FormatFixed(kFreeReturnDays, RuleOf(Field::Flugdauer).decimals, ".");
+  if (o.command == "find-free-return") {
+    if (!typed[Index(Field::Flugdauer)])
+      o.texts[Index(Field::Flugdauer)] =
+          FormatFixed(kFreeReturnDays, RuleOf(Field::Flugdauer).decimals, ".");
+    // The model's own guess where none is given.
+    const StartPoint guess = DefaultGuess(o.model);
+    if (!typed[Index(Field::StartGeschw)])
+      o.texts[Index(Field::StartGeschw)] =
+          FormatFixed(guess.speed, RuleOf(Field::StartGeschw).decimals, ".");
+    if (!typed[Index(Field::StartWinkel)])
+      o.texts[Index(Field::StartWinkel)] =
+          FormatFixed(guess.angle, RuleOf(Field::StartWinkel).decimals, ".");
+  }
   const std::span<const ClampedField> all = kClampedFields;
   if (sweep || o.command == "find-free-return") {
     if (!sweep) {

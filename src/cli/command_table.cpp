@@ -312,9 +312,12 @@ constexpr std::array kMergeOptions{
     OptionRow{"--model", "MODEL", "refuse parts that are not sweeps of this model", SetModel},
 };
 constexpr std::array kFindOptions{
-    ParameterRow<Field::StartGeschw>(
-        "--speed", "KM_S", "the guess's speed, centre of the coarse sweep (default {initial})"),
-    ParameterRow<Field::StartWinkel>("--angle", "DEGREES", "the guess's angle (default {initial})"),
+    ParameterRow<Field::StartGeschw>("--speed", "KM_S",
+                                     "the guess's speed (default {guess-speed}, converged\n"
+                                     "{guess-speed-converged})"),
+    ParameterRow<Field::StartWinkel>("--angle", "DEGREES",
+                                     "the guess's angle (default {guess-angle}, converged\n"
+                                     "{guess-angle-converged})"),
     ParameterRow<Field::Flugdauer>(
         "--days", "DAYS",
         "flight duration (default {search-days}: a return takes longer than {initial})"),
@@ -388,8 +391,9 @@ constexpr std::array kCommands{
                "have written them",
                kMergeOptions, kSweepNotes},
     CommandRow{"find-free-return", "",
-               "aims speed and angle, from the best lunar pass of a coarse sweep round\n"
-               "--speed and --angle, at a perilune and a perigee altitude (Newton's method)",
+               "aims speed and angle from --speed and --angle (or, where that fails, from\n"
+               "the best flight of a coarse sweep round them) at a perilune and a perigee\n"
+               "altitude (a globalised Newton method)",
                kFindOptions, kFindNotes},
 };
 
@@ -410,6 +414,11 @@ std::string HelpText(const OptionRow& option) {
     }
   }
   put("{search-days}", ShortestDecimal(kFreeReturnDays));
+  for (const Model m : {Model::Designed, Model::Converged}) {
+    const std::string model = m == Model::Designed ? "" : "-converged";
+    put("{guess-speed" + model + "}", FormatFixed(DefaultGuess(m).speed, 3, "."));
+    put("{guess-angle" + model + "}", FormatFixed(DefaultGuess(m).angle, 1, "."));
+  }
   return text;
 }
 

@@ -34,8 +34,7 @@ FindResult FindFreeReturnCommand(const Options& o, const FlightRunner& runFlight
   setup.jobs = o.jobs > 0 ? o.jobs : AvailableCores();
   setup.runFlight = runFlight;
   setup.memo = FilledMemo();
-  const TargeterResult t =
-      TargetFreeReturn(settings, guess, {o.periluneAlt, o.perigeeAlt, 0.1L}, setup);
+  const TargeterResult t = TargetFreeReturn(settings, guess, {o.periluneAlt, o.perigeeAlt}, setup);
   const double ms =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 
@@ -47,8 +46,10 @@ FindResult FindFreeReturnCommand(const Options& o, const FlightRunner& runFlight
   }
   r.found = true;
   r.out = "target_perilune_alt_km=" + FormatFixed(o.periluneAlt, 3, ".") + '\n' +
-          "target_perigee_alt_km=" + FormatFixed(o.perigeeAlt, 3, ".") + '\n' + "coarse=speed " +
-          t.coarse.speed.Spec() + " angle " + t.coarse.angle.Spec() + '\n';
+          "target_perigee_alt_km=" + FormatFixed(o.perigeeAlt, 3, ".") + '\n' + "coarse=" +
+          (t.coarse ? "speed " + t.coarse->speed.Spec() + " angle " + t.coarse->angle.Spec()
+                    : std::string("none")) +
+          '\n';
   r.out += "speed=" + ExactNumberText(t.start.speed) + '\n' +
            "angle=" + ExactNumberText(t.start.angle) + '\n';
   r.out += FigureLines(t.row, o.corridor, "");

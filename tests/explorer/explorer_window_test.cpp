@@ -647,29 +647,29 @@ TEST_F(ExplorerWindowTest, FindFreeReturnSelectsTheExactAnswer) {
   ASSERT_TRUE(WaitFor(
       *w, [&] { return !w->finding(); }, 300s));
   EXPECT_EQ(w->taskText().toStdString(),
-            "Freie Rückkehr gefunden: 3,10378766066476961642 km/s, 224,362605714990191785°: "
+            "Freie Rückkehr gefunden: 3,08297315916849717986 km/s, 226,880097957728504673°: "
             "Periselen 150,0 km, Perigäum 40,0 km, hinter dem Mond, freie Rückkehr");
   EXPECT_FALSE(w->explorer().canGoBack());
   EXPECT_TRUE(w->explorer().SelectedPictureCell());
   EXPECT_TRUE(w->summaryText().contains(
-      QStringLiteral("Startgeschwindigkeit ( km/s ) = 3,104 (genau 3,10378766066476961642)")));
+      QStringLiteral("Startgeschwindigkeit ( km/s ) = 3,083 (genau 3,08297315916849717986)")));
   QTest::mouseClick(w->copyButton(), Qt::LeftButton);
   const QString copied = QGuiApplication::clipboard()->text();
   EXPECT_TRUE(
-      copied.startsWith(QStringLiteral("Startgeschwindigkeit ( km/s ) = 3,10378766066476961642\n"
-                                       "Startwinkel ( Grad ) = 224,362605714990191785\n")))
+      copied.startsWith(QStringLiteral("Startgeschwindigkeit ( km/s ) = 3,08297315916849717986\n"
+                                       "Startwinkel ( Grad ) = 226,880097957728504673\n")))
       << copied.toStdString();
   EXPECT_TRUE(copied.contains(
-      QStringLiteral("\norvask --speed 3.10378766066476961642 --angle 224.362605714990191785 ")))
+      QStringLiteral("\norvask --speed 3.08297315916849717986 --angle 226.880097957728504673 ")))
       << copied.toStdString();
   // The views show the exact answer's flight, not that of its values in the fields' decimals.
   Program exact(".");
   exact.Run(
-      TextsWithStart(w->explorer().settings(), "3.10378766066476961642", "224.362605714990191785"));
+      TextsWithStart(w->explorer().settings(), "3.08297315916849717986", "226.880097957728504673"));
   EXPECT_TRUE(w->shownViews().transfer.image() == exact.views.transfer.image());
   EXPECT_TRUE(w->shownViews().moon.image() == exact.views.moon.image());
   Program rounded(".");
-  rounded.Run(TextsWithStart(w->explorer().settings(), "3.104", "224.4"));
+  rounded.Run(TextsWithStart(w->explorer().settings(), "3.083", "226.9"));
   EXPECT_FALSE(w->shownViews().moon.image() == rounded.views.moon.image());
   EXPECT_TRUE(dialogs_.errors.empty());
 }
