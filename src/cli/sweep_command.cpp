@@ -21,6 +21,8 @@
 #include "cli/sweep_progress.hpp"
 #include "run/number_text.hpp"
 #include "run/start_parameters.hpp"
+#include "sweep/sha256.hpp"
+#include "sweep/sweep_map_entries.hpp"
 #include "sweep/sweep_refine.hpp"
 #include "sweep/sweep_runner.hpp"
 #include "sweep/sweep_sidecar.hpp"
@@ -33,12 +35,29 @@ namespace {
 constexpr off_t kMaxTableBytes = off_t{256} << 20;
 constexpr off_t kMaxDescriptionBytes = off_t{1} << 20;
 constexpr std::string_view kOldIdentityStart = "# sweep ";
+// Rows that may wait for a slower one before them while a sweep streams its table: a few
+// hundred kilobytes, and room for every core to run ahead.
+constexpr std::size_t kReorderWindow = 1024;
 
 // "orvask-cli VERSION", the program named in a table's description.
 std::string ProgramName() {
   std::string program = kVersion;
   program.pop_back();
   return program;
+}
+
+// The map's picture of `entries` as the options ask for it, with `subtitle` in place of the
+// table's own when given.
+PathOutput MapOutput(const Options& o, const SweepMapEntries& entries,
+                     const std::optional<std::string>& subtitle, int argc, char** argv,
+                     DrawingCommands* drawing) {
+  return {o.pngPath, drawing->SweepMapPng(entries, subtitle, o.pngPath, argc, argv), "--png"};
+}
+
+// Whether the table's file gets a description beside it: a file does, standard output, a pipe
+// or a device does not.
+bool DescribedFile(const Options& o) {
+  return !o.csvPath.empty() && ResolveOutput(o.csvPath, false).kind != OutputTarget::Kind::Stream;
 }
 
 // The table's file with its description, and the map's picture, as the options ask for them;
@@ -48,8 +67,7 @@ void WriteTable(const Options& o, const SweepTable& table, int argc, char** argv
   std::vector<PathOutput> outputs;
   if (!o.csvPath.empty()) {
     const std::string csv = SweepCsvText(table);
-    // A description only beside a file, not beside standard output, a pipe or a device.
-    if (ResolveOutput(o.csvPath, false).kind != OutputTarget::Kind::Stream) {
+    if (DescribedFile(o)) {
       const std::string name = std::filesystem::path(o.csvPath).filename().string();
       outputs.push_back({o.csvPath + ".json", SweepSidecarText(table, name, csv), "--csv"});
     }
@@ -60,12 +78,73 @@ void WriteTable(const Options& o, const SweepTable& table, int argc, char** argv
     if (mapTable)
       subtitle = RefinedMapSubtitle(table, *mapTable);
     outputs.push_back(
-        {o.pngPath,
-         drawing->SweepMapPng(mapTable ? *mapTable : table, o.map, subtitle, o.pngPath, argc, argv),
-         "--png"});
+        MapOutput(o, MapEntriesOf(mapTable ? *mapTable : table, SweepMapKindFromName(o.map)),
+                  subtitle, argc, argv, drawing));
   }
   WriteOutputs(outputs);
 }
+
+// A table's outputs made while its rows come in grid order, without holding them: the CSV text
+// spooled with its checksum and row count, and the map's entries of the runs.
+class StreamedTable {
+ public:
+  // `table` gives the header, part and program; its rows are not looked at.
+  StreamedTable(const Options& o, const SweepTable& table)
+      : options_(o), table_(table), kind_(SweepMapKindFromName(o.map)) {
+    if (!o.csvPath.empty()) {
+      csv_.emplace(o.csvPath);
+      Append(SweepCsvHeader());
+    }
+    if (!o.pngPath.empty())
+      entries_.reserve(static_cast<std::size_t>(table.header.grid.size()));
+  }
+
+  void Add(const TableRow& row) {
+    ++rows_;
+    if (csv_)
+      Append(row.text);
+    if (!options_.pngPath.empty())
+      entries_.push_back(MapEntryOf(row, kind_));
+  }
+
+  std::int64_t rows() const { return rows_; }
+
+  // The table's file, its description and (for a complete table) the map; `partial` marks an
+  // interrupted sweep's table, which is written without its map.
+  void Write(bool partial, int argc, char** argv, DrawingCommands* drawing) {
+    std::vector<PathOutput> outputs;
+    if (csv_) {
+      csv_->Flush();
+      outputs.push_back({options_.csvPath, {}, "--csv", false, &*csv_});
+      if (DescribedFile(options_)) {
+        SweepTable described = table_;
+        described.partial = partial;
+        const std::string name = std::filesystem::path(options_.csvPath).filename().string();
+        outputs.push_back({options_.csvPath + ".json",
+                           SweepSidecarText(described, name, rows_, checksum_.Hex()), "--csv"});
+      }
+    }
+    if (!options_.pngPath.empty() && !partial) {
+      SweepMapEntries map{table_.header, table_.corridor, kind_, std::move(entries_)};
+      outputs.push_back(MapOutput(options_, map, std::nullopt, argc, argv, drawing));
+    }
+    WriteOutputs(outputs);
+  }
+
+ private:
+  void Append(std::string_view text) {
+    csv_->Append(text);
+    checksum_.Add(text);
+  }
+
+  const Options& options_;
+  const SweepTable& table_;
+  SweepMapKind kind_;
+  std::optional<Spool> csv_;
+  Sha256 checksum_;
+  std::int64_t rows_ = 0;
+  std::vector<SweepMapEntry> entries_;
+};
 
 // A file of a table as it is: a regular file of at most `limit` bytes, read without waiting.
 std::string ReadTableFile(const std::string& path, off_t limit) {
@@ -198,44 +277,71 @@ void SweepCommand(const Options& o, int argc, char** argv, DrawingCommands* draw
     done = ResumedRows(o.resumePath, table);
   const IndexRange range =
       o.shard ? ShardRange(o.grid.size(), o.shard->k, o.shard->n) : IndexRange{0, o.grid.size()};
+  // The grid indices to run, the points made from them as the workers take them.
+  std::vector<std::int64_t> indices;
   std::size_t d = 0;
   for (std::int64_t i = range.begin; i < range.end; ++i) {
     if (d < done.size() && done[d].index == i)
       ++d;
     else
-      job.points.push_back(o.grid.Point(i));
+      indices.push_back(i);
   }
+  const PointSequence points{indices.size(),
+                             [&](std::size_t k) { return o.grid.Point(indices[k]); }};
 
-  SweepProgress progress(static_cast<std::int64_t>(job.points.size()), ProgressWanted(o.quiet));
+  SweepProgress progress(static_cast<std::int64_t>(indices.size()), ProgressWanted(o.quiet));
   // One filled memo for the grid and every level of a refinement.
   const std::shared_ptr<EarthMoonMemo> memo = FilledMemo();
-  const std::vector<SweepRow> rows = RunSweep(
-      job, [&](const SweepRow&) { progress.RunDone(); }, &StopRequested(), memo);
-  progress.Finish();
-  table.rows = MakeSweepTable(table.header, o.shard, rows).rows;
-  table.rows.insert(table.rows.end(), done.begin(), done.end());
-  std::sort(table.rows.begin(), table.rows.end(),
-            [](const TableRow& a, const TableRow& b) { return a.index < b.index; });
-  if (rows.size() == job.points.size()) {
-    if (o.refine == 0) {
-      WriteTable(o, table, argc, argv, drawing);
+  const auto runDone = [&](const SweepRow&) { progress.RunDone(); };
+  if (o.refine > 0) {  // the refinement needs the grid's rows: --resume and --shard are refused
+    for (const std::int64_t i : indices)
+      job.points.push_back(o.grid.Point(i));
+    const std::vector<SweepRow> rows = RunSweep(job, runDone, &StopRequested(), memo);
+    progress.Finish();
+    table.rows = MakeSweepTable(table.header, o.shard, rows).rows;
+    if (rows.size() == job.points.size()) {
+      RefineAndWrite(o, table, rows, job, memo, argc, argv, drawing);
       return;
     }
-    RefineAndWrite(o, table, rows, job, memo, argc, argv, drawing);
+    // Interrupted in the grid: its finished rows as a partial table, below.
+  }
+
+  // The rows in grid order, each resumed row before the first run after it.
+  StreamedTable out(o, table);
+  std::size_t resumed = 0;
+  std::int64_t ran = 0;
+  if (o.refine == 0) {
+    RunSweepInOrder(
+        job, points,
+        [&](const SweepRow& row) {
+          const TableRow r = TableRowOf(row);
+          for (; resumed < done.size() && done[resumed].index < r.index; ++resumed)
+            out.Add(done[resumed]);
+          out.Add(r);
+          ++ran;
+        },
+        kReorderWindow, runDone, &StopRequested(), memo);
+    progress.Finish();
+  } else {
+    for (const TableRow& r : table.rows)
+      out.Add(r);
+    ran = static_cast<std::int64_t>(table.rows.size());
+  }
+  for (; resumed < done.size(); ++resumed)
+    out.Add(done[resumed]);
+  if (ran == static_cast<std::int64_t>(indices.size())) {
+    out.Write(false, argc, argv, drawing);
     return;
   }
 
   // Interrupted: the finished rows as a partial table, for --resume; no map of a part of them.
-  const std::string counts = FormatInteger(static_cast<std::int64_t>(table.rows.size())) + " of " +
-                             FormatInteger(range.end - range.begin) + " runs";
-  if (o.csvPath.empty() || ResolveOutput(o.csvPath, false).kind == OutputTarget::Kind::Stream)
+  const std::string counts =
+      FormatInteger(out.rows()) + " of " + FormatInteger(range.end - range.begin) + " runs";
+  if (!DescribedFile(o))
     throw Interrupted(CaughtSignal(), "interrupted after " + counts +
                                           ", nothing written: a partial table needs a file "
                                           "for --csv to be resumed from");
-  table.partial = true;
-  Options csvOnly = o;
-  csvOnly.pngPath.clear();
-  WriteTable(csvOnly, table, argc, argv, drawing);
+  out.Write(true, argc, argv, drawing);
   std::cerr << "orvask-cli: interrupted after " << counts << "; the finished rows are in "
             << o.csvPath << ", marked partial: the same sweep with --resume " << o.csvPath
             << " runs the others\n";

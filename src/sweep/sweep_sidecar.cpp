@@ -192,6 +192,12 @@ std::string RefineMember(const SweepTable& table) {
 
 std::string SweepSidecarText(const SweepTable& table, std::string_view csvName,
                              std::string_view csv) {
+  return SweepSidecarText(table, csvName, static_cast<std::int64_t>(table.rows.size()),
+                          Sha256Hex(csv));
+}
+
+std::string SweepSidecarText(const SweepTable& table, std::string_view csvName, std::int64_t rows,
+                             std::string_view sha256) {
   std::string columns;
   for (const Column& c : kColumns) {
     columns += std::string(columns.empty() ? "" : ",\n") +
@@ -230,8 +236,8 @@ std::string SweepSidecarText(const SweepTable& table, std::string_view csvName,
          "  \"orvask:part\": " +
          (table.shard ? JsonString(ShardText(*table.shard)) : std::string("null")) +
          RefineMember(table) + ",\n  \"orvask:complete\": " + (table.partial ? "false" : "true") +
-         ",\n  \"orvask:rows\": " + FormatInteger(static_cast<std::int64_t>(table.rows.size())) +
-         ",\n  \"orvask:sha256\": " + JsonString(Sha256Hex(csv)) + "\n}\n";
+         ",\n  \"orvask:rows\": " + FormatInteger(rows) +
+         ",\n  \"orvask:sha256\": " + JsonString(std::string(sha256)) + "\n}\n";
 }
 
 SweepTable ReadSweepTable(std::string_view csv, std::string_view sidecar,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,10 @@ namespace orvask {
 // The description of `table` written as the CSV text `csv` into a file named `csvName`.
 std::string SweepSidecarText(const SweepTable& table, std::string_view csvName,
                              std::string_view csv);
+// The same for a CSV text of `rows` rows with the SHA-256 `sha256` (hexadecimal), written
+// without being held (the rows of `table` are not looked at).
+std::string SweepSidecarText(const SweepTable& table, std::string_view csvName, std::int64_t rows,
+                             std::string_view sha256);
 
 // The table of a CSV text and its description: the description exactly as SweepSidecarText
 // writes it, the rows as ReadSweepRows reads them, their count and the CSV's checksum those it
