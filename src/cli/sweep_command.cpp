@@ -8,10 +8,13 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "cli/drawing_commands.hpp"
@@ -146,13 +149,13 @@ class StreamedTable {
   std::vector<SweepMapEntry> entries_;
 };
 
-// A file of a table as it is: a regular file of at most `limit` bytes, read without waiting.
-std::string ReadTableFile(const std::string& path, off_t limit) {
+// A file of a table opened as it is: a regular file of at most `limit` bytes, opened without
+// waiting; its descriptor and size.
+std::pair<int, off_t> OpenTableFile(const std::string& path, off_t limit) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0)
     throw std::invalid_argument("cannot read " + path + ": " + std::strerror(errno));
   struct stat st {};
-  std::string text;
   std::string error;
   if (::fstat(fd, &st) != 0)
     error = std::strerror(errno);
@@ -160,36 +163,115 @@ std::string ReadTableFile(const std::string& path, off_t limit) {
     error = "not a regular file";
   else if (st.st_size > limit)
     error = "larger than a table of " + std::to_string(kMaxSweepRuns) + " runs can be";
-  if (error.empty()) {
-    text.resize(static_cast<std::size_t>(st.st_size));
-    std::size_t have = 0;
+  if (!error.empty()) {
+    ::close(fd);
+    throw std::invalid_argument("cannot read " + path + ": " + error);
+  }
+  return {fd, st.st_size};
+}
+
+// Reads up to `size` bytes at `into`; 0 at the end. Throws naming `path`.
+std::size_t ReadSome(int fd, char* into, std::size_t size, const std::string& path) {
+  for (;;) {
+    const ssize_t n = ::read(fd, into, size);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0)
+      throw std::invalid_argument("cannot read " + path + ": " + std::strerror(errno));
+    return static_cast<std::size_t>(n);
+  }
+}
+
+// A file of a table as it is, read whole.
+std::string ReadTableFile(const std::string& path, off_t limit) {
+  const auto [fd, size] = OpenTableFile(path, limit);
+  std::string text(static_cast<std::size_t>(size), '\0');
+  std::size_t have = 0;
+  try {
     while (have < text.size()) {
-      const ssize_t n = ::read(fd, text.data() + have, text.size() - have);
-      if (n < 0 && errno == EINTR)
-        continue;
-      if (n <= 0) {
-        error = n < 0 ? std::strerror(errno) : "it became shorter while read";
-        break;
-      }
-      have += static_cast<std::size_t>(n);
+      const std::size_t n = ReadSome(fd, text.data() + have, text.size() - have, path);
+      if (n == 0)
+        throw std::invalid_argument("cannot read " + path + ": it became shorter while read");
+      have += n;
     }
+  } catch (...) {
+    ::close(fd);
+    throw;
   }
   ::close(fd);
-  if (!error.empty())
-    throw std::invalid_argument("cannot read " + path + ": " + error);
   return text;
 }
 
-// A table's file and its description beside it (FILE.json), read and checked.
-SweepTable ReadTableFiles(const std::string& path) {
+// A table's file read line by line in pieces, the checksum of its bytes taken as they pass.
+class TableFileLines {
+ public:
+  explicit TableFileLines(const std::string& path) : path_(path) {
+    std::tie(fd_, size_) = OpenTableFile(path, kMaxTableBytes);
+  }
+  ~TableFileLines() { ::close(fd_); }
+  TableFileLines(const TableFileLines&) = delete;
+  TableFileLines& operator=(const TableFileLines&) = delete;
+
+  // The next line without its end; nothing at the end of the file. Throws for a last line
+  // without its end.
+  std::optional<std::string_view> Next() {
+    for (;;) {
+      const std::size_t end = buffer_.find('\n', from_);
+      if (end != std::string::npos) {
+        const std::string_view line = std::string_view(buffer_).substr(from_, end - from_);
+        from_ = end + 1;
+        return line;
+      }
+      buffer_.erase(0, from_);
+      from_ = 0;
+      const std::size_t have = buffer_.size();
+      buffer_.resize(have + kPiece);
+      const std::size_t n = ReadSome(fd_, buffer_.data() + have, kPiece, path_);
+      buffer_.resize(have + n);
+      checksum_.Add(std::string_view(buffer_).substr(have));
+      read_ += static_cast<off_t>(n);
+      if (n > 0)
+        continue;
+      if (read_ < size_)
+        throw std::invalid_argument("cannot read " + path_ + ": it became shorter while read");
+      if (!buffer_.empty())
+        throw std::invalid_argument(path_ + ": incomplete, the last line has no end");
+      return std::nullopt;
+    }
+  }
+
+  // Of every byte read so far; the file's once Next() found its end.
+  std::string Checksum() { return checksum_.Hex(); }
+
+  // The file's first `n` bytes (fewer when it is shorter), wherever the reading is.
+  std::string Start(std::size_t n) const {
+    std::string start(n, '\0');
+    const ssize_t got = ::pread(fd_, start.data(), n, 0);
+    start.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    return start;
+  }
+
+ private:
+  static constexpr std::size_t kPiece = std::size_t{1} << 16;
+  std::string path_;
+  int fd_ = -1;
+  off_t size_ = 0;
+  off_t read_ = 0;
+  std::string buffer_;
+  std::size_t from_ = 0;
+  Sha256 checksum_;
+};
+
+// The description beside the table `path` (FILE.json), as its text; `csvStart` gives the
+// table's first bytes for the message when there is none.
+std::string ReadDescriptionFile(const std::string& path,
+                                const std::function<std::string()>& csvStart) {
   const std::string sidecar = path + ".json";
-  const std::string csv = ReadTableFile(path, kMaxTableBytes);
-  std::string description;
   try {
-    description = ReadTableFile(sidecar, kMaxDescriptionBytes);
+    return ReadTableFile(sidecar, kMaxDescriptionBytes);
   } catch (const std::invalid_argument& e) {
     // Tables of the old format named their sweep in a first comment line instead.
-    if (csv.starts_with(kOldIdentityStart)) {
+    if (csvStart().starts_with(kOldIdentityStart)) {
       throw std::invalid_argument(path +
                                   ": a sweep table of the old format (its sweep in a '# sweep' "
                                   "line, with other outcome classes and columns); run its "
@@ -198,7 +280,13 @@ SweepTable ReadTableFiles(const std::string& path) {
     throw std::invalid_argument(path + ": no description " + sidecar + " to read beside it (" +
                                 e.what() + "); sweep writes one with each table");
   }
-  return ReadSweepTable(csv, description, path, sidecar);
+}
+
+// A table's file and its description beside it (FILE.json), read and checked.
+SweepTable ReadTableFiles(const std::string& path) {
+  const std::string csv = ReadTableFile(path, kMaxTableBytes);
+  const std::string description = ReadDescriptionFile(path, [&] { return csv; });
+  return ReadSweepTable(csv, description, path, path + ".json");
 }
 
 // The rows already run by the interrupted sweep `path` of the same table as `table`.
@@ -347,17 +435,139 @@ void SweepCommand(const Options& o, int argc, char** argv, DrawingCommands* draw
             << " runs the others\n";
 }
 
+namespace {
+
+// A part of a sweep to merge, read and checked on its own, without its rows: its table (header,
+// part, program), the checksum of its file and the grid indices it holds, as runs of
+// consecutive ones.
+struct CheckedPart {
+  SweepTable table;
+  std::string checksum;
+  std::vector<IndexRange> runs;
+};
+
+// Reads and checks the part `path` and its description as ReadTableFiles does, one row at a
+// time; puts the map's entry of each row into `entries` (when it has room for it), which the
+// first part (`first`) sizes for its grid when a map is wanted (`map`).
+CheckedPart CheckPart(const std::string& path, SweepMapKind kind, bool first, bool map,
+                      std::vector<SweepMapEntry>& entries) {
+  TableFileLines lines(path);
+  const std::string sidecar = path + ".json";
+  const std::string description =
+      ReadDescriptionFile(path, [&] { return lines.Start(kOldIdentityStart.size()); });
+  SweepDescription d = ReadSweepDescription(description, sidecar);
+  if (first && map)
+    entries.resize(static_cast<std::size_t>(d.table.header.grid.size()));
+  CheckedPart part;
+  const auto hold = [&](const TableRow& row) {
+    if (!part.runs.empty() && part.runs.back().end == row.index)
+      ++part.runs.back().end;
+    else
+      part.runs.push_back({row.index, row.index + 1});
+    if (row.index < static_cast<std::int64_t>(entries.size()))
+      entries[static_cast<std::size_t>(row.index)] = MapEntryOf(row, kind);
+  };
+  if (d.table.refine > 0) {  // checked whole (its refinement needs its rows), then refused
+    part.table = ReadTableFiles(path);
+    for (const TableRow& row : part.table.rows)
+      hold(row);
+    part.table.rows.clear();
+    return part;
+  }
+  const std::optional<std::string_view> header = lines.Next();
+  CheckColumnHeader(header ? std::string(*header) + '\n' : std::string(), path);
+  SweepRowReader reader(d.table, path);
+  d.table.corridor = reader.corridor();
+  while (const std::optional<std::string_view> line = lines.Next())
+    hold(reader.Row(*line));
+  reader.Finish();
+  part.checksum = lines.Checksum();
+  CheckDescribedTable(d, reader.rows(), part.checksum, description, path, sidecar);
+  part.table = std::move(d.table);
+  return part;
+}
+
+}  // namespace
+
 void SweepMergeCommand(const Options& o, int argc, char** argv, DrawingCommands* drawing) {
-  std::vector<SweepTable> parts;
+  // First every part is read and checked on its own, then together as MergeSweepParts checks
+  // them; then the whole table is streamed from the parts, row by row in grid order. No part's
+  // rows are held.
+  if (o.parts.empty())
+    throw std::invalid_argument("sweep-merge: no parts given");
+  const SweepMapKind kind = SweepMapKindFromName(o.map);
+  std::vector<CheckedPart> checked;
+  std::vector<SweepMapEntry> entries;
   for (const std::string& path : o.parts) {
-    parts.push_back(ReadTableFiles(path));
+    checked.push_back(CheckPart(path, kind, checked.empty(), !o.pngPath.empty(), entries));
+    const SweepTable& table = checked.back().table;
     // Parts of different models differ in their identity; --model also names the one wanted.
     const std::string model = "model=" + std::string(ModelIdentity(o.model));
     if (o.modelGiven &&
-        (" " + parts.back().header.fixedOptions + " ").find(" " + model + " ") == std::string::npos)
+        (" " + table.header.fixedOptions + " ").find(" " + model + " ") == std::string::npos)
       throw std::invalid_argument(path + " is not a sweep of " + model);
   }
-  WriteTable(o, MergeSweepParts(parts, o.parts), argc, argv, drawing);
+  std::vector<SweepTable> parts;  // without rows
+  std::vector<std::optional<Shard>> shards;
+  for (const CheckedPart& c : checked) {
+    parts.push_back(c.table);
+    shards.push_back(c.table.shard);
+  }
+  RowOwners owners(parts[0].header.grid.size(), o.parts[0]);
+  for (std::size_t p = 0; p < parts.size(); ++p) {
+    CheckMergeablePart(parts[0], o.parts[0], parts[p], o.parts[p]);
+    for (const IndexRange& run : checked[p].runs) {
+      for (std::int64_t i = run.begin; i < run.end; ++i)
+        owners.Note(i, static_cast<int>(p), shards, o.parts);
+    }
+  }
+  owners.CheckComplete(parts[0].shard);
+
+  SweepTable whole;
+  whole.header = parts[0].header;
+  whole.corridor = parts[0].corridor;
+  whole.program = parts[0].program;
+  std::vector<PathOutput> outputs;
+  std::optional<Spool> csv;
+  Sha256 checksum;
+  if (!o.csvPath.empty()) {
+    csv.emplace(o.csvPath);
+    std::vector<std::unique_ptr<TableFileLines>> readers;
+    for (const std::string& path : o.parts) {
+      readers.push_back(std::make_unique<TableFileLines>(path));
+      readers.back()->Next();  // the column header, checked above
+    }
+    const auto append = [&](std::string_view text) {
+      csv->Append(text);
+      checksum.Add(text);
+    };
+    append(SweepCsvHeader());
+    const std::int64_t total = whole.header.grid.size();
+    for (std::int64_t i = 0; i < total; ++i) {
+      const auto p = static_cast<std::size_t>(owners.Owner(i));
+      const std::optional<std::string_view> line = readers[p]->Next();
+      if (!line)
+        throw std::invalid_argument(o.parts[p] + " changed while it was merged");
+      append(*line);
+      append("\n");
+    }
+    for (std::size_t p = 0; p < readers.size(); ++p) {
+      if (readers[p]->Next() || readers[p]->Checksum() != checked[p].checksum)
+        throw std::invalid_argument(o.parts[p] + " changed while it was merged");
+    }
+    csv->Flush();
+    outputs.push_back({o.csvPath, {}, "--csv", false, &*csv});
+    if (DescribedFile(o)) {
+      const std::string name = std::filesystem::path(o.csvPath).filename().string();
+      outputs.push_back(
+          {o.csvPath + ".json", SweepSidecarText(whole, name, total, checksum.Hex()), "--csv"});
+    }
+  }
+  if (!o.pngPath.empty()) {
+    const SweepMapEntries map{whole.header, whole.corridor, kind, std::move(entries)};
+    outputs.push_back(MapOutput(o, map, std::nullopt, argc, argv, drawing));
+  }
+  WriteOutputs(outputs);
 }
 
 }  // namespace orvask::cli
