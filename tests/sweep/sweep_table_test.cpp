@@ -477,7 +477,13 @@ const Damage kDamages[] = {
        w.sidecar = Replaced(w.sidecar, "\"model\": \"designed\"", "\"model\": \"exact\"");
        return w;
      },
-     "p.csv.json: 'exact' is not a model (designed or converged)"},
+     "p.csv.json: 'exact' is not a model (designed or converged-double)"},
+    {"converged model of the extended arithmetic",
+     [](Written w) {
+       w.sidecar = Replaced(w.sidecar, "\"model\": \"designed\"", "\"model\": \"converged\"");
+       return w;
+     },
+     "p.csv.json: a sweep of the converged model in extended arithmetic"},
     {"speed of another index",
      [](Written w) {
        w.csv = Replaced(w.csv, "\n1,3.00,", "\n1,3.05,");
@@ -701,7 +707,7 @@ TEST(SweepTable, ForeignAndPartialTablesAreNotMerged) {
        "b is not a part of the same sweep as a"},
       {[](SweepTable& t) {
          t.header.fixedOptions =
-             Replaced(t.header.fixedOptions, "model=designed", "model=converged");
+             Replaced(t.header.fixedOptions, "model=designed", "model=converged-double");
        },
        "b is not a part of the same sweep as a"},
       {[](SweepTable& t) { t.program = "orvask-cli 0.1"; },
@@ -735,7 +741,7 @@ TEST(SweepTable, FixedOptionsAreCanonical) {
   converged.corridor = {10, 60};
   converged.model = Model::Converged;
   EXPECT_EQ(FixedOptionsText(converged),
-            "days=5.57 brake=1.0 brake_hours=66.0 step=16 corridor=10:60 model=converged");
+            "days=5.57 brake=1.0 brake_hours=66.0 step=16 corridor=10:60 model=converged-double");
   EXPECT_EQ(text("5", "+66"), text("1", "66.00"));  // clamped as the run clamps it
   EXPECT_EQ(text("0.20", "70.25"),
             "days=5.57 brake=0.2 brake_hours=70.25 step=16 corridor=10:60 model=designed");
