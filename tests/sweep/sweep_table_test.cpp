@@ -641,6 +641,31 @@ INSTANTIATE_TEST_SUITE_P(Cases, DamagedPartTest, testing::ValuesIn(kDamages),
                            return name;
                          });
 
+// A refined table's description gives its levels, from 1 to the most --refine takes; any other
+// count is refused as such.
+TEST(SweepTable, RefinedLevelsReadBackWithinTheirRange) {
+  const SweepHeader h = Header();
+  SweepTable table = MakeSweepTable(h, std::nullopt, Rows(h, {0, 6}));
+  table.program = "orvask-cli 9.9";
+  table.refine = 1;  // a level that split nothing: no refined rows
+  const Written w = Write(table);
+  const struct {
+    const char* levels;
+    int read;  // 0: refused
+  } cases[] = {{"1", 1}, {"30", 30}, {"0", 0}, {"31", 0}, {"-1", 0}, {"1.0", 0}};
+  for (const auto& c : cases) {
+    Written edited = w;
+    edited.sidecar =
+        Replaced(w.sidecar, "\"levels\": 1,", std::string("\"levels\": ") + c.levels + ",");
+    try {
+      EXPECT_EQ(Read(edited, "t.csv").refine, c.read) << c.levels;
+    } catch (const std::invalid_argument& e) {
+      EXPECT_EQ(c.read, 0) << c.levels << ": " << e.what();
+      EXPECT_EQ(std::string(e.what()), "t.csv.json: not a refined sweep's levels") << c.levels;
+    }
+  }
+}
+
 // The description names its CSV by a relative URL, so any file name reads back; a URL that
 // the writer would not have written is refused.
 TEST(SweepTable, FileNameIsAUrlInTheDescription) {
