@@ -45,6 +45,14 @@ SweepRefinement Refinement(const SweepGrid& grid, const ClassOf& classOf) {
   return r;
 }
 
+// A disc of free returns among high ones in fine units of a grid from 3.000 km/s and 216.0°,
+// its edge crossing many cells.
+OutcomeClass Disc(Units u) {
+  const std::int64_t di = u.i - 17;
+  const std::int64_t dj = u.j - 22;
+  return di * di + dj * dj < 150 ? OutcomeClass::FreeReturn : OutcomeClass::HighReturn;
+}
+
 void RunAll(SweepRefinement& r, const std::vector<GridPoint>& points, const ClassOf& classOf) {
   const std::int64_t angles = r.fine().angle.count;
   for (const GridPoint& p : points)
@@ -171,11 +179,7 @@ TEST(RunRefinement, ACancelLeavesTheCutLevelOut) {
 // runs start while a slow run of the level before still runs, so that no worker waits for it.
 TEST(RunRefinement, LevelsOverlapAndGiveTheRowsOfSplitLevelByLevel) {
   const SweepGrid grid = Grid("3.000:3.040:0.005", "216.0:220.0:0.5");
-  const ClassOf disc = [](Units u) {
-    const std::int64_t di = u.i - 17;
-    const std::int64_t dj = u.j - 22;
-    return di * di + dj * dj < 150 ? OutcomeClass::FreeReturn : OutcomeClass::HighReturn;
-  };
+  const ClassOf disc = Disc;
   const auto classOf = [&](const GridPoint& p) {
     const std::int64_t i = grid.speed.NearestUnits(p.start.speed) - grid.speed.first;
     const std::int64_t j = grid.angle.NearestUnits(p.start.angle) - grid.angle.first;
@@ -246,12 +250,7 @@ TEST(RunRefinement, LevelsOverlapAndGiveTheRowsOfSplitLevelByLevel) {
 
 TEST(SweepRefinement, SplitsDownToTheFieldsResolutionAndTheFinestCellsAreTheUniformSweep) {
   const SweepGrid grid = Grid("3.000:3.040:0.005", "216.0:220.0:0.5");
-  // A disc of free returns among high ones, its edge crossing many cells.
-  const ClassOf disc = [](Units u) {
-    const std::int64_t di = u.i - 17;
-    const std::int64_t dj = u.j - 22;
-    return di * di + dj * dj < 150 ? OutcomeClass::FreeReturn : OutcomeClass::HighReturn;
-  };
+  const ClassOf disc = Disc;
   SweepRefinement r = Refinement(grid, disc);
   int levels = 0;
   std::int64_t runs = grid.size();
