@@ -192,6 +192,21 @@ class ExactPalette {
   static constexpr QRgb OpaquePixel(Colour c) { return 0xFF000000u | c; }
 };
 
+// A frame of its own buffers (rows padded for the scaler's blocks).
+AVFrame* NewFrame(AVPixelFormat format, QSize size) {
+  AVFrame* f = av_frame_alloc();
+  if (f == nullptr)
+    Check(AVERROR(ENOMEM), "frame");
+  f->format = format;
+  f->width = size.width();
+  f->height = size.height();
+  const int got = av_frame_get_buffer(f, 0);
+  if (got < 0)
+    av_frame_free(&f);
+  Check(got, "frame");
+  return f;
+}
+
 // Where the picture lies in a video of `size`: scaled to fit, centred, on even pixels.
 QRect FittedRect(QSize picture, QSize size) {
   const double scale = std::min(static_cast<double>(size.width()) / picture.width(),
@@ -225,6 +240,8 @@ struct VideoEncoder::State {
   AVStream* stream = nullptr;
   AVFrame* frame = nullptr;
   AVFrame* background = nullptr;  // the video's navy ground around a fitted picture
+  AVFrame* rgb = nullptr;     // the picture in padded rows: the scaler reads and writes in blocks
+  AVFrame* fitted = nullptr;  // the picture scaled, before it is put on the ground
   AVPacket* packet = nullptr;
   SwsContext* scaler = nullptr;
   ExactPalette palette;
@@ -237,6 +254,8 @@ struct VideoEncoder::State {
     av_packet_free(&packet);
     av_frame_free(&frame);
     av_frame_free(&background);
+    av_frame_free(&rgb);
+    av_frame_free(&fitted);
     avcodec_free_context(&codec);
     if (format != nullptr) {
       if (format->pb != nullptr) {
@@ -345,26 +364,28 @@ void VideoEncoder::State::Open() {
                           nullptr, nullptr);
   if (scaler == nullptr)
     Check(AVERROR(EINVAL), "scaler");
+  rgb = NewFrame(AV_PIX_FMT_BGR0, settings.frame);
   const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
   sws_setColorspaceDetails(scaler, bt709, 0, bt709, 0, 0, 1 << 16, 1 << 16);
   if (picture.size() == size)
     return;
   // The ground: navy, converted once.
-  background = av_frame_alloc();
-  background->format = codec->pix_fmt;
-  background->width = size.width();
-  background->height = size.height();
-  Check(av_frame_get_buffer(background, 0), "frame");
-  QImage navy(size, QImage::Format_RGB32);
-  navy.fill(QColor(QRgb(palette::kNavy)));
+  background = NewFrame(codec->pix_fmt, size);
+  fitted = NewFrame(codec->pix_fmt, picture.size());
+  AVFrame* navy = NewFrame(AV_PIX_FMT_BGR0, size);
+  for (int y = 0; y < size.height(); ++y) {
+    auto* line = reinterpret_cast<std::uint32_t*>(navy->data[0] + static_cast<std::ptrdiff_t>(y) *
+                                                                      navy->linesize[0]);
+    std::fill(line, line + size.width(), palette::kNavy);
+  }
   SwsContext* ground =
       sws_getContext(size.width(), size.height(), AV_PIX_FMT_BGR0, size.width(), size.height(),
                      AV_PIX_FMT_YUV420P, SWS_POINT, nullptr, nullptr, nullptr);
   sws_setColorspaceDetails(ground, bt709, 0, bt709, 0, 0, 1 << 16, 1 << 16);
-  const std::uint8_t* source[1] = {navy.constBits()};
-  const int stride[1] = {static_cast<int>(navy.bytesPerLine())};
-  sws_scale(ground, source, stride, 0, size.height(), background->data, background->linesize);
+  sws_scale(ground, navy->data, navy->linesize, 0, size.height(), background->data,
+            background->linesize);
   sws_freeContext(ground);
+  av_frame_free(&navy);
 }
 
 void VideoEncoder::State::Convert(const QImage& image) {
@@ -382,25 +403,31 @@ void VideoEncoder::State::Convert(const QImage& image) {
     std::memcpy(frame->data[1], palette.entries().data(), AVPALETTE_SIZE);
     return;
   }
-  if (lossless()) {
-    for (int y = 0; y < height; ++y)
-      std::memcpy(frame->data[0] + static_cast<std::ptrdiff_t>(y) * frame->linesize[0],
-                  image.constScanLine(y), static_cast<std::size_t>(width) * 4);
+  AVFrame* padded = lossless() ? frame : rgb;
+  for (int y = 0; y < height; ++y)
+    std::memcpy(padded->data[0] + static_cast<std::ptrdiff_t>(y) * padded->linesize[0],
+                image.constScanLine(y), static_cast<std::size_t>(width) * 4);
+  if (lossless())
+    return;
+  if (fitted == nullptr) {
+    sws_scale(scaler, rgb->data, rgb->linesize, 0, height, frame->data, frame->linesize);
     return;
   }
-  if (background != nullptr)
-    av_frame_copy(frame, background);
-  std::array<std::uint8_t*, 3> target{};
+  // Scaled on its own, then put on the ground: the scaler writes whole blocks past a row's end.
+  sws_scale(scaler, rgb->data, rgb->linesize, 0, height, fitted->data, fitted->linesize);
+  av_frame_copy(frame, background);
   for (int plane = 0; plane < 3; ++plane) {
     const int shift = plane == 0 ? 0 : 1;
-    target[static_cast<std::size_t>(plane)] =
-        frame->data[plane] +
-        static_cast<std::ptrdiff_t>(picture.top() >> shift) * frame->linesize[plane] +
-        (picture.left() >> shift);
+    const int rows = picture.height() >> shift;
+    for (int y = 0; y < rows; ++y) {
+      std::memcpy(
+          frame->data[plane] +
+              static_cast<std::ptrdiff_t>((picture.top() >> shift) + y) * frame->linesize[plane] +
+              (picture.left() >> shift),
+          fitted->data[plane] + static_cast<std::ptrdiff_t>(y) * fitted->linesize[plane],
+          static_cast<std::size_t>(picture.width() >> shift));
+    }
   }
-  const std::uint8_t* source[1] = {image.constBits()};
-  const int stride[1] = {static_cast<int>(image.bytesPerLine())};
-  sws_scale(scaler, source, stride, 0, height, target.data(), frame->linesize);
 }
 
 void VideoEncoder::State::Drain(bool flushing) {

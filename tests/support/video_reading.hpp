@@ -11,6 +11,7 @@ extern "C" {
 }
 
 #include <QImage>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -54,16 +55,27 @@ inline ReadVideo ReadVideoFile(const std::string& path) {
   AVPacket* packet = av_packet_alloc();
   AVFrame* frame = av_frame_alloc();
   SwsContext* toRgb = nullptr;
+  AVFrame* rgb = av_frame_alloc();
   const auto take = [&] {
     while (avcodec_receive_frame(codec, frame) == 0) {
-      QImage image(frame->width, frame->height, QImage::Format_RGB32);
+      // Into padded rows first: the scaler writes whole blocks past a row's end.
+      if (rgb->width != frame->width || rgb->height != frame->height) {
+        av_frame_unref(rgb);
+        rgb->format = AV_PIX_FMT_BGR0;
+        rgb->width = frame->width;
+        rgb->height = frame->height;
+        av_frame_get_buffer(rgb, 0);
+      }
       toRgb = sws_getCachedContext(
           toRgb, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
           frame->width, frame->height, AV_PIX_FMT_BGR0, SWS_POINT, nullptr, nullptr, nullptr);
-      uint8_t* target[1] = {image.bits()};
-      const int stride[1] = {static_cast<int>(image.bytesPerLine())};
-      sws_scale(toRgb, frame->data, frame->linesize, 0, frame->height, target, stride);
-      v.frames.push_back(image.convertToFormat(QImage::Format_RGB32));
+      sws_scale(toRgb, frame->data, frame->linesize, 0, frame->height, rgb->data, rgb->linesize);
+      QImage image(frame->width, frame->height, QImage::Format_RGB32);
+      for (int y = 0; y < frame->height; ++y)
+        std::memcpy(image.scanLine(y),
+                    rgb->data[0] + static_cast<std::ptrdiff_t>(y) * rgb->linesize[0],
+                    static_cast<std::size_t>(frame->width) * 4);
+      v.frames.push_back(image);
       v.times.push_back(static_cast<double>(frame->best_effort_timestamp) *
                         av_q2d(stream->time_base));
     }
@@ -76,6 +88,7 @@ inline ReadVideo ReadVideoFile(const std::string& path) {
   avcodec_send_packet(codec, nullptr);
   take();
   sws_freeContext(toRgb);
+  av_frame_free(&rgb);
   av_frame_free(&frame);
   av_packet_free(&packet);
   avcodec_free_context(&codec);
