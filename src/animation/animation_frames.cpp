@@ -70,7 +70,7 @@ class ReplayViews final : public AnimationPicture {
         const int height = kTransferViewSize;
         for (int y = 0; y < height; ++y) {
           auto* row = reinterpret_cast<QRgb*>(frame.scanLine(y));
-          std::fill(row, row + frame.width(), kWindowGrey);
+          std::fill(row, row + frame.width(), kWindowViewsGround);
         }
         CopyPixels(transfer_.image(), frame, 0, 0);
         CopyPixels(moon_.image(), frame, kTransferViewSize + kWindowViewGap, 0);

@@ -22,7 +22,7 @@ namespace orvask {
 // Pixels of the time strip below the picture.
 inline constexpr int kTimeStripHeight = 32;
 // The window's grey between the views of AnimationView::Window, and the gap.
-inline constexpr QRgb kWindowGrey = 0xFF707070;
+inline constexpr QRgb kWindowViewsGround = 0xFF707070;
 inline constexpr int kWindowViewGap = 8;
 
 // A picture that moves with the replay.
