@@ -19,8 +19,7 @@ QString SuggestedName(AnimationView view) {
 
 }  // namespace
 
-WindowAnimation::WindowAnimation(TForm1& form, Dialogs& dialogs)
-    : form_(form), dialogs_(dialogs) {
+WindowAnimation::WindowAnimation(TForm1& form, Dialogs& dialogs) : form_(form), dialogs_(dialogs) {
   const TForm1::Controls& c = form.controls();
   for (const auto& [image, view] : {std::pair{c.Img_TransLun, AnimationView::Transfer},
                                     {c.Img_Moon, AnimationView::Moon},

@@ -14,30 +14,22 @@
 #include <thread>
 
 #include "cli_process.hpp"
+#include "temp_folder.hpp"
 #include "video_reading.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// A folder of its own for each test, removed at the end.
-struct Folder {
-  Folder() {
-    char name[] = "/tmp/orvask-animate-XXXXXX";
-    path = mkdtemp(name);
-  }
-  ~Folder() { fs::remove_all(path); }
-  std::string operator/(const std::string& name) const { return path + "/" + name; }
-  std::size_t Entries() const {
-    return static_cast<std::size_t>(std::distance(fs::directory_iterator(path), {}));
-  }
-  std::string path;
-};
+// The entries of a test's folder.
+std::size_t Entries(const TempFolder& dir) {
+  return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir.path()), {}));
+}
 
 // The GIF and the PNG frames of one run are the same pictures; the last frame's views are those
 // render --replay writes, the strip below them apart.
 TEST(Animate, GifFramesAndRenderAgree) {
-  const Folder dir;
+  const TempFolder dir("orvask-animate");
   const std::string flight = " --days 1 --angle 225";
   const Result r = RunCli("animate" + flight + " --view window --out " + (dir / "w.gif") +
                           " --frames " + (dir / "frames"));
@@ -73,7 +65,7 @@ TEST(Animate, GifFramesAndRenderAgree) {
 // The video files as a player reads them: codec, 4:2:0, size, frames and duration at the pace
 // asked for; the MP4's index first.
 TEST(Animate, VideosReadBack) {
-  const Folder dir;
+  const TempFolder dir("orvask-animate");
   struct Case {
     std::string args;
     std::string file;
@@ -109,7 +101,7 @@ TEST(Animate, VideosReadBack) {
 
 // Refused outputs and limits: exit 2, the message naming why, nothing left behind.
 TEST(Animate, RefusedOutputsLeaveNothing) {
-  const Folder dir;
+  const TempFolder dir("orvask-animate");
   ASSERT_EQ(mkdir((dir / "ro").c_str(), 0555), 0);
   struct Case {
     std::string args;
@@ -133,34 +125,34 @@ TEST(Animate, RefusedOutputsLeaveNothing) {
     const Result r = RunCli("animate " + c.args);
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
-    EXPECT_EQ(dir.Entries(), 1u);  // ro alone
+    EXPECT_EQ(Entries(dir), 1u);  // ro alone
     EXPECT_TRUE(fs::is_empty(dir / "ro"));
   }
 }
 
 TEST(Animate, FullDeviceIsExitTwo) {
-  const Folder dir;
+  const TempFolder dir("orvask-animate");
   // /dev/full as a target takes the bytes into the device, which fails.
   ASSERT_EQ(symlink("/dev/full", (dir / "full.gif").c_str()), 0);
   const Result r = RunCli("animate --days 1 --out " + (dir / "full.gif"));
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
-  EXPECT_EQ(dir.Entries(), 1u);
+  EXPECT_EQ(Entries(dir), 1u);
 }
 
 // A flight that ends in a floating-point fault has no replay: exit 3 and nothing written.
 TEST(Animate, FaultWritesNothing) {
-  const Folder dir;
+  const TempFolder dir("orvask-animate");
   const Result r = RunCli("animate --brake 0 --brake-hours 5 --days 15 --out " + (dir / "f.mp4") +
                           " --frames " + (dir / "f"));
   EXPECT_EQ(r.status, 3);
   EXPECT_EQ(r.err, "orvask-cli: Invalid floating point operation\n");
-  EXPECT_EQ(dir.Entries(), 0u);
+  EXPECT_EQ(Entries(dir), 0u);
 }
 
 // Ctrl-C while the frames are made: the program ends as the signal would, nothing written.
 TEST(Animate, InterruptLeavesNothing) {
-  const Folder dir;
+  const TempFolder dir("orvask-animate");
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
@@ -176,7 +168,7 @@ TEST(Animate, InterruptLeavesNothing) {
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFSIGNALED(status)) << status;
   EXPECT_EQ(WTERMSIG(status), SIGINT);
-  EXPECT_EQ(dir.Entries(), 0u);
+  EXPECT_EQ(Entries(dir), 0u);
 }
 
 }  // namespace
