@@ -87,8 +87,14 @@ inode=$(stat -c %i "$dir/parts/part-1-of-3.csv")
   exec setsid bash "$script" $speed $angle $days >log-1 2>&1
 ) &
 group=$!
-until pgrep -P "$group" -x orvask-cli >/dev/null; do sleep 0.02; done
-sleep 0.3
+catching() {  # the task's sweep runs and catches SIGTERM (its handler is set)
+  local pid mask
+  pid=$(pgrep -P "$group" -x orvask-cli) || return 1
+  mask=$(awk '/^SigCgt:/ { print $2 }' "/proc/$pid/status" 2>/dev/null) || return 1
+  [ -n "$mask" ] && (((0x$mask >> 14) & 1))
+}
+until catching; do sleep 0.02; done
+sleep 0.2
 kill -TERM -- -"$group"
 wait "$group" && fail "the interrupted task succeeded"
 grep -q '"orvask:complete": false' "$dir/parts/part-2-of-3.csv.json" ||
