@@ -168,7 +168,7 @@ int Main(int argc, char** argv, DrawingCommands* drawing) {
     }
     if (o.command == "find-free-return") {
       const FindResult found = FindFreeReturnCommand(o);
-      WriteStandardOutput(o.json ? KeyValueJson(found.out, kSummaryListKeys) : found.out);
+      WriteStandardOutput(o.json ? KeyValueJson(found.out, kSummaryJsonKeys) : found.out);
       if (!found.found) {
         std::cerr << "orvask-cli: find-free-return: " << found.message << '\n';
         return kExitNotFound;
@@ -178,7 +178,7 @@ int Main(int argc, char** argv, DrawingCommands* drawing) {
     const Outcome r = Execute(o, argc, argv, drawing);
     if (!r.note.empty())
       std::cerr << "orvask-cli: " << r.note << '\n';
-    WriteStandardOutput(o.json ? KeyValueJson(r.out, kSummaryListKeys) : r.out);
+    WriteStandardOutput(o.json ? KeyValueJson(r.out, kSummaryJsonKeys) : r.out);
     if (r.fault) {
       std::cerr << "orvask-cli: " << r.fault->what();
       if (o.command != "render" && o.command != "export")

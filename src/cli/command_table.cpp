@@ -149,8 +149,10 @@ void SetPerigeeAlt(ParseState& s, std::string_view name, const std::string& valu
   s.o.perigeeAlt = TargetAltitude(name, value);
 }
 
-constexpr OptionRow kJson{
-    "--json", "", "the same keys and values as one JSON object (numbers as printed)", SetJson};
+constexpr OptionRow kJson{"--json", "",
+                          "the same keys and values as one JSON object (numbers as printed, none "
+                          "as\nnull, start values also as KEY_text strings)",
+                          SetJson};
 
 // A run parameter's option.
 template <Field F>
