@@ -88,12 +88,7 @@ TimedRuns RunTimed(const Options& o, int& argc, char** argv, DrawingCommands* dr
 void FlightOutput(const Options& o, const Simulation& sim, const TimedRuns& t, Outcome& r) {
   std::string& out = r.out;
   if (o.command == "summary") {
-    for (const std::string& line : SummaryLines(sim, t.stats, t.texts, o.model))
-      out += line + '\n';
-    out += OutcomeLine(t.stats.encounters.results(), o.corridor, r.fault.has_value()) + '\n';
-    for (const std::string& line : JacobiLines(sim.constants, t.stats.jacobi.results()))
-      out += line + '\n';
-    out += "model=" + std::string(ModelName(o.model)) + '\n';
+    out += FiguresText(sim, t.stats, t.texts, o.model, o.corridor, r.fault.has_value());
     if (r.fault) {
       out += FaultLine(r.fault->kind(), r.faultStep) + '\n';
     } else if (o.checkStep) {

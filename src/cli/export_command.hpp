@@ -1,10 +1,18 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "analysis/state_table.hpp"
 #include "cli/cli_options.hpp"
 
 namespace orvask::cli {
+
+// The flight of `o` on `sim` (RunModelFlight, `texts` written back): the start state of every
+// o.every-th step and the final state; `also`, when given, sees the same run. Throws on a fault
+// of the run.
+std::vector<StateRow> ExportedStates(const Options& o, Simulation& sim, ParameterTexts& texts,
+                                     RunObserver* also = nullptr);
 
 // The state table of the run: header, every o.every-th step's start state and the final
 // state. Throws on a fault of the run; nothing is written then.

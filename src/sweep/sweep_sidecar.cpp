@@ -190,6 +190,14 @@ std::string RefineMember(const SweepTable& table) {
 
 }  // namespace
 
+std::string_view SweepColumnDatatype(std::string_view name) {
+  for (const Column& c : kColumns) {
+    if (c.name == name)
+      return c.datatype;
+  }
+  return {};
+}
+
 std::string SweepSidecarText(const SweepTable& table, std::string_view csvName,
                              std::string_view csv) {
   std::string columns;
