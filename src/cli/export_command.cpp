@@ -1,7 +1,13 @@
 #include "cli/export_command.hpp"
 
+#include <array>
+#include <ctime>
+#include <stdexcept>
+
+#include "analysis/orbit_ephemeris.hpp"
 #include "cli/file_outputs.hpp"
 #include "converged/converged_flight.hpp"
+#include "run/number_text.hpp"
 #include "run/observer_list.hpp"
 
 namespace orvask::cli {
@@ -25,8 +31,44 @@ std::string StateTableText(const Options& o) {
   return StateTableText(ExportedStates(o, sim, texts));
 }
 
+std::string OrbitEphemerisText(const Options& o, const std::vector<StateRow>& rows,
+                               const Simulation& sim, const ParameterTexts& texts) {
+  EphemerisHeader header;
+  header.epoch = o.epoch;
+  header.objectName = o.objectName;
+  header.objectId = o.objectId;
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  std::array<char, 32> creation{};
+  std::strftime(creation.data(), creation.size(), "%Y-%m-%dT%H:%M:%S", &utc);
+  header.creation = creation.data();
+  const std::string program(kVersion, std::string_view(kVersion).size() - 1);
+  header.comments = {"Flight of " + program + ", model " + std::string(ModelName(o.model)) +
+                         ": start speed increase " + texts[Index(Field::StartGeschw)] + " km/s,",
+                     "start angle " + texts[Index(Field::StartWinkel)] + " degrees, " +
+                         texts[Index(Field::Flugdauer)] + " days, braking factor " +
+                         FormatFixed(sim.parameters.k, 3, ".") + " at " +
+                         FormatInteger(sim.parameters.tLOI) + " s; every " +
+                         FormatInteger(o.every) + ". step's start and the end."};
+  return OrbitEphemerisText(rows, header, sim.constants);
+}
+
 void ExportStates(const Options& o) {
-  WriteOutputs({{o.csvPath, StateTableText(o), "--csv"}});
+  Simulation sim;
+  ParameterTexts texts = o.texts;
+  const std::vector<StateRow> rows = ExportedStates(o, sim, texts);
+  std::vector<PathOutput> outputs;
+  if (!o.csvPath.empty())
+    outputs.push_back({o.csvPath, StateTableText(rows), "--csv"});
+  if (!o.oemPath.empty()) {
+    try {
+      outputs.push_back({o.oemPath, OrbitEphemerisText(o, rows, sim, texts), "--oem"});
+    } catch (const std::out_of_range& e) {
+      throw UsageError(std::string("--epoch: ") + e.what());
+    }
+  }
+  WriteOutputs(outputs);
 }
 
 }  // namespace orvask::cli
