@@ -44,10 +44,17 @@ std::string OrbitEphemerisText(const Options& o, const std::vector<StateRow>& ro
   std::strftime(creation.data(), creation.size(), "%Y-%m-%dT%H:%M:%S", &utc);
   header.creation = creation.data();
   const std::string program(kVersion, std::string_view(kVersion).size() - 1);
+  // The start value the run took: the text as given (all its digits), or the window's
+  // replacement where its rule replaced the value.
+  const auto used = [&](Field f) {
+    const std::optional<FieldLimits>& l = ClampingOf(f);
+    const long double v = ParseReal(o.texts[Index(f)], ".");
+    return l && (v < l->low || v > l->high) ? texts[Index(f)] : o.texts[Index(f)];
+  };
   header.comments = {"Flight of " + program + ", model " + std::string(ModelName(o.model)) +
-                         ": start speed increase " + texts[Index(Field::StartGeschw)] + " km/s,",
-                     "start angle " + texts[Index(Field::StartWinkel)] + " degrees, " +
-                         texts[Index(Field::Flugdauer)] + " days, braking factor " +
+                         ": start speed increase " + used(Field::StartGeschw) + " km/s,",
+                     "start angle " + used(Field::StartWinkel) + " degrees, " +
+                         used(Field::Flugdauer) + " days, braking factor " +
                          FormatFixed(sim.parameters.k, 3, ".") + " at " +
                          FormatInteger(sim.parameters.tLOI) + " s; every " +
                          FormatInteger(o.every) + ". step's start and the end."};

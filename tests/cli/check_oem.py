@@ -1,5 +1,6 @@
-"""check_oem.py CLI: export --oem read by the keyword = value rules of orbit ephemeris messages
-(version 2.0) and compared with export --csv of the same flight."""
+"""check_oem.py CLI DOCS: export --oem read by the keyword = value rules of orbit ephemeris
+messages (version 2.0) and compared with export --csv of the same flight; DOCS/free-return.oem
+is the message of the default free return as export writes it now."""
 
 import csv
 import datetime
@@ -175,4 +176,11 @@ for args, epoch in [([], "2000-01-01T12:00:00"),
                     (["--days", "0", "--brake", "0.5", "--epoch", "1999-12-31T23:59:59"],
                      "1999-12-31T23:59:59")]:
     check(args, epoch)
-print("checked", len(good.splitlines()), "lines and three flights")
+# The message in the documentation is the one of the flight it names, but for when it was made.
+shipped = open(os.path.join(sys.argv[2], "free-return.oem")).read()
+read_oem(shipped)
+fresh = run("--oem", "-", "--speed", "3.10378766066476961642", "--angle",
+            "224.362605714990191785", "--days", "10", "--every", "225")
+creation = re.compile(r"CREATION_DATE = .*")
+assert creation.sub("", fresh) == creation.sub("", shipped), "docs/free-return.oem is stale"
+print("checked", len(good.splitlines()), "lines, three flights and docs/free-return.oem")
