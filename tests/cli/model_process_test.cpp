@@ -133,7 +133,7 @@ TEST(Models, ModelIsPartOfTheSweepIdentity) {
   ASSERT_EQ(RunCli(grid + "--shard 1/2 --model converged --csv " + whole).status, 0);
   EXPECT_NE(ReadFile(part1 + ".json").find("\"urn:orvask:model\": \"designed\""),
             std::string::npos);
-  EXPECT_NE(ReadFile(part2 + ".json").find("\"urn:orvask:model\": \"converged\""),
+  EXPECT_NE(ReadFile(part2 + ".json").find("\"urn:orvask:model\": \"converged-double\""),
             std::string::npos);
   const Result mixed = RunCli("sweep-merge " + part1 + " " + part2 + " --csv -");
   EXPECT_EQ(mixed.status, 2);
