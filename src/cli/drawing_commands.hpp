@@ -21,6 +21,9 @@ class DrawingCommands {
   virtual ~DrawingCommands() = default;
   // render: computes the run and writes its views (RenderViews).
   virtual std::optional<FloatingPointError> Render(const Options& o, int& argc, char** argv) = 0;
+  // animate: computes the run and writes its replay as a video, a GIF or PNG frames
+  // (AnimateFlight); nothing is written when the run ends in a fault, which is returned.
+  virtual std::optional<FloatingPointError> Animate(const Options& o, int& argc, char** argv) = 0;
   // --draw: the views as the window holds them after start-up, painted before any run.
   virtual void PrepareViews(Simulation& sim, int& argc, char** argv) = 0;
   // One run of --draw: the window's GO, the statistics beside its drawing, the flight in
@@ -34,7 +37,7 @@ class DrawingCommands {
                                   const std::string& path, int argc, char** argv) = 0;
 };
 
-// Whether the options ask for a picture: render, --draw, a sweep's --png.
+// Whether the options ask for a picture: render, animate, --draw, a sweep's --png.
 bool NeedsDrawing(const Options& o);
 
 // Runs the drawing program with the same arguments in place of this process; returns (the

@@ -1,9 +1,10 @@
 // orvask-cli-draw: orvask-cli with the pictures (Qt Gui), started by orvask-cli for render,
-// --draw and a sweep's --png with the same arguments.
+// animate, --draw and a sweep's --png with the same arguments.
 
 #include <memory>
 #include <optional>
 
+#include "cli/animate_command.hpp"
 #include "cli/drawing_commands.hpp"
 #include "cli/gui_session.hpp"
 #include "cli/picture_encoding.hpp"
@@ -23,6 +24,9 @@ class QtDrawing : public DrawingCommands {
  public:
   std::optional<FloatingPointError> Render(const Options& o, int& argc, char** argv) override {
     return RenderViews(o, argc, argv);
+  }
+  std::optional<FloatingPointError> Animate(const Options& o, int& argc, char** argv) override {
+    return AnimateFlight(o, argc, argv);
   }
   void PrepareViews(Simulation& sim, int& argc, char** argv) override {
     session_.emplace(argc, argv);
