@@ -8,6 +8,7 @@
 #include "flight/fp_fault.hpp"
 #include "run/simulation.hpp"
 #include "run/start_parameters.hpp"
+#include "sweep/sweep_map_entries.hpp"
 #include "sweep/sweep_table.hpp"
 
 namespace orvask::cli {
@@ -29,9 +30,9 @@ class DrawingCommands {
   // `model`.
   virtual void RunDrawn(Model model, Simulation& sim, ParameterTexts& texts,
                         FlightStatistics& stats) = 0;
-  // --png of sweep and sweep-merge: the map of kind `map` as PNG, with `subtitle` when given
+  // --png of sweep and sweep-merge: the map of the entries as PNG, with `subtitle` when given
   // in place of the one the table gives; `path` names it in errors.
-  virtual std::string SweepMapPng(const SweepTable& table, const std::string& map,
+  virtual std::string SweepMapPng(const SweepMapEntries& entries,
                                   const std::optional<std::string>& subtitle,
                                   const std::string& path, int argc, char** argv) = 0;
 };

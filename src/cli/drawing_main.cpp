@@ -40,13 +40,13 @@ class QtDrawing : public DrawingCommands {
     ObserverPair both(drawing, stats);
     RunModelFlight(model, sim, texts, ".", both);
   }
-  std::string SweepMapPng(const SweepTable& table, const std::string& map,
+  std::string SweepMapPng(const SweepMapEntries& entries,
                           const std::optional<std::string>& subtitle, const std::string& path,
                           int argc, char** argv) override {
     const GuiSession gui(argc, argv);
     SweepMapStyle style;
     style.subtitle = subtitle;
-    const DrawingSurface picture = DrawSweepMap(table, SweepMapKindFromName(map), style);
+    const DrawingSurface picture = DrawSweepMap(entries, style);
     return Encoded(picture.image(), "png", path);
   }
 
