@@ -34,90 +34,53 @@ void Check(int code, const char* what) {
                              "): " + AvError(code));
 }
 
-// The file the muxer writes, in memory, seekable; `at` is where the next write goes.
-struct MemoryFile {
-  std::string bytes;
+// A place in the file the muxer writes, held in memory: the writer's, or the reader's of its
+// second pass (the MP4's index moved to the front). `at` is where the next byte goes or comes.
+struct MemoryCursor {
+  std::string* bytes;
   std::int64_t at = 0;
 };
 
 int WriteMemory(void* opaque, std::uint8_t* data, int size) {
-  auto* f = static_cast<MemoryFile*>(opaque);
-  const auto end = static_cast<std::size_t>(f->at + size);
-  if (end > f->bytes.size())
-    f->bytes.resize(end);
-  std::memcpy(f->bytes.data() + f->at, data, static_cast<std::size_t>(size));
-  f->at += size;
+  auto* c = static_cast<MemoryCursor*>(opaque);
+  const auto end = static_cast<std::size_t>(c->at + size);
+  if (end > c->bytes->size())
+    c->bytes->resize(end);
+  std::memcpy(c->bytes->data() + c->at, data, static_cast<std::size_t>(size));
+  c->at += size;
   return size;
 }
 
 int ReadMemory(void* opaque, std::uint8_t* data, int size) {
-  auto* f = static_cast<MemoryFile*>(opaque);
-  const std::int64_t left = static_cast<std::int64_t>(f->bytes.size()) - f->at;
+  auto* c = static_cast<MemoryCursor*>(opaque);
+  const std::int64_t left = static_cast<std::int64_t>(c->bytes->size()) - c->at;
   if (left <= 0)
     return AVERROR_EOF;
   const auto n = static_cast<int>(std::min<std::int64_t>(left, size));
-  std::memcpy(data, f->bytes.data() + f->at, static_cast<std::size_t>(n));
-  f->at += n;
+  std::memcpy(data, c->bytes->data() + c->at, static_cast<std::size_t>(n));
+  c->at += n;
   return n;
 }
 
 std::int64_t SeekMemory(void* opaque, std::int64_t offset, int whence) {
-  auto* f = static_cast<MemoryFile*>(opaque);
-  const auto size = static_cast<std::int64_t>(f->bytes.size());
+  auto* c = static_cast<MemoryCursor*>(opaque);
+  const auto size = static_cast<std::int64_t>(c->bytes->size());
   switch (whence & ~AVSEEK_FORCE) {
     case AVSEEK_SIZE:
       return size;
     case SEEK_SET:
-      f->at = offset;
+      c->at = offset;
       break;
     case SEEK_CUR:
-      f->at += offset;
+      c->at += offset;
       break;
     case SEEK_END:
-      f->at = size + offset;
+      c->at = size + offset;
       break;
     default:
       return AVERROR(EINVAL);
   }
-  return f->at;
-}
-
-// A reader of the same memory, for the muxer's second pass (the MP4's index moved first).
-struct MemoryReader {
-  MemoryFile* file;
-  std::int64_t at = 0;
-};
-
-int ReadShared(void* opaque, std::uint8_t* data, int size) {
-  auto* r = static_cast<MemoryReader*>(opaque);
-  const std::int64_t left = static_cast<std::int64_t>(r->file->bytes.size()) - r->at;
-  if (left <= 0)
-    return AVERROR_EOF;
-  const auto n = static_cast<int>(std::min<std::int64_t>(left, size));
-  std::memcpy(data, r->file->bytes.data() + r->at, static_cast<std::size_t>(n));
-  r->at += n;
-  return n;
-}
-
-std::int64_t SeekShared(void* opaque, std::int64_t offset, int whence) {
-  auto* r = static_cast<MemoryReader*>(opaque);
-  const auto size = static_cast<std::int64_t>(r->file->bytes.size());
-  switch (whence & ~AVSEEK_FORCE) {
-    case AVSEEK_SIZE:
-      return size;
-    case SEEK_SET:
-      r->at = offset;
-      break;
-    case SEEK_CUR:
-      r->at += offset;
-      break;
-    case SEEK_END:
-      r->at = size + offset;
-      break;
-    default:
-      return AVERROR(EINVAL);
-  }
-  return r->at;
+  return c->at;
 }
 
 int OpenSecondPass(AVFormatContext* s, AVIOContext** pb, const char*, int flags, AVDictionary**) {
@@ -126,8 +89,8 @@ int OpenSecondPass(AVFormatContext* s, AVIOContext** pb, const char*, int flags,
   auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBuffer));
   if (buffer == nullptr)
     return AVERROR(ENOMEM);
-  auto* reader = new MemoryReader{static_cast<MemoryFile*>(s->opaque)};
-  *pb = avio_alloc_context(buffer, kIoBuffer, 0, reader, ReadShared, nullptr, SeekShared);
+  auto* reader = new MemoryCursor{static_cast<MemoryCursor*>(s->opaque)->bytes};
+  *pb = avio_alloc_context(buffer, kIoBuffer, 0, reader, ReadMemory, nullptr, SeekMemory);
   if (*pb == nullptr) {
     delete reader;
     av_free(buffer);
@@ -137,7 +100,7 @@ int OpenSecondPass(AVFormatContext* s, AVIOContext** pb, const char*, int flags,
 }
 
 int CloseSecondPass(AVFormatContext*, AVIOContext* pb) {
-  delete static_cast<MemoryReader*>(pb->opaque);
+  delete static_cast<MemoryCursor*>(pb->opaque);
   av_freep(&pb->buffer);
   avio_context_free(&pb);
   return 0;
@@ -235,7 +198,8 @@ struct VideoEncoder::State {
   VideoSettings settings;
   QSize size;  // of the video
   QRect picture;
-  MemoryFile file;
+  std::string file;  // the muxer's output
+  MemoryCursor writer{&file};
   AVFormatContext* format = nullptr;
   AVCodecContext* codec = nullptr;
   AVStream* stream = nullptr;
@@ -336,13 +300,14 @@ void VideoEncoder::State::Open() {
   stream->avg_frame_rate = codec->framerate;
 
   auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBuffer));
-  format->pb = avio_alloc_context(buffer, kIoBuffer, 1, &file, ReadMemory, WriteMemory, SeekMemory);
+  format->pb =
+      avio_alloc_context(buffer, kIoBuffer, 1, &writer, ReadMemory, WriteMemory, SeekMemory);
   if (format->pb == nullptr) {
     av_free(buffer);
     Check(AVERROR(ENOMEM), "output");
   }
   format->flags |= AVFMT_FLAG_CUSTOM_IO;
-  format->opaque = &file;
+  format->opaque = &writer;
   format->io_open = OpenSecondPass;
   format->io_close2 = CloseSecondPass;
   AVDictionary* muxing = nullptr;
@@ -524,7 +489,7 @@ std::string VideoEncoder::Finish() {
   s.Drain(true);
   Check(av_write_trailer(s.format), "trailer");
   avio_flush(s.format->pb);
-  return std::move(s.file.bytes);
+  return std::move(s.file);
 }
 
 }  // namespace orvask
