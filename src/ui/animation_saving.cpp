@@ -71,11 +71,10 @@ void AnimationJob::Start() {
       stopped_ = true;
       failure = QStringLiteral("Abgebrochen");
     } catch (const EncoderMissing&) {
+      const VideoFormatRow& row = RowOf(*format);
       failure = Failure(path_, QStringLiteral("diesem FFmpeg fehlt der Kodierer für %1 (%2)")
-                                   .arg(QString::fromUtf8(RowOf(*format).extension.data(),
-                                                          RowOf(*format).extension.size()),
-                                        QString::fromUtf8(RowOf(*format).what.data(),
-                                                          RowOf(*format).what.size())));
+                                   .arg(QString::fromStdString(std::string(row.extension)),
+                                        QString::fromStdString(std::string(row.what))));
     } catch (const AnimationLimitError&) {
       failure = Failure(path_, QStringLiteral("mehr als %1 Bilder").arg(kMaxFrames));
     } catch (const std::invalid_argument&) {
