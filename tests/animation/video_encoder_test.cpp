@@ -184,8 +184,8 @@ TEST(AnimationEncoding, PngFramesInOrderOnThreads) {
   }
   // A progress that says stop ends it.
   FlightPicture again = AnimationOfFlight(flight, AnimationView::Moon, ".");
-  const FramePlan laterPlan = PlanFrames(again.picture->ticks(), {});
-  AnimationFrames more(std::move(again.picture), laterPlan, again.stepSeconds);
+  const FramePlan morePlan = PlanFrames(again.picture->ticks(), {});
+  AnimationFrames more(std::move(again.picture), morePlan, again.stepSeconds);
   EXPECT_THROW(EncodeAnimation(more, targets, 30, [](auto done, auto) { return done < 5; }),
                AnimationCancelled);
 }
