@@ -89,12 +89,7 @@ TimedRuns RunTimed(const Options& o, int& argc, char** argv, DrawingCommands* dr
 void FlightOutput(const Options& o, const Simulation& sim, const TimedRuns& t, Outcome& r) {
   std::string& out = r.out;
   if (o.command == "summary") {
-    for (const std::string& line : SummaryLines(sim, t.stats, t.texts, o.model))
-      out += line + '\n';
-    out += OutcomeLine(t.stats.encounters.results(), o.corridor, r.fault.has_value()) + '\n';
-    for (const std::string& line : JacobiLines(sim.constants, t.stats.jacobi.results()))
-      out += line + '\n';
-    out += "model=" + std::string(ModelName(o.model)) + '\n';
+    out += FiguresText(sim, t.stats, t.texts, o.model, o.corridor, r.fault.has_value());
     if (r.fault) {
       out += FaultLine(r.fault->kind(), r.faultStep) + '\n';
     } else if (o.checkStep) {
@@ -129,6 +124,10 @@ Outcome Execute(const Options& o, int& argc, char** argv, DrawingCommands* drawi
   Outcome r;
   if (o.command == "render") {
     r.fault = drawing->Render(o, argc, argv);
+    return r;
+  }
+  if (o.command == "animate") {
+    r.fault = drawing->Animate(o, argc, argv);
     return r;
   }
   if (o.command == "export") {
@@ -169,7 +168,7 @@ int Main(int argc, char** argv, DrawingCommands* drawing) {
     }
     if (o.command == "find-free-return") {
       const FindResult found = FindFreeReturnCommand(o);
-      WriteStandardOutput(o.json ? KeyValueJson(found.out, kSummaryListKeys) : found.out);
+      WriteStandardOutput(o.json ? KeyValueJson(found.out, kSummaryJsonKeys) : found.out);
       if (!found.found) {
         std::cerr << "orvask-cli: find-free-return: " << found.message << '\n';
         return kExitNotFound;
@@ -179,10 +178,10 @@ int Main(int argc, char** argv, DrawingCommands* drawing) {
     const Outcome r = Execute(o, argc, argv, drawing);
     if (!r.note.empty())
       std::cerr << "orvask-cli: " << r.note << '\n';
-    WriteStandardOutput(o.json ? KeyValueJson(r.out, kSummaryListKeys) : r.out);
+    WriteStandardOutput(o.json ? KeyValueJson(r.out, kSummaryJsonKeys) : r.out);
     if (r.fault) {
       std::cerr << "orvask-cli: " << r.fault->what();
-      if (o.command != "render" && o.command != "export")
+      if (o.command != "render" && o.command != "export" && o.command != "animate")
         std::cerr << " (step " << r.faultStep << ')';
       std::cerr << '\n';
       return kExitFault;
@@ -204,7 +203,8 @@ int Main(int argc, char** argv, DrawingCommands* drawing) {
 }  // namespace
 
 bool NeedsDrawing(const Options& o) {
-  return !o.help && !o.version && (o.command == "render" || o.draw || !o.pngPath.empty());
+  return !o.help && !o.version &&
+         (o.command == "render" || o.command == "animate" || o.draw || !o.pngPath.empty());
 }
 
 int CliMain(int argc, char** argv, DrawingCommands* drawing) {

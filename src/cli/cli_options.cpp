@@ -134,12 +134,38 @@ void SplitWords(const std::vector<std::string>& args, Options& o, std::vector<Gi
   }
 }
 
+// animate's options together: an output, a size only for a video that takes it.
+void CheckAnimation(const Options& o) {
+  if (o.animationOut.empty() && o.framesDir.empty())
+    throw UsageError("animate needs --out FILE or --frames DIR");
+  if (o.videoSize && !(o.videoFormat && TakesVideoSize(*o.videoFormat)))
+    throw UsageError(
+        "--size: only for an .mp4 or .webm --out (a GIF and PNG frames keep the views' pixels)");
+  if (o.videoFormat == VideoFormat::Gif && o.pace.fps > kMaxGifFps)
+    throw UsageError("--fps: a GIF shows at most " + std::to_string(kMaxGifFps) +
+                     " frames a second (its delays are whole hundredths)");
+  if (o.pace.kind == AnimationPace::Kind::Seconds) {
+    const std::int64_t frames = (o.pace.thousandths * o.pace.fps + 500) / 1000;
+    if (frames > kMaxFrames)
+      throw UsageError("--seconds: " + std::to_string(frames) + " frames at " +
+                       std::to_string(o.pace.fps) + " a second, at most " +
+                       std::to_string(kMaxFrames));
+  }
+}
+
 // The options a command cannot do without, and those it cannot take together.
 void CheckRequired(const Options& o) {
   if (o.command == "render" && o.outDir.empty())
     throw UsageError("render needs --out DIR");
-  if (o.command == "export" && o.csvPath.empty())
-    throw UsageError("export needs --csv FILE");
+  if (o.command == "export") {
+    if (o.csvPath.empty() && o.oemPath.empty())
+      throw UsageError("export needs --csv FILE or --oem FILE");
+    if (o.csvPath == o.oemPath)
+      throw UsageError("--oem: the same output as --csv");
+    if (o.oemPath.empty() && (o.epochGiven || o.objectGiven))
+      throw UsageError(std::string(o.epochGiven ? "--epoch" : "--object-name and --object-id") +
+                       ": only with --oem");
+  }
   if (o.command == "sweep" || o.command == "sweep-merge") {
     if (o.csvPath.empty() && o.pngPath.empty())
       throw UsageError(o.command + " needs --csv FILE or --png FILE");
@@ -152,6 +178,8 @@ void CheckRequired(const Options& o) {
     throw UsageError("--resume: not with --refine; finish the sweep, then run it with --refine");
   if (o.command == "sweep-merge" && o.parts.empty())
     throw UsageError("sweep-merge needs the part files");
+  if (o.command == "animate")
+    CheckAnimation(o);
 }
 
 // A sweep's grid from --speed and --angle; its runs' own start values are then the grid's.
@@ -179,8 +207,6 @@ void ReadSweepGrid(ParseState& s) {
 
 // Burns that the flight meets, each where its directions exist.
 void CheckBurns(const Options& o, const StartParameters& p) {
-  if (!o.burns.empty() && (o.model == Model::Converged || o.frame == "models"))
-    throw UsageError("--burn: the converged model takes no burns yet");
   for (const Burn& b : o.burns) {
     if (!(static_cast<long double>(b.t) < p.T)) {
       throw UsageError("--burn: " + BurnText(b) + " is not before the flight's end (" +

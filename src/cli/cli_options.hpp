@@ -7,6 +7,10 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/orbit_ephemeris.hpp"
+#include "animation/animation_pace.hpp"
+#include "animation/animation_view.hpp"
+#include "animation/video_format.hpp"
 #include "converged/model.hpp"
 #include "run/start_parameters.hpp"
 #include "sweep/sweep_grid.hpp"
@@ -27,11 +31,15 @@ class UsageError : public std::runtime_error {
   std::string command_;
 };
 
+// The injection's epoch of an orbit ephemeris message unless --epoch gives one.
+inline constexpr std::string_view kDefaultEpoch = "2000-01-01T12:00:00";
+
 // The most runs --repeat takes.
 inline constexpr int kMaxRepeat = 10000;
 
 struct Options {
-  std::string command;  // summary, log, track, render, export, sweep, sweep-merge, find-free-return
+  // summary, log, track, render, export, sweep, sweep-merge, find-free-return, animate
+  std::string command;
   ParameterTexts texts;           // with '.' as separator, as they go into the run
   int repeat = 1;                 // summary: runs in one process
   bool draw = false;              // summary: each run with all the window's drawing
@@ -46,8 +54,14 @@ struct Options {
   std::string frame;    // render: "rotating" adds the picture in the rotating frame, "models" both
   std::string csvPath;  // export: file, "-" for standard output
   int every = 1;        // export: every N-th step
-  SweepGrid grid;       // sweep: --speed and --angle as FROM:TO:STEP
-  int jobs = 0;         // sweep, find-free-return: worker threads, 0 for all cores
+  std::string oemPath;  // export: the orbit ephemeris message, "-" for standard output
+  CalendarEpoch epoch = *ParseCalendarEpoch(kDefaultEpoch);  // export --oem: of the injection
+  bool epochGiven = false;
+  std::string objectName = "ORVASK PROBE";  // export --oem: the probe's OBJECT_NAME, OBJECT_ID
+  std::string objectId = "ORVASK-1";
+  bool objectGiven = false;
+  SweepGrid grid;               // sweep: --speed and --angle as FROM:TO:STEP
+  int jobs = 0;                 // sweep, find-free-return: worker threads, 0 for all cores
   std::optional<Shard> shard;   // sweep: only this part of the grid
   std::string pngPath;          // sweep, sweep-merge: the map
   std::string map = "outcome";  // sweep, sweep-merge: moon, return, final, perigee or outcome
@@ -55,6 +69,12 @@ struct Options {
   std::string resumePath;       // sweep: a partial table whose missing rows to run
   int refine = 0;               // sweep: levels of refinement after the grid
   Corridor corridor;            // summary, sweep, find-free-return: perigee altitudes, km
+  std::string animationOut;     // animate: the video or GIF (its format by the extension)
+  std::optional<VideoFormat> videoFormat;        // animate: of animationOut
+  std::string framesDir;                         // animate: PNG frames
+  AnimationView view = AnimationView::Transfer;  // animate
+  AnimationPace pace;                            // animate: frames a second and pace
+  std::optional<std::pair<int, int>> videoSize;  // animate: --size for .mp4 and .webm
   long double periluneAlt = 150;
   long double perigeeAlt = 40;     // find-free-return: wanted perilune and perigee altitude, km
   std::vector<std::string> parts;  // sweep-merge: the part files

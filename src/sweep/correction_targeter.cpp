@@ -36,7 +36,7 @@ Misses MissesOf(const CorrectionTask& task, const SweepRow& row) {
   Misses m;
   if (row.outcome == OutcomeClass::Fault)
     return m;
-  const PassFigures f = FiguresOf(row.encounters);
+  const TargetedAltitudes f = TargetedAltitudesOf(row.encounters);
   std::size_t k = 0;
   if (task.perilune) {
     m.has[k] = f.perilune.has_value();
@@ -181,7 +181,7 @@ CorrectionResult FindCorrection(const CorrectionTask& task, const CorrectionSetu
     result.reason = "no target";
     return result;
   }
-  const PassFigures before = FiguresOf(atStart.row.encounters);
+  const TargetedAltitudes before = TargetedAltitudesOf(atStart.row.encounters);
   if (task.perilune && before.perilune &&
       before.perilune->t <
           static_cast<long double>(task.at + task.settings.fixed.parameters().dt)) {

@@ -45,7 +45,7 @@ struct Miss {
 Miss MissOf(const SweepRow& row, const TargetAltitudes& target) {
   if (row.outcome == OutcomeClass::Fault)
     return {};
-  const PassFigures f = FiguresOf(row.encounters);
+  const TargetedAltitudes f = TargetedAltitudesOf(row.encounters);
   if (!f.perilune || !f.perigee)
     return {};
   return {

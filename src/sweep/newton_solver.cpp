@@ -336,6 +336,15 @@ long double PerigeeResidual(long double altitude, long double target, bool sameS
   return ((sameSense ? reached : -reached) - root) * 2 * root;
 }
 
+TargetedAltitudes TargetedAltitudesOf(const EncounterResults& r) {
+  TargetedAltitudes a;
+  if (r.moonClosest)
+    a.perilune = Altitude{r.moonClosest->distance - kMoonRadius, r.moonClosest->t};
+  if (r.earthReturn && !r.earthReturnAtEnd)
+    a.perigee = Altitude{r.earthReturn->distance - kEarthRadius, r.earthReturn->t};
+  return a;
+}
+
 long double NearerResidual(long double residual, long double mirror) {
   return std::min(std::fabs(residual), std::fabs(residual + mirror));
 }

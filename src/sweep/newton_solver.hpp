@@ -3,9 +3,11 @@
 #include <array>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "analysis/pass_figures.hpp"
 #include "sweep/sweep_outcome.hpp"
 
 // A globalised Newton method for the targeters: two unknowns (start speed and angle, or a
@@ -79,6 +81,15 @@ long double PeriluneResidual(long double altitude, long double target, bool same
 long double PeriluneMirror(long double target);
 long double PerigeeResidual(long double altitude, long double target, bool sameSense);
 long double PerigeeMirror(long double target);
+
+// The altitudes a targeter aims (km): of the closest Moon approach and of the first Earth
+// minimum after it, below a surface as they are (the model lets the probe pass through a body,
+// and the figures go on smoothly there); none where the flight has no such point.
+struct TargetedAltitudes {
+  std::optional<Altitude> perilune;
+  std::optional<Altitude> perigee;
+};
+TargetedAltitudes TargetedAltitudesOf(const EncounterResults& r);
 
 // The smaller of a residual and its mirror image, in size.
 long double NearerResidual(long double residual, long double mirror);

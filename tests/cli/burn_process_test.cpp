@@ -137,7 +137,8 @@ TEST(Burn, ASweepRecordsItsBurns) {
   ASSERT_EQ(RunCli(grid + dir / "b.csv --burn 20,00:-2e-3:0 --shard 2/2").status, 0);
   ASSERT_EQ(RunCli(grid + dir / "c.csv --burn 20:-0.003:0 --shard 2/2").status, 0);
   ASSERT_EQ(RunCli(grid + dir / "d.csv --shard 2/2").status, 0);
-  EXPECT_NE(ReadFile(dir / "a.csv.json").find("\"burns\": \"20.0:-0.002:0\""), std::string::npos)
+  EXPECT_NE(ReadFile(dir / "a.csv.json").find("\"urn:orvask:burns\": \"20.0:-0.002:0\""),
+            std::string::npos)
       << ReadFile(dir / "a.csv.json");
   EXPECT_EQ(ReadFile(dir / "d.csv.json").find("burns"), std::string::npos);
   const Result merged = RunCli("sweep-merge " + dir / "a.csv " + dir / "b.csv --csv -");

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "cli_process.hpp"
+#include "temp_folder.hpp"
 
 namespace {
 
@@ -52,19 +53,6 @@ std::map<std::string, std::string> Keys(const std::string& summary) {
 
 // A 5 × 5 grid round the default start values, long enough for free returns and impacts.
 const std::string kGrid = "--speed 3.080:3.100:0.005 --angle 224:228:1 --days 10";
-
-class TempFolder {
- public:
-  TempFolder() {
-    char name[] = "/tmp/orvask-sweep-XXXXXX";
-    path_ = mkdtemp(name);
-  }
-  ~TempFolder() { std::system(("rm -rf " + path_).c_str()); }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
 
 // Each row is what summary prints for the same start values.
 TEST(Sweep, RowsEqualSummaries) {
@@ -114,8 +102,9 @@ TEST(Sweep, SameBytesForAnyJobsAndMergedParts) {
   for (const char* k : {"1", "2", "3"}) {
     const std::string part = dir / ("part" + std::string(k) + ".csv");
     ASSERT_EQ(RunCli("sweep " + kGrid + " --shard " + k + "/3 --csv " + part).status, 0);
-    EXPECT_NE(ReadFile(part + ".json").find("\n  \"orvask:part\": \"" + std::string(k) + "/3\",\n"),
-              std::string::npos);
+    EXPECT_NE(
+        ReadFile(part + ".json").find("\n  \"urn:orvask:part\": \"" + std::string(k) + "/3\",\n"),
+        std::string::npos);
     parts += " " + part;
   }
   const Result merged = RunCli("sweep-merge" + parts + " --csv -");
@@ -235,7 +224,8 @@ TEST(SweepMerge, DamagedPartFilesAreRefused) {
       {"huge runs=",
        [&](const std::string& p) {
          write(p, csv);
-         write(p + ".json", Edited(sidecar, "\"runs\": 6", "\"runs\": 2160603601"));
+         write(p + ".json",
+               Edited(sidecar, "\"urn:orvask:runs\": 6", "\"urn:orvask:runs\": 2160603601"));
        },
        "@.json: runs is not the grid's size"},
       {"figure 1e4000",
@@ -247,7 +237,8 @@ TEST(SweepMerge, DamagedPartFilesAreRefused) {
       {"checksum edited",
        [&](const std::string& p) {
          write(p, csv);
-         write(p + ".json", Edited(sidecar, "\"orvask:sha256\": \"", "\"orvask:sha256\": \"0"));
+         write(p + ".json",
+               Edited(sidecar, "\"urn:orvask:sha256\": \"", "\"urn:orvask:sha256\": \"0"));
        },
        "@: not the table its description @.json was written for"},
   };
@@ -318,7 +309,7 @@ TEST(Sweep, RefinedRowsFollowTheGridsAndAreTheirPointsRuns) {
   // refuses it by name.
   ASSERT_EQ(RunCli("sweep " + kGrid + " --refine 2 --csv " + dir / "r.csv").status, 0);
   EXPECT_EQ(ReadFile(dir / "r.csv"), one.out);
-  EXPECT_NE(ReadFile(dir / "r.csv.json").find("\"orvask:refine\": {\"levels\": 2, "),
+  EXPECT_NE(ReadFile(dir / "r.csv.json").find("\"urn:orvask:refine\": {\"urn:orvask:levels\": 2, "),
             std::string::npos);
   const Result merged = RunCli("sweep-merge " + dir / "r.csv --csv " + dir / "m.csv");
   EXPECT_EQ(merged.status, 2);
@@ -372,7 +363,7 @@ TEST(Sweep, OldTablesAreRefusedSayingSo) {
   ASSERT_EQ(RunCli("sweep --speed 3.088 --angle 226 --days 1 --csv " + part).status, 0);
   const std::string csv = ReadFile(part);
   std::string description = ReadFile(part + ".json");
-  const std::string format = "  \"orvask:format\": 2,\n";
+  const std::string format = "  \"urn:orvask:format\": 3,\n";
   description.erase(description.find(format), format.size());
   const std::string described = dir / "described.csv";
   std::ofstream(described) << csv;
