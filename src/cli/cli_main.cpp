@@ -10,6 +10,7 @@
 
 #include "cli/cli_options.hpp"
 #include "cli/command_table.hpp"
+#include "cli/correction_command.hpp"
 #include "cli/drawing_commands.hpp"
 #include "cli/export_command.hpp"
 #include "cli/find_command.hpp"
@@ -166,11 +167,14 @@ int Main(int argc, char** argv, DrawingCommands* drawing) {
         SweepMergeCommand(o, argc, argv, drawing);
       return kExitOk;
     }
-    if (o.command == "find-free-return") {
-      const FindResult found = FindFreeReturnCommand(o);
-      WriteStandardOutput(o.json ? KeyValueJson(found.out, kSummaryJsonKeys) : found.out);
+    if (o.command == "find-free-return" || o.command == "find-correction") {
+      const bool correction = o.command == "find-correction";
+      const FindResult found = correction ? FindCorrectionCommand(o) : FindFreeReturnCommand(o);
+      WriteStandardOutput(
+          o.json ? KeyValueJson(found.out, correction ? kCorrectionJsonKeys : kSummaryJsonKeys)
+                 : found.out);
       if (!found.found) {
-        std::cerr << "orvask-cli: find-free-return: " << found.message << '\n';
+        std::cerr << "orvask-cli: " << o.command << ": " << found.message << '\n';
         return kExitNotFound;
       }
       return kExitOk;

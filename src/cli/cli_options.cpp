@@ -178,6 +178,8 @@ void CheckRequired(const Options& o) {
     throw UsageError("--resume: not with --refine; finish the sweep, then run it with --refine");
   if (o.command == "sweep-merge" && o.parts.empty())
     throw UsageError("sweep-merge needs the part files");
+  if (o.command == "find-correction" && !o.correctionAt)
+    throw UsageError("find-correction needs --at HOURS");
   if (o.command == "animate")
     CheckAnimation(o);
 }
@@ -220,6 +222,25 @@ void CheckBurns(const Options& o, const StartParameters& p) {
   }
 }
 
+// A correction the flight meets, after its burns and where its directions exist.
+void CheckCorrectionTime(const Options& o, const StartParameters& p) {
+  const Burn at{*o.correctionAt, 0, 0};
+  const std::string hours = BurnText(at).substr(0, BurnText(at).find(':'));
+  if (!(static_cast<long double>(at.t) < p.T)) {
+    throw UsageError("--at: " + hours + " h is not before the flight's end (" +
+                     ShortestDecimal(p.T / 3600) + " h)");
+  }
+  if (!o.burns.empty() && !(at.t > o.burns.back().t)) {
+    throw UsageError("--at: " + hours + " h does not come after the burn " +
+                     BurnText(o.burns.back()) + " (a later step than every --burn)");
+  }
+  if (at.t == p.tLOI && p.k == 0) {
+    throw UsageError("--at: " + hours +
+                     " h is the braking time with a braking factor of 0: the probe is at rest "
+                     "and has no prograde direction");
+  }
+}
+
 // The numbers of the options, checked as their fields take them: texts that are no numbers,
 // values outside the fields' ranges where a command refuses them, notes on clamped ones.
 void CheckNumbers(ParseState& s) {
@@ -241,10 +262,11 @@ void CheckNumbers(ParseState& s) {
   }
   if (typed[Index(Field::BremsLOI)])
     RealOption("--brake-hours", *typed[Index(Field::BremsLOI)]);
+  const bool search = o.command == "find-free-return" || o.command == "find-correction";
+  if (search && !typed[Index(Field::Flugdauer)])
+    o.texts[Index(Field::Flugdauer)] =
+        FormatFixed(kFreeReturnDays, RuleOf(Field::Flugdauer).decimals, ".");
   if (o.command == "find-free-return") {
-    if (!typed[Index(Field::Flugdauer)])
-      o.texts[Index(Field::Flugdauer)] =
-          FormatFixed(kFreeReturnDays, RuleOf(Field::Flugdauer).decimals, ".");
     // The model's own guess where none is given.
     const StartPoint guess = DefaultGuess(o.model);
     if (!typed[Index(Field::StartGeschw)])
@@ -255,7 +277,7 @@ void CheckNumbers(ParseState& s) {
           FormatFixed(guess.angle, RuleOf(Field::StartWinkel).decimals, ".");
   }
   const std::span<const ClampedField> all = kClampedFields;
-  if (sweep || o.command == "find-free-return") {
+  if (sweep || search) {
     if (!sweep) {
       CheckFieldRange("--speed", o.texts[Index(Field::StartGeschw)], Field::StartGeschw, "km/s");
       CheckFieldRange("--angle", o.texts[Index(Field::StartWinkel)], Field::StartWinkel, "degrees");
@@ -275,6 +297,8 @@ void CheckNumbers(ParseState& s) {
     throw UsageError(std::string("--brake-hours: ") + e.what() + " (braking time out of range)");
   }
   CheckBurns(o, parameters);
+  if (o.correctionAt)
+    CheckCorrectionTime(o, parameters);
 }
 
 // The checks across options, after each option was read.

@@ -76,7 +76,11 @@ struct Options {
   AnimationPace pace;                            // animate: frames a second and pace
   std::optional<std::pair<int, int>> videoSize;  // animate: --size for .mp4 and .webm
   long double periluneAlt = 150;
-  long double perigeeAlt = 40;     // find-free-return: wanted perilune and perigee altitude, km
+  long double perigeeAlt = 40;  // find-free-return: wanted perilune and perigee altitude, km
+  bool periluneGiven = false;   // find-correction: --perilune-alt given
+  bool perigeeGiven = false;    // find-correction: --perigee-alt given
+  std::optional<std::int32_t> correctionAt;  // find-correction: --at as the step time, s
+  long double maxDeltaV = 1;       // find-correction: km/s, the largest |Δv| of the correction
   std::vector<std::string> parts;  // sweep-merge: the part files
   bool help = false;               // print the usage (of `command` when given) and stop
   bool version = false;            // print kVersion and stop, like help

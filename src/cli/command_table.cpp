@@ -203,10 +203,32 @@ long double TargetAltitude(std::string_view name, const std::string& value) {
 
 void SetPeriluneAlt(ParseState& s, std::string_view name, const std::string& value) {
   s.o.periluneAlt = TargetAltitude(name, value);
+  s.o.periluneGiven = true;
 }
 
 void SetPerigeeAlt(ParseState& s, std::string_view name, const std::string& value) {
   s.o.perigeeAlt = TargetAltitude(name, value);
+  s.o.perigeeGiven = true;
+}
+
+// The correction's time: hours as a burn takes them.
+void SetAt(ParseState& s, std::string_view name, const std::string& value) {
+  try {
+    s.o.correctionAt = ParseBurn(value + ":0:0").t;
+  } catch (const BurnError&) {
+    const long double hours = RealOption(name, value);
+    throw UsageError(std::string(name) + ": " + QuotedText(value) + " is not " +
+                     (hours < 0 ? "from 0 on" : "within the seconds' range") + " (hours)");
+  }
+}
+
+void SetMaxDeltaV(ParseState& s, std::string_view name, const std::string& value) {
+  const long double limit = RealOption(name, value);
+  if (!(limit > 0) || limit > kMaxBurnDeltaV) {
+    throw UsageError(std::string(name) + ": " + QuotedText(value) + " is not above 0 and at most " +
+                     ShortestDecimal(kMaxBurnDeltaV) + " km/s");
+  }
+  s.o.maxDeltaV = limit;
 }
 
 // animate's --out: a file, its format by the extension.
@@ -483,6 +505,39 @@ constexpr std::array kFindOptions{
     kJson,
 };
 
+constexpr std::array kCorrectionOptions{
+    kSpeed,
+    kAngle,
+    ParameterRow<Field::Flugdauer>(
+        "--days", "DAYS",
+        "flight duration (default {search-days}: a return takes longer than {initial})"),
+    kBrake,
+    kBrakeHours,
+    OptionRow{"--burn",
+              "H:PRO:NOR",
+              "an earlier burn of the flight, as summary takes it",
+              SetBurn,
+              {},
+              {},
+              true},
+    kModel,
+    OptionRow{"--at", "H",
+              "the correction's time in hours after injection, rounded as a burn's, after\n"
+              "the earlier burns (needed)",
+              SetAt},
+    OptionRow{"--perilune-alt", "KM", "wanted perilune altitude above the Moon's surface",
+              SetPeriluneAlt},
+    OptionRow{"--perigee-alt", "KM",
+              "wanted perigee altitude of the return (with neither: the corridor's\n"
+              "middle)",
+              SetPerigeeAlt},
+    OptionRow{"--max-dv", "KM_S", "the largest |dv| the correction may have (default 1)",
+              SetMaxDeltaV},
+    kCorridor,
+    kJobs,
+    kJson,
+};
+
 constexpr std::array kAnimateOptions{
     kSpeed,
     kAngle,
@@ -555,6 +610,12 @@ constexpr std::string_view kSweepNotes =
     "  no-lunar-pass (never in the sphere of influence), no-return (no Earth minimum after\n"
     "  the lunar pass) or fault.\n";
 
+constexpr std::string_view kCorrectionNotes =
+    "It prints the burn's prograde_km_s and normal_km_s with 20 decimals, delta_v_km_s, burn\n"
+    "(the --burn that repeats it exactly), the corrected flight's figures and class, those of\n"
+    "the flight without it (uncorrected_), iterations, runs, search_ms. Exit status 1 with the\n"
+    "reason when no burn within --max-dv meets the targets to 1 m.\n";
+
 constexpr std::string_view kFindNotes =
     "It prints speed and angle exactly, the figures reached, iterations, runs, search_ms,\n"
     "then window_speed and window_angle (the fields' 3 and 1 decimals) and that flight's\n"
@@ -583,6 +644,10 @@ constexpr std::array kCommands{
                "the best flight of a coarse sweep round them) at a perilune and a perigee\n"
                "altitude (a globalised Newton method)",
                kFindOptions, kFindNotes},
+    CommandRow{"find-correction", "",
+               "the burn at --at that meets the targets: two exactly, one with the least\n"
+               "|dv| (a globalised Newton method)",
+               kCorrectionOptions, kCorrectionNotes},
     CommandRow{"animate", "", "writes the flight's replay as a video, a GIF or PNG frames",
                kAnimateOptions, kAnimateNotes},
 };

@@ -57,6 +57,7 @@ Misses MissesOf(const CorrectionTask& task, const SweepRow& row) {
           PerigeeResidual(f.perigee->km, *task.perigee, row.encounters.earthReturnMomentum >= 0);
     }
     m.mirror[k] = PerigeeMirror(*task.perigee);
+    ++k;
   }
   if (k == 1)
     m.has[1] = m.has[0];  // one target: the second row is not in use
@@ -195,8 +196,7 @@ CorrectionResult FindCorrection(const CorrectionTask& task, const CorrectionSetu
   if (!at.valid) {
     const std::optional<Unknowns> ring = correction.RingStart();
     if (!ring) {
-      result.reason = "no burn up to " + FormatFixed(task.limit, 3, ".") +
-                      " km/s gives the flight " +
+      result.reason = "no burn up to " + ShortestDecimal(task.limit) + " km/s gives the flight " +
                       (targets == 2    ? "a perilune and a perigee after it"
                        : task.perilune ? "a perilune"
                                        : "a perigee after its perilune");
@@ -226,8 +226,8 @@ CorrectionResult FindCorrection(const CorrectionTask& task, const CorrectionSetu
     for (int k = 0; k < targets; ++k)
       missed +=
           (k == 0 ? "" : " and ") + Km(std::fabs(solved.at.miss[static_cast<std::size_t>(k)]));
-    result.reason = "no burn within " + FormatFixed(task.limit, 3, ".") +
-                    " km/s meets the targets (" + solved.reason + ": " + missed + " from " +
+    result.reason = "no burn within " + ShortestDecimal(task.limit) + " km/s meets the targets (" +
+                    solved.reason + ": " + missed + " from " +
                     (targets == 2    ? "the perilune and perigee wanted)"
                      : task.perilune ? "the perilune wanted)"
                                      : "the perigee wanted)");

@@ -170,8 +170,13 @@ class Solver {
         return Descent::Met;
       if (iterations_ >= s_.maxIterations)
         return Descent::OutOfIterations;
-      if (refusals >= kMostRefusals || radius < kLeastRadius)
+      if (refusals >= kMostRefusals || radius < kLeastRadius) {
+        // The smallest |u| as near as the derivatives tell it: the target met and what is left
+        // of the way to it within the looser tolerance.
+        if (s_.smallest && Met(p.e, rows, intermediate) && SmallestFound(p, s_.smallestStall))
+          return Descent::Met;
         return Descent::Stalled;
+      }
       const std::array<Vec, 2> j = Scaled(p.e, rows);
       const Vec f = Miss(p.e, rows);
       Vec d = s_.smallest ? SmallestStep(p, radius) : Step(j, f, rows, radius);
@@ -221,10 +226,11 @@ class Solver {
     const long double along = (Dot(j, p.u) - Miss(p.e, 1)[0]) / jj;
     return {j[0] * along, j[1] * along};
   }
-  bool SmallestFound(const Point& p) const {
+  bool SmallestFound(const Point& p) const { return SmallestFound(p, s_.smallestTolerance); }
+  bool SmallestFound(const Point& p, long double tolerance) const {
     const Unknowns v = Smallest(p);
     const Vec change{v[0] - p.u[0], v[1] - p.u[1]};
-    return Norm(change) <= s_.smallestTolerance * std::max(Norm(p.u), 1e-12L);
+    return Norm(change) <= tolerance * std::max(Norm(p.u), 1e-12L);
   }
   Vec SmallestStep(const Point& p, long double radius) const {
     const Unknowns v = Smallest(p);

@@ -55,6 +55,9 @@ struct SolverSettings {
   bool smallest = false;
   // Relative change of |u| below which the smallest one counts as found.
   long double smallestTolerance = 1e-7L;
+  // The same where the steps no longer gain (the derivatives' own error, finite differences of
+  // an adaptive integration, sets what is left).
+  long double smallestStall = 1e-4L;
 };
 
 struct SolverResult {
