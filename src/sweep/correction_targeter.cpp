@@ -30,6 +30,7 @@ struct Misses {
   std::array<long double, 2> miss{};
   std::array<long double, 2> residual{};
   std::array<long double, 2> mirror{};
+  std::array<long double, 2> slope{};  // the residuals' derivatives by the distances
 };
 
 Misses MissesOf(const CorrectionTask& task, const SweepRow& row) {
@@ -42,8 +43,9 @@ Misses MissesOf(const CorrectionTask& task, const SweepRow& row) {
     m.has[k] = f.perilune.has_value();
     if (f.perilune) {
       m.miss[k] = f.perilune->km - *task.perilune;
-      m.residual[k] =
-          PeriluneResidual(f.perilune->km, *task.perilune, row.encounters.moonClosestMomentum >= 0);
+      const bool sense = row.encounters.moonClosestMomentum >= 0;
+      m.residual[k] = PeriluneResidual(f.perilune->km, *task.perilune, sense);
+      m.slope[k] = PeriluneResidualSlope(f.perilune->km, *task.perilune, sense);
     }
     m.mirror[k] = PeriluneMirror(*task.perilune);
     ++k;
@@ -53,8 +55,9 @@ Misses MissesOf(const CorrectionTask& task, const SweepRow& row) {
     m.deep = f.perigee && TooDeep(f.perigee->km, kEarthRadius);
     if (f.perigee) {
       m.miss[k] = f.perigee->km - *task.perigee;
-      m.residual[k] =
-          PerigeeResidual(f.perigee->km, *task.perigee, row.encounters.earthReturnMomentum >= 0);
+      const bool sense = row.encounters.earthReturnMomentum >= 0;
+      m.residual[k] = PerigeeResidual(f.perigee->km, *task.perigee, sense);
+      m.slope[k] = PerigeeResidualSlope(f.perigee->km, *task.perigee, sense);
     }
     m.mirror[k] = PerigeeMirror(*task.perigee);
     ++k;
@@ -100,6 +103,8 @@ class Correction {
 
   // The burns' flights and their derivatives by forward differences of both components.
   std::vector<Evaluation> Evaluate(const std::vector<Unknowns>& burns) {
+    if (task_.settings.model == Model::Converged && setup_.sensitivities)
+      return EvaluateBySensitivities(burns);
     std::vector<Unknowns> all;
     for (const Unknowns& b : burns) {
       all.insert(all.end(), {b, {b[0] + kBurnDifference, b[1]}, {b[0], b[1] + kBurnDifference}});
@@ -122,6 +127,54 @@ class Correction {
         e.jacobian[k] = {(p.residual[k] - m.residual[k]) / kBurnDifference,
                          (n.residual[k] - m.residual[k]) / kBurnDifference};
       }
+    }
+    return out;
+  }
+
+  // The burns' flights and their derivatives from the variational equations, one flight each.
+  std::vector<Evaluation> EvaluateBySensitivities(const std::vector<Unknowns>& burns) {
+    std::vector<Sensitivities> flown(burns.size());
+    SweepJob job;
+    job.settings = task_.settings;
+    job.jobs = setup_.jobs;
+    for (std::size_t i = 0; i < burns.size(); ++i)
+      job.points.push_back({static_cast<std::int64_t>(i), task_.start, {}, {}});
+    job.runPoint = [&](Simulation& sim, const SweepSettings&, const GridPoint& p) {
+      const Unknowns& b = burns[static_cast<std::size_t>(p.index)];
+      Sensitivities& f = flown[static_cast<std::size_t>(p.index)];
+      // Always with the burn, though it be none, so that Φ starts there.
+      f = setup_.sensitivities(sim, WithBurn(task_.settings, {task_.at, b[0], b[1]}), task_.start,
+                               task_.at);
+      return f.row;
+    };
+    RunSweep(job, {}, nullptr, memo_);
+    result_.runs += static_cast<std::int64_t>(burns.size());
+    std::vector<Evaluation> out(burns.size());
+    for (std::size_t i = 0; i < burns.size(); ++i) {
+      const Misses m = MissesOf(task_, flown[i].row);
+      const FigureDerivatives& d = flown[i].derivatives;
+      Evaluation& e = out[i];
+      e.row = flown[i].row;
+      // The targets' derivatives in the order of their misses.
+      std::array<const std::optional<std::array<long double, 2>>*, 2> rows{};
+      std::size_t k = 0;
+      if (task_.perilune)
+        rows[k++] = &d.perilune;
+      if (task_.perigee)
+        rows[k++] = &d.perigee;
+      if (k == 1)
+        rows[1] = rows[0];
+      for (std::size_t r = 0; r < 2; ++r) {
+        e.has[r] = m.has[r] && rows[r]->has_value();
+        if (e.has[r]) {
+          for (std::size_t j = 0; j < 2; ++j)
+            e.jacobian[r][j] = m.slope[r] * (**rows[r])[j];
+        }
+      }
+      e.valid = e.has[0] && e.has[1];
+      e.miss = m.miss;
+      e.residual = m.residual;
+      e.mirror = m.mirror;
     }
     return out;
   }
@@ -211,7 +264,9 @@ CorrectionResult FindCorrection(const CorrectionTask& task, const CorrectionSetu
   solver.targets = targets;
   solver.scale = {kBurnUnit, kBurnUnit};
   solver.radius = task.limit;
-  solver.tolerance = task.tolerance;
+  // As the free-return targeter: the variational flights aim closer than their own flight must.
+  const bool variational = task.settings.model == Model::Converged && setup.sensitivities;
+  solver.tolerance = variational ? task.tolerance / 4 : task.tolerance;
   solver.maxIterations = kMaxCorrectionIterations;
   solver.smallest = targets == 1;
   const SolverResult solved =
@@ -231,6 +286,17 @@ CorrectionResult FindCorrection(const CorrectionTask& task, const CorrectionSetu
                     (targets == 2    ? "the perilune and perigee wanted)"
                      : task.perilune ? "the perilune wanted)"
                                      : "the perigee wanted)");
+  } else if (variational) {
+    const std::vector<SweepRow> own = correction.Fly({{result.burn.prograde, result.burn.normal}});
+    result.row = own.at(0);
+    const Misses m = MissesOf(task, result.row);
+    for (int k = 0; k < targets; ++k) {
+      const auto i = static_cast<std::size_t>(k);
+      if (!m.has[i] || std::fabs(m.miss[i]) > task.tolerance) {
+        result.converged = false;
+        result.reason = "the corrected flight misses the targets when run on its own";
+      }
+    }
   }
   return result;
 }

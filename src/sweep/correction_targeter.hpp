@@ -26,6 +26,8 @@ struct CorrectionTask {
 struct CorrectionSetup {
   int jobs = 1;
   FlightRunner runFlight = RunStartPoint;
+  // As TargeterSetup's: the converged model's derivatives from its variational equations.
+  SensitivityRunner sensitivities = RunSensitivities;
   std::shared_ptr<EarthMoonMemo> memo;  // FilledMemo() when null
 };
 
@@ -45,7 +47,8 @@ SweepSettings WithBurn(const SweepSettings& settings, const Burn& burn);
 // With two targets the burn that meets both; with one, the smallest |Δv| that meets it (the
 // least-norm burn of the linearised target, iterated). From no burn (or, when the uncorrected
 // flight lacks a figure targeted, from the best burn of a coarse ring search), by the globalised
-// Newton iteration with forward-difference derivatives, within the task's limit.
+// Newton iteration, its derivatives from the variational equations in the converged model and
+// by forward differences in the designed one, within the task's limit.
 CorrectionResult FindCorrection(const CorrectionTask& task, const CorrectionSetup& setup);
 
 }  // namespace orvask

@@ -40,6 +40,8 @@ struct Miss {
   long double perigee = 0;
   long double periluneResidual = 0;  // PeriluneResidual
   long double perigeeResidual = 0;   // PerigeeResidual
+  long double periluneSlope = 0;     // their derivatives by the distances
+  long double perigeeSlope = 0;
 };
 
 Miss MissOf(const SweepRow& row, const TargetAltitudes& target) {
@@ -48,13 +50,16 @@ Miss MissOf(const SweepRow& row, const TargetAltitudes& target) {
   const TargetedAltitudes f = TargetedAltitudesOf(row.encounters);
   if (!f.perilune || !f.perigee)
     return {};
-  return {
-      true,
-      TooDeep(f.perigee->km, kEarthRadius),
-      f.perilune->km - target.perilune,
-      f.perigee->km - target.perigee,
-      PeriluneResidual(f.perilune->km, target.perilune, row.encounters.moonClosestMomentum >= 0),
-      PerigeeResidual(f.perigee->km, target.perigee, row.encounters.earthReturnMomentum >= 0)};
+  const bool moonSense = row.encounters.moonClosestMomentum >= 0;
+  const bool earthSense = row.encounters.earthReturnMomentum >= 0;
+  return {true,
+          TooDeep(f.perigee->km, kEarthRadius),
+          f.perilune->km - target.perilune,
+          f.perigee->km - target.perigee,
+          PeriluneResidual(f.perilune->km, target.perilune, moonSense),
+          PerigeeResidual(f.perigee->km, target.perigee, earthSense),
+          PeriluneResidualSlope(f.perilune->km, target.perilune, moonSense),
+          PerigeeResidualSlope(f.perigee->km, target.perigee, earthSense)};
 }
 
 // The grid axis of the field's units (its last decimal) round `centre`, cut to its limits.
@@ -97,6 +102,48 @@ std::vector<SweepRow> RunAll(const SweepSettings& settings, const std::vector<St
   return RunSweep(job, {}, nullptr, memo);
 }
 
+// The flights of `points` and their derivatives from the variational equations, one flight each,
+// side by side.
+std::vector<Evaluation> EvaluateBySensitivities(const SweepSettings& settings,
+                                                const std::vector<Unknowns>& points,
+                                                const TargetAltitudes& target,
+                                                const TargeterSetup& setup,
+                                                const std::shared_ptr<EarthMoonMemo>& memo,
+                                                std::int64_t& runs) {
+  std::vector<Sensitivities> flown(points.size());
+  SweepJob job;
+  job.settings = settings;
+  job.jobs = setup.jobs;
+  for (std::size_t i = 0; i < points.size(); ++i)
+    job.points.push_back({static_cast<std::int64_t>(i), {points[i][0], points[i][1]}, {}, {}});
+  job.runPoint = [&](Simulation& sim, const SweepSettings& s, const GridPoint& p) {
+    Sensitivities& f = flown[static_cast<std::size_t>(p.index)];
+    f = setup.sensitivities(sim, s, p.start, std::nullopt);
+    return f.row;
+  };
+  RunSweep(job, {}, nullptr, memo);
+  runs += static_cast<std::int64_t>(points.size());
+  std::vector<Evaluation> out(points.size());
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const Miss m = MissOf(flown[i].row, target);
+    const FigureDerivatives& d = flown[i].derivatives;
+    Evaluation& e = out[i];
+    e.row = flown[i].row;
+    e.valid = m.valid && d.perilune && d.perigee;
+    e.has = {e.valid, e.valid};
+    if (!e.valid)
+      continue;
+    e.miss = {m.perilune, m.perigee};
+    e.residual = {m.periluneResidual, m.perigeeResidual};
+    e.mirror = {PeriluneMirror(target.perilune), PerigeeMirror(target.perigee)};
+    for (std::size_t k = 0; k < 2; ++k) {
+      e.jacobian[0][k] = m.periluneSlope * (*d.perilune)[k];
+      e.jacobian[1][k] = m.perigeeSlope * (*d.perigee)[k];
+    }
+  }
+  return out;
+}
+
 // The flights of `points` and their derivatives by forward differences (speed and angle), each
 // point's three flights side by side with the others'.
 std::vector<Evaluation> EvaluateStarts(const SweepSettings& settings,
@@ -104,6 +151,8 @@ std::vector<Evaluation> EvaluateStarts(const SweepSettings& settings,
                                        const TargetAltitudes& target, const TargeterSetup& setup,
                                        const std::shared_ptr<EarthMoonMemo>& memo,
                                        std::int64_t& runs) {
+  if (settings.model == Model::Converged && setup.sensitivities)
+    return EvaluateBySensitivities(settings, points, target, setup, memo, runs);
   std::vector<StartPoint> starts;
   std::vector<Unknowns> steps;
   for (const Unknowns& u : points) {
@@ -163,7 +212,10 @@ TargeterResult TargetFreeReturn(const SweepSettings& settings, const StartPoint&
   solver.scale = {kMaxSpeedStep, kMaxAngleStep};
   solver.low = {SpeedLimits().low, AngleLimits().low};
   solver.high = {SpeedLimits().high, AngleLimits().high};
-  solver.tolerance = target.tolerance;
+  // The variational flights' integrator steps differ from the model's own: they aim closer, so
+  // that the answer's own flight meets the targets too.
+  const bool variational = settings.model == Model::Converged && setup.sensitivities;
+  solver.tolerance = variational ? target.tolerance / 4 : target.tolerance;
   // Newton from `from`, the iterations so far counted; the result when it is the best yet.
   std::optional<SolverResult> solved;
   const auto solveFrom = [&](const Unknowns& from, const Evaluation& at, int iterations) {
@@ -242,6 +294,20 @@ TargeterResult TargetFreeReturn(const SweepSettings& settings, const StartPoint&
     } else {
       result.reason = solved->reason + ": " + Km(std::fabs(solved->at.miss[0])) + " and " +
                       Km(std::fabs(solved->at.miss[1])) + " from the perilune and perigee wanted";
+    }
+  } else if (variational) {
+    Simulation sim;
+    sim.memo = memo;
+    result.row = setup.runFlight(sim, settings, result.start);
+    ++result.runs;
+    const Miss m = MissOf(result.row, target);
+    if (!m.valid || std::fabs(m.perilune) > target.tolerance ||
+        std::fabs(m.perigee) > target.tolerance) {
+      result.converged = false;
+      result.reason = "the answer's own flight misses the targets" +
+                      (m.valid ? ": " + Km(std::fabs(m.perilune)) + " and " +
+                                     Km(std::fabs(m.perigee)) + " from them"
+                               : std::string());
     }
   }
   return result;

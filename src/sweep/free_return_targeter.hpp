@@ -7,6 +7,7 @@
 #include <string>
 
 #include "flight/earth_moon.hpp"
+#include "sweep/flight_sensitivity.hpp"
 #include "sweep/sweep_grid.hpp"
 #include "sweep/sweep_outcome.hpp"
 
@@ -51,6 +52,9 @@ inline constexpr int kMaxTargeterIterations = 40;
 struct TargeterSetup {
   int jobs = 1;
   FlightRunner runFlight = RunStartPoint;
+  // The converged model's flights with their derivatives from the variational equations; when
+  // empty, or in the designed model, forward differences of flights of `runFlight`.
+  SensitivityRunner sensitivities = RunSensitivities;
   std::shared_ptr<EarthMoonMemo> memo;  // FilledMemo() when null
 };
 
@@ -65,7 +69,8 @@ struct TargeterResult {
   std::optional<SweepGrid> coarse;  // the range of the coarse sweep, when one was needed
 };
 
-// The globalised Newton iteration on (speed, angle) with a forward-difference Jacobian, until
+// The globalised Newton iteration on (speed, angle), its Jacobian from the variational equations
+// in the converged model and by forward differences in the designed one, until
 // both altitudes are within the tolerance: from `guess` itself when its flight has a perilune and
 // a perigee after it; else, or when that fails, from the flight nearest the targets of a coarse
 // sweep round `guess` (speed ± 0.010 km/s in 0.002 steps, angle ± 4.0° in 0.5° steps, cut to the

@@ -336,6 +336,15 @@ long double PeriluneMirror(long double target) {
   return 2 * MoonOffset(target) / MoonOffsetSlope(target);
 }
 
+long double PeriluneResidualSlope(long double altitude, long double target, bool sameSense) {
+  return (sameSense ? 1 : -1) * MoonOffsetSlope(altitude) / MoonOffsetSlope(target);
+}
+
+long double PerigeeResidualSlope(long double altitude, long double target, bool sameSense) {
+  const long double r = std::max(kEarthRadius + altitude, 1e-9L);
+  return (sameSense ? 1 : -1) * std::sqrt((kEarthRadius + target) / r);
+}
+
 long double PerigeeResidual(long double altitude, long double target, bool sameSense) {
   const long double root = std::sqrt(kEarthRadius + target);
   const long double reached = std::sqrt(std::max(kEarthRadius + altitude, 0.0L));

@@ -84,6 +84,9 @@ long double PeriluneResidual(long double altitude, long double target, bool same
 long double PeriluneMirror(long double target);
 long double PerigeeResidual(long double altitude, long double target, bool sameSense);
 long double PerigeeMirror(long double target);
+// Their derivatives by the altitude reached (by the distance from the body's centre alike).
+long double PeriluneResidualSlope(long double altitude, long double target, bool sameSense);
+long double PerigeeResidualSlope(long double altitude, long double target, bool sameSense);
 
 // The altitudes a targeter aims (km): of the closest Moon approach and of the first Earth
 // minimum after it, below a surface as they are (the model lets the probe pass through a body,

@@ -169,6 +169,22 @@ TEST(NewtonSolver, AltitudeResidualsAreTheMissesNearTheTargetAndSmoothThroughThe
         static_cast<double>(-PerigeeResidual(target, target, false) - PerigeeMirror(target)), 0,
         1e-9);
   }
+  // The slopes are the residuals' derivatives by the altitude.
+  for (const bool same : {true, false}) {
+    for (const long double altitude : {-1000.0L, 150.0L, 4000.0L}) {
+      const long double h = 1e-3L;
+      EXPECT_NEAR(static_cast<double>(PeriluneResidualSlope(altitude, 150, same)),
+                  static_cast<double>((PeriluneResidual(altitude + h, 150, same) -
+                                       PeriluneResidual(altitude - h, 150, same)) /
+                                      (2 * h)),
+                  1e-6);
+      EXPECT_NEAR(static_cast<double>(PerigeeResidualSlope(altitude, 40, same)),
+                  static_cast<double>((PerigeeResidual(altitude + h, 40, same) -
+                                       PerigeeResidual(altitude - h, 40, same)) /
+                                      (2 * h)),
+                  1e-6);
+    }
+  }
   // Through the centre: the same value from either sense at the centre itself.
   EXPECT_EQ(PerigeeResidual(-kEarthRadius, 40, true), PerigeeResidual(-kEarthRadius, 40, false));
   EXPECT_EQ(PeriluneResidual(-kMoonRadius, 150, true), PeriluneResidual(-kMoonRadius, 150, false));
