@@ -15,7 +15,7 @@ namespace {
 // The forward-difference step of each component, and the unit of the trust region's radius.
 constexpr long double kBurnDifference = 1e-7L;  // km/s
 constexpr long double kBurnUnit = 0.01L;        // km/s
-constexpr int kMaxCorrectionIterations = 40;
+constexpr int kMaxCorrectionIterations = 60;
 // The coarse search where the uncorrected flight lacks a figure: directions round the
 // velocity, magnitudes up to the limit.
 constexpr int kRingDirections = 16;

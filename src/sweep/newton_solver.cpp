@@ -41,8 +41,9 @@ class Solver {
   SolverResult Run(const Unknowns& start, const Evaluation& atStart) {
     best_ = {start, atStart};
     SolverResult r;
-    const Descent d =
-        s_.targets == 2 && !s_.smallest ? Continue(r.continued) : Descend(best_, s_.targets);
+    const Descent d = s_.targets == 2 && !s_.smallest ? Continue(r.continued)
+                      : s_.smallest                   ? Smallest()
+                                                      : Descend(best_, s_.targets);
     r.u = best_.u;
     r.at = best_.e;
     r.iterations = iterations_;
@@ -166,26 +167,26 @@ class Solver {
     for (;;) {
       if (!Has(p.e, rows))
         return Descent::Stalled;
-      if (Met(p.e, rows, intermediate) && !(s_.smallest && !SmallestFound(p)))
+      if (Met(p.e, rows, intermediate) && !(smallest_ && !SmallestFound(p)))
         return Descent::Met;
-      if (iterations_ >= s_.maxIterations)
+      if (iterations_ >= limit_)
         return Descent::OutOfIterations;
       if (refusals >= kMostRefusals || radius < kLeastRadius) {
         // The smallest |u| as near as the derivatives tell it: the target met and what is left
         // of the way to it within the looser tolerance.
-        if (s_.smallest && Met(p.e, rows, intermediate) && SmallestFound(p, s_.smallestStall))
+        if (smallest_ && Met(p.e, rows, intermediate) && SmallestFound(p, s_.smallestStall))
           return Descent::Met;
         return Descent::Stalled;
       }
       const std::array<Vec, 2> j = Scaled(p.e, rows);
       const Vec f = Miss(p.e, rows);
-      Vec d = s_.smallest ? SmallestStep(p, radius) : Step(j, f, rows, radius);
+      Vec d = smallest_ ? SmallestStep(p, radius) : Step(j, f, rows, radius);
       const Unknowns u = Trial(p.u, d);
       d = {(u[0] - p.u[0]) / s_.scale[0], (u[1] - p.u[1]) / s_.scale[1]};
       if (!(Norm(d) > 0))
         return Descent::Stalled;
       const Evaluation e = EvaluateAt(u);
-      const long double rho = s_.smallest ? SmallestGain(p, u, e) : Gain(j, f, d, e, rows);
+      const long double rho = smallest_ ? SmallestGain(p, u, e) : Gain(j, f, d, e, rows);
       const long double length = Norm(d);
       if (rho < 0.25L)
         radius = 0.25L * length;
@@ -260,6 +261,26 @@ class Solver {
     return gained / promised;
   }
 
+  // One target, the smallest |u| that meets it: first the target met from the start by the least
+  // steps, then |u| made smaller along it. Where the flights lose the figure on the way (a return
+  // that then comes after the flight's end), the least |u| met before is the answer: the
+  // smallest among the flights that have the figure.
+  Descent Smallest() {
+    // The way to the target leaves a share of the iterations to the smallest |u|.
+    limit_ = s_.maxIterations - s_.maxIterations / 3;
+    const Descent d = Descend(best_, 1);
+    limit_ = s_.maxIterations;
+    if (d != Descent::Met)
+      return d;
+    const Point met = best_;
+    smallest_ = true;
+    Descend(best_, 1);
+    smallest_ = false;
+    if (!Has(best_.e, 1) || !Met(best_.e, 1, std::nullopt))
+      best_ = met;  // the last point of the way met the target less than the first
+    return Descent::Met;
+  }
+
   // Two targets: the first one alone (nearly linear, it takes a step or two), then both at once;
   // where that full step fails, the second target is moved from where the first left it to
   // where it is wanted in shares that halve until each is reached (`continued`) and double
@@ -306,6 +327,8 @@ class Solver {
   Point best_;
   Vec offset_{0, 0};
   std::array<bool, 2> mirrored_{};
+  bool smallest_ = false;         // the descent makes |u| smaller along the one target
+  int limit_ = s_.maxIterations;  // of iterations_ for the descent in hand
   int iterations_ = 0;
 };
 
