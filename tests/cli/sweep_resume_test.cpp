@@ -52,11 +52,12 @@ class SweepResume : public testing::Test {
   }
   static constexpr std::size_t kRuns = 21 * 15;
 
-  // A runner that counts its runs and raises `signals` SIGINTs when its `at`-th run is done;
-  // `late` counts the runs started after that.
+  // A runner that counts its runs and raises `signals` times `signal` when its `at`-th run is
+  // done; `late` counts the runs started after that.
   struct Counting {
     int at = 0;
     int signals = 1;
+    int signal = SIGINT;
     std::atomic<int> runs{0};
     std::atomic<int> late{0};
     std::atomic<bool> raised{false};
@@ -67,7 +68,7 @@ class SweepResume : public testing::Test {
         SweepRow row = RunSweepPoint(sim, s, p);
         if (++runs == at) {
           for (int i = 0; i < signals; ++i)
-            std::raise(SIGINT);
+            std::raise(signal);
           raised = true;
         }
         return row;
@@ -108,6 +109,33 @@ TEST_F(SweepResume, InterruptedThenResumedIsTheWholeTable) {
   EXPECT_EQ(static_cast<std::size_t>(rest.runs.load()), kRuns - (Lines(partial) - 1));
   EXPECT_EQ(Contents(table), whole);
   EXPECT_EQ(Contents(table + ".json"), Contents(At("whole.csv.json")));
+}
+
+// A sweep started with SIGINT or SIGHUP ignored (a background job, nohup) is not stopped by them:
+// its whole table is written. SIGTERM stops it all the same.
+TEST_F(SweepResume, SignalsIgnoredAtTheStartStayIgnored) {
+  SweepCommand(Sweep({"--csv", At("whole.csv")}), 0, nullptr, nullptr);
+  const std::string whole = Contents(At("whole.csv"));
+  const struct {
+    int signal;
+    bool whole;
+  } cases[] = {{SIGINT, true}, {SIGHUP, true}, {SIGTERM, false}};
+  for (const auto& c : cases) {
+    const fs::path folder = dir_ / std::to_string(c.signal);
+    fs::create_directory(folder);
+    const std::string table = (folder / "whole.csv").string();
+    std::signal(c.signal, SIG_IGN);
+    Counting signalled;
+    signalled.at = 100;
+    signalled.signal = c.signal;
+    SweepCommand(Sweep({"--csv", table}), 0, nullptr, nullptr, signalled.Runner());
+    struct sigaction after {};
+    sigaction(c.signal, nullptr, &after);
+    EXPECT_EQ(after.sa_handler, SIG_IGN) << c.signal;
+    std::signal(c.signal, SIG_DFL);
+    EXPECT_EQ(Contents(table) == whole, c.whole) << c.signal;
+    EXPECT_EQ(signalled.runs.load() == static_cast<int>(kRuns), c.whole) << c.signal;
+  }
 }
 
 // A partial table is resumed only by the sweep it is of.
