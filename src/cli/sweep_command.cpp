@@ -41,28 +41,63 @@ std::string ProgramName() {
   return program;
 }
 
+// Where the table, its description and the map go, as the options name them.
+struct TablePaths {
+  std::vector<NamedOutput> outputs;
+  std::optional<std::size_t> csv;  // the places of the table and its description in `outputs`
+  std::optional<std::size_t> description;
+  std::optional<std::size_t> png;
+};
+
+TablePaths PathsOf(const Options& o) {
+  TablePaths p;
+  if (!o.csvPath.empty()) {
+    p.csv = p.outputs.size();
+    p.outputs.push_back({o.csvPath, "--csv " + o.csvPath});
+    // A description only beside a file, not beside standard output, a pipe or a device.
+    if (ResolveOutput(o.csvPath, false).kind != OutputTarget::Kind::Stream) {
+      p.description = p.outputs.size();
+      const std::string path = o.csvPath + ".json";
+      p.outputs.push_back({path, "the description " + path + " of --csv " + o.csvPath});
+    }
+  }
+  if (!o.pngPath.empty()) {
+    p.png = p.outputs.size();
+    p.outputs.push_back({o.pngPath, "--png " + o.pngPath});
+  }
+  return p;
+}
+
+// A table's file and its description beside it, as inputs named `what` ("the part").
+void AddTableInputs(std::vector<InputFile>& inputs, const std::string& path,
+                    const std::string& what, std::optional<std::size_t> csvInPlace = {},
+                    std::optional<std::size_t> descriptionInPlace = {}) {
+  inputs.push_back({path, what + " " + path, csvInPlace});
+  inputs.push_back({path + ".json", "the description " + path + ".json of " + what + " " + path,
+                    descriptionInPlace});
+}
+
 // The table's file with its description, and the map's picture, as the options ask for them;
 // the map of a refined table is drawn from its finest cells, `mapTable`.
 void WriteTable(const Options& o, const SweepTable& table, int argc, char** argv,
                 DrawingCommands* drawing, const SweepTable* mapTable = nullptr) {
+  const TablePaths paths = PathsOf(o);
   std::vector<PathOutput> outputs;
-  if (!o.csvPath.empty()) {
-    const std::string csv = SweepCsvText(table);
-    // A description only beside a file, not beside standard output, a pipe or a device.
-    if (ResolveOutput(o.csvPath, false).kind != OutputTarget::Kind::Stream) {
+  for (std::size_t i = 0; i < paths.outputs.size(); ++i)
+    outputs.push_back({paths.outputs[i].path, {}, paths.png == i ? "--png" : "--csv"});
+  if (paths.csv) {
+    outputs[*paths.csv].bytes = SweepCsvText(table);
+    if (paths.description) {
       const std::string name = std::filesystem::path(o.csvPath).filename().string();
-      outputs.push_back({o.csvPath + ".json", SweepSidecarText(table, name, csv), "--csv"});
+      outputs[*paths.description].bytes = SweepSidecarText(table, name, outputs[*paths.csv].bytes);
     }
-    outputs.insert(outputs.begin(), {o.csvPath, csv, "--csv"});
   }
-  if (!o.pngPath.empty()) {
+  if (paths.png) {
     std::optional<std::string> subtitle;
     if (mapTable)
       subtitle = RefinedMapSubtitle(table, *mapTable);
-    outputs.push_back(
-        {o.pngPath,
-         drawing->SweepMapPng(mapTable ? *mapTable : table, o.map, subtitle, o.pngPath, argc, argv),
-         "--png"});
+    outputs[*paths.png].bytes =
+        drawing->SweepMapPng(mapTable ? *mapTable : table, o.map, subtitle, o.pngPath, argc, argv);
   }
   WriteOutputs(outputs);
 }
@@ -180,6 +215,13 @@ void RefineAndWrite(const Options& o, const SweepTable& table, const std::vector
 
 void SweepCommand(const Options& o, int argc, char** argv, DrawingCommands* drawing,
                   const PointRunner& runPoint) {
+  // No output may be the partial table it resumes, but --csv may finish that table in place.
+  const TablePaths paths = PathsOf(o);
+  std::vector<InputFile> inputs;
+  if (!o.resumePath.empty())
+    AddTableInputs(inputs, o.resumePath, "the partial table", paths.csv, paths.description);
+  RefuseInputsAsOutputs(paths.outputs, inputs);
+
   // From here a first signal stops starting runs and keeps the finished ones; a second ends the
   // program at once.
   const InterruptCatcher catcher(true);
@@ -242,6 +284,10 @@ void SweepCommand(const Options& o, int argc, char** argv, DrawingCommands* draw
 }
 
 void SweepMergeCommand(const Options& o, int argc, char** argv, DrawingCommands* drawing) {
+  std::vector<InputFile> inputs;
+  for (const std::string& path : o.parts)
+    AddTableInputs(inputs, path, "the part");
+  RefuseInputsAsOutputs(PathsOf(o).outputs, inputs);
   std::vector<SweepTable> parts;
   for (const std::string& path : o.parts) {
     parts.push_back(ReadTableFiles(path));

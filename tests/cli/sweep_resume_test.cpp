@@ -2,6 +2,7 @@
 // the uninterrupted sweep. The signal comes from the point runner, after a set number of rows.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
@@ -109,6 +110,61 @@ TEST_F(SweepResume, InterruptedThenResumedIsTheWholeTable) {
   EXPECT_EQ(static_cast<std::size_t>(rest.runs.load()), kRuns - (Lines(partial) - 1));
   EXPECT_EQ(Contents(table), whole);
   EXPECT_EQ(Contents(table + ".json"), Contents(At("whole.csv.json")));
+}
+
+// --resume P --csv P finishes the partial table in place and loses nothing of it: interrupted
+// again, P holds its rows as they were and those finished since, still a partial table; a
+// table that cannot be written leaves P as it was; ended at once by a second signal, too.
+TEST_F(SweepResume, InPlaceResumeLosesNothing) {
+  SweepCommand(Sweep({"--csv", At("whole.csv")}), 0, nullptr, nullptr);
+  const std::string table = At("p.csv");
+  Counting first;
+  first.at = 100;
+  SweepCommand(Sweep({"--csv", table}), 0, nullptr, nullptr, first.Runner());
+  const std::string partial = Contents(table);
+
+  Counting again;
+  again.at = 50;
+  SweepCommand(Sweep({"--csv", table, "--resume", table}), 0, nullptr, nullptr, again.Runner());
+  const std::string more = Contents(table);
+  EXPECT_EQ(Lines(more), Lines(partial) + static_cast<std::size_t>(again.runs.load()));
+  std::istringstream rows(partial);
+  for (std::string row; std::getline(rows, row);)
+    EXPECT_NE(more.find(row + '\n'), std::string::npos) << row;
+  const std::string kept = Contents(table + ".json");
+  EXPECT_NE(kept.find("\"orvask:complete\": false,"), std::string::npos);
+
+  // The whole table is larger than the file size limit: nothing of P changes.
+  fs::copy_file(table, At("q.csv"));
+  fs::copy_file(table + ".json", At("q.csv.json"));
+  rlimit was{};
+  getrlimit(RLIMIT_FSIZE, &was);
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = was;
+  small.rlim_cur = more.size();
+  setrlimit(RLIMIT_FSIZE, &small);
+  EXPECT_THROW(
+      SweepCommand(Sweep({"--csv", At("q.csv"), "--resume", At("q.csv")}), 0, nullptr, nullptr),
+      std::runtime_error);
+  setrlimit(RLIMIT_FSIZE, &was);
+  std::signal(SIGXFSZ, SIG_DFL);
+  EXPECT_EQ(Contents(At("q.csv")), more);
+  EXPECT_EQ(Contents(At("q.csv.json")), kept);
+
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto interruptTwice = [&] {
+    Counting twice;
+    twice.at = 20;
+    twice.signals = 2;
+    SweepCommand(Sweep({"--csv", table, "--resume", table}), 0, nullptr, nullptr, twice.Runner());
+    std::exit(0);
+  };
+  EXPECT_EXIT(interruptTwice(), testing::KilledBySignal(SIGINT), "");
+  EXPECT_EQ(Contents(table), more);
+  EXPECT_EQ(Contents(table + ".json"), kept);
+
+  SweepCommand(Sweep({"--csv", table, "--resume", table}), 0, nullptr, nullptr);
+  EXPECT_EQ(Contents(table), Contents(At("whole.csv")));
 }
 
 // A sweep started with SIGINT or SIGHUP ignored (a background job, nohup) is not stopped by them:
