@@ -212,6 +212,11 @@ int CliMain(int argc, char** argv, DrawingCommands* drawing) {
   // A signal that came while outputs were being put in place ends the program once they are.
   if (const int signal = CaughtSignal())
     EndAsSignalled(signal);
+  // A note or message that could not be written (standard error closed or full) makes a
+  // success a failure, as for standard output.
+  std::cerr.flush();
+  if (status == kExitOk && (!std::cerr || std::ferror(stderr) != 0))
+    return kExitBadInput;
   return status;
 }
 

@@ -145,6 +145,8 @@ void CheckRequired(const Options& o) {
       throw UsageError(o.command + " needs --csv FILE or --png FILE");
     if (o.shard && !o.pngPath.empty())
       throw UsageError("--png: a part of a sweep has no map; draw it with sweep-merge");
+    if (o.mapGiven && o.pngPath.empty())
+      throw UsageError("--map needs --png");
   }
   if (o.refine > 0 && o.shard)
     throw UsageError("--refine: a part of a sweep is not refined; refine the whole sweep");

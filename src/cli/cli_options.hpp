@@ -50,6 +50,7 @@ struct Options {
   std::optional<Shard> shard;   // sweep: only this part of the grid
   std::string pngPath;          // sweep, sweep-merge: the map
   std::string map = "outcome";  // sweep, sweep-merge: moon, return, final, perigee or outcome
+  bool mapGiven = false;        // --map was given (it needs --png)
   bool quiet = false;           // sweep: no progress bar
   std::string resumePath;       // sweep: a partial table whose missing rows to run
   int refine = 0;               // sweep: levels of refinement after the grid

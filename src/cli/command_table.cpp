@@ -90,6 +90,7 @@ void SetMap(ParseState& s, std::string_view, const std::string& value) {
     throw UsageError("--map: unknown map " + QuotedText(value) +
                      " (moon, return, final, perigee or outcome)");
   s.o.map = value;
+  s.o.mapGiven = true;
 }
 
 void SetQuiet(ParseState& s, std::string_view, const std::string&) {
