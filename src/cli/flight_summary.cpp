@@ -125,10 +125,14 @@ std::vector<std::string> StepCheckLines(Model model, const Simulation& sim, Para
     texts[Index(Field::Step)] = "8";
     RunFlight(again, texts, ".", finer, Track::NotRecorded);
   }
-  const auto moved = [](const std::optional<Encounter>& a, const std::optional<Encounter>& b) {
-    return a && b ? FormatFixed(std::fabs(a->distance - b->distance), 3, ".") : std::string("none");
-  };
   const EncounterResults& f = finer.results();
+  // None where either run has no such encounter, or one after an impact, where the flight
+  // ended.
+  const auto moved = [&](const std::optional<Encounter>& a, const std::optional<Encounter>& b) {
+    return a && b && !AfterImpact(r, a->t) && !AfterImpact(f, b->t)
+               ? FormatFixed(std::fabs(a->distance - b->distance), 3, ".")
+               : std::string("none");
+  };
   return {"step_check_moon_km=" + moved(r.moonClosest, f.moonClosest),
           "step_check_earth_km=" + moved(r.earthReturn, f.earthReturn)};
 }

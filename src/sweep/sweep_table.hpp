@@ -26,7 +26,7 @@ struct SweepHeader {
 
 // The version of the table's columns and classes, in its description as orvask:format; tables
 // of another version are not read.
-inline constexpr int kSweepFormat = 2;
+inline constexpr int kSweepFormat = 3;
 
 // The fixed options of a sweep's settings, each in one canonical form of the value the runs
 // use: the duration as the runs read it, the braking factor after clamping, the braking time
@@ -67,7 +67,7 @@ struct TableRow {
   std::optional<double> moonKm;           // closest Moon approach
   std::optional<double> returnKm;         // Earth return
   std::optional<double> endRadii;         // Earth distance at the end
-  std::optional<double> perigeeAltitude;  // km, the return's perigee above the surface
+  std::optional<double> perigeeAltitude;  // km, the return's perigee above the surface, if any
   bool earthImpact = false;               // the run ended in the Earth
 };
 

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "cli_process.hpp"
+#include "sweep/sweep_table.hpp"
 
 namespace {
 
@@ -371,18 +372,35 @@ TEST(Sweep, OldTablesAreRefusedSayingSo) {
   const std::string part = dir / "part.csv";
   ASSERT_EQ(RunCli("sweep --speed 3.088 --angle 226 --days 1 --csv " + part).status, 0);
   const std::string csv = ReadFile(part);
-  std::string description = ReadFile(part + ".json");
-  const std::string format = "  \"orvask:format\": 2,\n";
-  description.erase(description.find(format), format.size());
-  const std::string described = dir / "described.csv";
-  std::ofstream(described) << csv;
-  std::ofstream(described + ".json") << description;
-  const std::string commented = dir / "commented.csv";
-  std::ofstream(commented) << "# sweep speed=3.088 angle=226 days=1.00 return_re=2 runs=1\n" << csv;
-  for (const std::string& old : {described, commented}) {
+  const std::string description = ReadFile(part + ".json");
+  const std::string now = std::to_string(orvask::kSweepFormat);
+  const std::string format = "  \"orvask:format\": " + now + ",\n";
+  const std::size_t at = description.find(format);
+  ASSERT_NE(at, std::string::npos);
+  const struct {
+    std::string name;
+    std::string description;  // none: the old first line instead
+    std::string says;
+  } cases[] = {
+      {"unnumbered.csv", std::string(description).erase(at, format.size()),
+       "a sweep table of the old format (before format " + now},
+      // The last format: rows with figures after an impact.
+      {"before.csv",
+       std::string(description).replace(at, format.size(), "  \"orvask:format\": 2,\n"),
+       "a sweep table of format 2, not " + now},
+      {"commented.csv", "", "a sweep table of the old format"},
+  };
+  for (const auto& c : cases) {
+    const std::string old = dir / c.name;
+    if (c.description.empty()) {
+      std::ofstream(old) << "# sweep speed=3.088 angle=226 days=1.00 return_re=2 runs=1\n" << csv;
+    } else {
+      std::ofstream(old) << csv;
+      std::ofstream(old + ".json") << c.description;
+    }
     const Result r = RunCli("sweep-merge " + old + " --csv -");
-    EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("a sweep table of the old format"), std::string::npos) << r.err;
+    EXPECT_EQ(r.status, 2) << c.name;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("run its sweep again with this version"), std::string::npos) << r.err;
   }
 }
