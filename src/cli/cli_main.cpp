@@ -169,11 +169,9 @@ int Main(int argc, char** argv, DrawingCommands* drawing) {
     if (o.command == "find-free-return") {
       const FindResult found = FindFreeReturnCommand(o);
       WriteStandardOutput(o.json ? KeyValueJson(found.out, kSummaryListKeys) : found.out);
-      if (!found.found) {
+      if (!found.message.empty())
         std::cerr << "orvask-cli: find-free-return: " << found.message << '\n';
-        return kExitNotFound;
-      }
-      return kExitOk;
+      return found.found ? kExitOk : kExitNotFound;
     }
     const Outcome r = Execute(o, argc, argv, drawing);
     if (!r.note.empty())

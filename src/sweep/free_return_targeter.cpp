@@ -93,8 +93,9 @@ std::vector<SweepRow> RunAll(const SweepSettings& settings, const std::vector<St
   return RunSweep(job, {}, nullptr, memo);
 }
 
+// A miss as the tolerance needs it read.
 std::string Km(long double km) {
-  return FormatFixed(km, 1, ".") + " km";
+  return FormatFixed(km, 3, ".") + " km";
 }
 
 }  // namespace

@@ -488,28 +488,40 @@ TEST(Sweep, FaultingRunsAreRows) {
 }
 
 // The targeter's exact values, typed into summary, give the altitudes wanted round the back of
-// the Moon; the window's nearest values are printed with their own flight.
+// the Moon to 1 m (printed to the metre: 0.0015 km off at most); an answer outside the corridor
+// says so on stderr. The window's nearest values are printed with their own flight.
 TEST(FindFreeReturn, PrintedValuesReachTheTargets) {
   const struct {
     const char* args;
     double perilune;
     double perigee;
-  } cases[] = {{"", 150, 40},
-               {"--perilune-alt 110 --perigee-alt 20", 110, 20},
-               {"--perilune-alt 250 --perigee-alt 60", 250, 60}};
+    const char* outcome;
+  } cases[] = {{"", 150, 40, "free-return"},
+               {"--perilune-alt 110 --perigee-alt 20", 110, 20, "free-return"},
+               {"--perilune-alt 250 --perigee-alt 60", 250, 60, "free-return"},
+               {"--perilune-alt 250 --perigee-alt 80", 250, 80, "high-return"},
+               {"--perigee-alt 5", 150, 5, "steep-return"}};
   for (const auto& c : cases) {
     const Result r = RunCli(std::string("find-free-return ") + c.args);
     ASSERT_EQ(r.status, 0) << c.args << r.err;
     const auto found = Keys(r.out);
     EXPECT_LE(std::stoi(found.at("iterations")), 10) << c.args;
-    EXPECT_NEAR(std::stod(found.at("perilune_alt_km")), c.perilune, 0.1) << c.args;
-    EXPECT_NEAR(std::stod(found.at("perigee_alt_km")), c.perigee, 0.1) << c.args;
-    EXPECT_EQ(found.at("outcome"), "free-return");
+    EXPECT_NEAR(std::stod(found.at("perilune_alt_km")), c.perilune, 0.0015) << c.args;
+    EXPECT_NEAR(std::stod(found.at("perigee_alt_km")), c.perigee, 0.0015) << c.args;
+    EXPECT_EQ(found.at("outcome"), c.outcome) << c.args;
+    EXPECT_EQ(r.err, std::string(c.outcome) == "free-return"
+                         ? ""
+                         : "orvask-cli: find-free-return: the answer is a " +
+                               std::string(c.outcome) +
+                               ", not a free return: the perigee wanted, " +
+                               found.at("target_perigee_alt_km") +
+                               " km, lies on or outside the corridor 10:60 km\n")
+        << c.args;
     const auto s = Keys(
         RunCli("summary --days 10 --speed " + found.at("speed") + " --angle " + found.at("angle"))
             .out);
-    EXPECT_NEAR(std::stod(s.at("perilune_alt_km")), c.perilune, 0.5) << c.args;
-    EXPECT_NEAR(std::stod(s.at("perigee_alt_km")), c.perigee, 0.5) << c.args;
+    EXPECT_NEAR(std::stod(s.at("perilune_alt_km")), c.perilune, 0.0015) << c.args;
+    EXPECT_NEAR(std::stod(s.at("perigee_alt_km")), c.perigee, 0.0015) << c.args;
     EXPECT_EQ(s.at("moon_side"), "far");
     EXPECT_EQ(s.at("perilune_alt_km"), found.at("perilune_alt_km"));  // the same flight
     const std::string speed = found.at("window_speed");
