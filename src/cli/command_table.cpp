@@ -1,6 +1,7 @@
 #include "cli/command_table.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "cli/option_values.hpp"
@@ -148,6 +149,75 @@ void SetPeriluneAlt(ParseState& s, std::string_view name, const std::string& val
 
 void SetPerigeeAlt(ParseState& s, std::string_view name, const std::string& value) {
   s.o.perigeeAlt = TargetAltitude(name, value);
+}
+
+// animate's --out: a file, its format by the extension.
+void SetAnimationOut(ParseState& s, std::string_view, const std::string& value) {
+  s.o.videoFormat = VideoFormatOfPath(value);
+  if (!s.o.videoFormat)
+    throw UsageError("--out: " + QuotedText(value) +
+                     " has no extension of a format (.mp4, .webm or .gif; PNG frames with "
+                     "--frames DIR)");
+  s.o.animationOut = value;
+}
+
+void SetFrames(ParseState& s, std::string_view, const std::string& value) {
+  s.o.framesDir = value;
+}
+
+void SetView(ParseState& s, std::string_view, const std::string& value) {
+  const std::optional<AnimationView> view = AnimationViewFromName(value);
+  if (!view)
+    throw UsageError("--view: unknown view " + QuotedText(value) +
+                     " (transfer, moon, earth, window, rotating or models)");
+  s.o.view = *view;
+}
+
+void SetFps(ParseState& s, std::string_view name, const std::string& value) {
+  s.o.pace.fps = CountOption(name, value, 1, kMaxFps);
+}
+
+// A positive decimal in thousandths, from 0.001 to `high`.
+std::int64_t Thousandths(std::string_view name, const std::string& value, long double high,
+                         std::string_view unit) {
+  const long double v = RealOption(name, value);
+  if (!(v >= 0.001L && v <= high)) {
+    throw UsageError(std::string(name) + ": " + QuotedText(value) + " is outside 0.001 to " +
+                     ShortestDecimal(high) + " " + std::string(unit));
+  }
+  return std::llround(v * 1000);
+}
+
+// --seconds and --hours-per-second: one of them sets the pace.
+void SetPace(ParseState& s, AnimationPace::Kind kind) {
+  if (s.o.pace.kind != AnimationPace::Kind::Replay)
+    throw UsageError("--seconds and --hours-per-second both set the pace; give one");
+  s.o.pace.kind = kind;
+}
+
+void SetSeconds(ParseState& s, std::string_view name, const std::string& value) {
+  SetPace(s, AnimationPace::Kind::Seconds);
+  s.o.pace.thousandths = Thousandths(name, value, 3600, "s");
+}
+
+void SetHoursPerSecond(ParseState& s, std::string_view name, const std::string& value) {
+  SetPace(s, AnimationPace::Kind::HoursPerSecond);
+  s.o.pace.thousandths = Thousandths(name, value, 100000, "hours a second");
+}
+
+// WxH, each side even (4:2:0 video) from 16 to kMaxVideoSide pixels.
+void SetSize(ParseState& s, std::string_view, const std::string& value) {
+  constexpr int kMaxVideoSide = 4096;
+  const auto x = value.find('x');
+  const auto side = [&](const std::string& text) {
+    const int v = CountOption("--size", text, 16, kMaxVideoSide);
+    if (v % 2 != 0)
+      throw UsageError("--size: " + QuotedText(value) + " has an odd side (video needs even ones)");
+    return v;
+  };
+  if (x == std::string::npos)
+    throw UsageError("--size: " + QuotedText(value) + " is not WIDTHxHEIGHT");
+  s.o.videoSize = {side(value.substr(0, x)), side(value.substr(x + 1))};
 }
 
 constexpr OptionRow kJson{
@@ -309,6 +379,39 @@ constexpr std::array kFindOptions{
     kJson,
 };
 
+constexpr std::array kAnimateOptions{
+    kSpeed,
+    kAngle,
+    kDays,
+    kBrake,
+    kBrakeHours,
+    kModel,
+    OptionRow{"--out", "FILE",
+              "the animation as .mp4 (H.264), .webm (VP9) or .gif (every colour\n"
+              "exact), the format by the extension",
+              SetAnimationOut},
+    OptionRow{"--frames", "DIR", "every frame as DIR/frame-00000.png, ... (made when missing)",
+              SetFrames},
+    OptionRow{"--view", "VIEW",
+              "transfer (default), moon, earth, window (the three side by side),\n"
+              "rotating (the flight in the frame turning with the Moon, a marker\n"
+              "moving) or models (both models' flights so)",
+              SetView},
+    OptionRow{"--fps", "N", "frames a second, 1 to 60 (default 30; a GIF at most 50)", SetFps},
+    OptionRow{"--seconds", "S", "the whole flight in S seconds", SetSeconds},
+    OptionRow{"--hours-per-second", "H",
+              "H flight hours a second (default: the window's replay, 14.2)", SetHoursPerSecond},
+    OptionRow{"--size", "WxH",
+              "the video's size in pixels, even sides (.mp4 and .webm; the views\n"
+              "scaled to fit, default their own)",
+              SetSize},
+};
+
+constexpr std::string_view kAnimateNotes =
+    "Each frame is the view as the window's replay shows it at that moment, with the\n"
+    "moment's time in a strip below; the first frame is the view after the run, the last\n"
+    "the whole replay (as render --replay writes it).\n";
+
 constexpr std::string_view kSummaryNotes =
     "Besides the step-start figures (moon_min_km, moon_min_h) it gives encounters located\n"
     "inside the steps:\n"
@@ -369,6 +472,8 @@ constexpr std::array kCommands{
                "aims speed and angle, from the best lunar pass of a coarse sweep round\n"
                "--speed and --angle, at a perilune and a perigee altitude (Newton's method)",
                kFindOptions, kFindNotes},
+    CommandRow{"animate", "", "writes the flight's replay as a video, a GIF or PNG frames",
+               kAnimateOptions, kAnimateNotes},
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
@@ -41,16 +42,21 @@ class Undo {
   std::vector<std::string> madeFolders;  // in the order made
 
   // Placed files back (or removed when new), temporaries and backups removed, made folders
-  // removed again.
-  void RollBack() {
+  // removed again. A replaced file that cannot be put back stays under its backup's name, the
+  // last link to it; the text returned says where (empty when every file is back).
+  std::string RollBack() {
+    std::string kept;
     for (Pending& p : pending) {
-      if (p.placed) {
-        if (!p.backup.empty() && ops_.Rename(p.backup, p.target.file) == 0)
-          p.backup.clear();
-        else if (p.backup.empty())
-          ::unlink(p.target.file.c_str());
-        p.placed = false;
+      if (p.placed && p.backup.empty()) {
+        ::unlink(p.target.file.c_str());
+      } else if (p.placed) {
+        if (const int error = ops_.Rename(p.backup, p.target.file); error != 0) {
+          kept += "; the old " + p.output->path + " could not be put back (" +
+                  std::strerror(error) + ") and is kept as " + p.backup;
+        }
+        p.backup.clear();
       }
+      p.placed = false;
       if (!p.temporary.empty())
         ::unlink(p.temporary.c_str());
       if (!p.backup.empty())
@@ -61,6 +67,7 @@ class Undo {
     for (auto f = madeFolders.rbegin(); f != madeFolders.rend(); ++f)
       ::rmdir(f->c_str());
     madeFolders.clear();
+    return kept;
   }
 
  private:
@@ -81,6 +88,27 @@ int WriteInPieces(const FileOperations& ops, int fd, std::string_view bytes,
       return error;
   }
   return 0;
+}
+
+// Writes the contents of `output` in pieces: its bytes, or its spool's read back.
+int WriteContents(const FileOperations& ops, int fd, const PathOutput& output,
+                  const InterruptCatcher& catcher) {
+  if (output.spool == nullptr)
+    return WriteInPieces(ops, fd, output.bytes, catcher);
+  std::string piece(kPiece, '\0');
+  for (off_t at = 0;;) {
+    const ssize_t n = ::pread(output.spool->descriptor(), piece.data(), piece.size(), at);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0)
+      return errno;
+    if (n == 0)
+      return 0;
+    at += n;
+    if (const int error = WriteInPieces(
+            ops, fd, std::string_view(piece).substr(0, static_cast<std::size_t>(n)), catcher))
+      return error;
+  }
 }
 
 // Makes the folder of `p` and those above it that are missing, noting each.
@@ -116,9 +144,9 @@ void WriteTemporary(Pending& p, const FileOperations& ops, const InterruptCatche
   p.temporary = name;
   int error = 0;
   try {
-    error = WriteInPieces(ops, fd, p.output->bytes, catcher);
+    error = WriteContents(ops, fd, *p.output, catcher);
   } catch (...) {
-    ::close(fd);
+    ops.Close(fd);
     throw;
   }
   if (error == 0) {
@@ -138,8 +166,8 @@ void WriteTemporary(Pending& p, const FileOperations& ops, const InterruptCatche
         error = errno;
     }
   }
-  if (::close(fd) != 0 && error == 0)
-    error = errno;
+  if (const int closing = ops.Close(fd); closing != 0 && error == 0)
+    error = closing;
   if (error != 0)
     throw Failure("write", p.output->path, error);
 }
@@ -159,14 +187,14 @@ void WriteStream(const Pending& p, const FileOperations& ops, const InterruptCat
   }
   int error = 0;
   try {
-    error = WriteInPieces(ops, fd, p.output->bytes, catcher);
+    error = WriteContents(ops, fd, *p.output, catcher);
   } catch (...) {
     if (opened)
-      ::close(fd);
+      ops.Close(fd);
     throw;
   }
-  if (opened && ::close(fd) != 0 && error == 0)
-    error = errno;
+  if (const int closing = opened ? ops.Close(fd) : 0; closing != 0 && error == 0)
+    error = closing;
   if (error != 0) {
     throw std::runtime_error(p.output->path == "-"
                                  ? "cannot write standard output: " + std::string(strerror(error))
@@ -209,7 +237,57 @@ void Commit(Undo& undo, const FileOperations& ops) {
   }
 }
 
+// The folder a spool for the output `path` is made in.
+std::string SpoolFolder(const std::string& path) {
+  const OutputTarget target = ResolveOutput(path, true);
+  if (target.kind != OutputTarget::Kind::Stream) {
+    const fs::path folder = fs::path(target.file).parent_path();
+    struct stat st {};
+    if (!folder.empty() && ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+      return folder.string();
+  }
+  const char* tmp = std::getenv("TMPDIR");
+  return tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
+}
+
 }  // namespace
+
+Spool::Spool(const std::string& path) : path_(path) {
+  const std::string folder = SpoolFolder(path);
+  fd_ = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd_ < 0) {  // a file system without unnamed files
+    std::string name = folder + "/.orvask-spool-XXXXXX";
+    fd_ = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd_ >= 0)
+      ::unlink(name.c_str());
+  }
+  if (fd_ < 0)
+    throw Failure("write", path, errno);
+  buffer_.reserve(kPiece);
+}
+
+Spool::~Spool() {
+  ::close(fd_);
+}
+
+void Spool::Append(std::string_view bytes) {
+  buffer_ += bytes;
+  if (buffer_.size() >= kPiece)
+    Flush();
+}
+
+void Spool::Flush() {
+  std::string_view rest = buffer_;
+  while (!rest.empty()) {
+    const ssize_t n = ::write(fd_, rest.data(), rest.size());
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0)
+      throw Failure("write", path_, errno);
+    rest.remove_prefix(static_cast<std::size_t>(n));
+  }
+  buffer_.clear();
+}
 
 void WriteOutputs(const std::vector<PathOutput>& outputs, const FileOperations& ops) {
   const InterruptCatcher catcher;
@@ -233,9 +311,11 @@ void WriteOutputs(const std::vector<PathOutput>& outputs, const FileOperations& 
     if (catcher.Interrupted())
       throw Interrupted(CaughtSignal());
     Commit(undo, ops);  // a signal now waits until the renames are done
-  } catch (...) {
-    undo.RollBack();
-    throw;
+  } catch (const std::exception& e) {
+    const std::string kept = undo.RollBack();
+    if (kept.empty())
+      throw;
+    throw std::runtime_error(e.what() + kept);
   }
   for (const Pending& p : undo.pending) {
     if (!p.backup.empty())

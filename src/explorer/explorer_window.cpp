@@ -27,6 +27,7 @@
 #include "analysis/state_table.hpp"
 #include "assets/resources.hpp"
 #include "explorer/cell_texts.hpp"
+#include "explorer/flight_animation_button.hpp"
 #include "explorer/flight_views.hpp"
 #include "explorer/map_view.hpp"
 #include "explorer/saved_files.hpp"
@@ -333,6 +334,10 @@ QWidget* ExplorerWindow::BuildActions() {
   grid->addWidget(find_, 2, 0);
   grid->addWidget(saveMap_, 0, 1);
   grid->addWidget(saveTable_, 1, 1);
+  grid->addWidget(
+      animation_ = new FlightAnimationButton([this] { return SelectedFlight(); }, separator_,
+                                             [this](const QString& t) { task_->setText(t); }),
+      2, 1);
   return actions;
 }
 
@@ -455,6 +460,15 @@ void ExplorerWindow::Zoomed(std::int64_t corner1, std::int64_t corner2) {
                             "1° sind die kleinsten Schritte der Felder")
                      : QStringLiteral("Dieser Ausschnitt gibt keine feinere Karte; einen "
                                       "kleineren Bereich ziehen"));
+}
+
+std::optional<AnimatedFlight> ExplorerWindow::SelectedFlight() const {
+  const std::optional<StartValues>& values = explorer_->selected();
+  if (!values)
+    return std::nullopt;
+  AnimatedFlight flight{explorer_->settings().model, explorer_->settings().fixed.parameters()};
+  SetStart(flight.parameters, values->start.speed, values->start.angle);
+  return flight;
 }
 
 void ExplorerWindow::ShowSelectedFlight() {

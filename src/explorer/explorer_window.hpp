@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "animation/animation_frames.hpp"
 #include "explorer/flight_options.hpp"
 #include "explorer/free_return_task.hpp"
 #include "explorer/map_explorer.hpp"
@@ -29,6 +30,7 @@ class QPushButton;
 namespace orvask {
 
 class Dialogs;
+class FlightAnimationButton;
 class FlightViews;
 class MapView;
 
@@ -73,6 +75,9 @@ class ExplorerWindow : public QWidget {
   QPushButton* backButton() const { return back_; }
   QPushButton* cancelButton() const { return cancel_; }
   QComboBox* mapKindBox() const { return kind_; }
+  FlightAnimationButton* animationButton() const { return animation_; }
+  // The selected flight as its animation runs it: the map's options and model, its start values.
+  std::optional<AnimatedFlight> SelectedFlight() const;
   QComboBox* modelBox() const { return model_; }
   bool finding() const { return finder_ != nullptr; }
   // The map's subtitle as last drawn.
@@ -158,6 +163,7 @@ class ExplorerWindow : public QWidget {
   std::array<QLineEdit*, kOptionFields> edits_{};
   std::array<QLabel*, kOptionFields> notices_{};
   FlightViews* views_ = nullptr;
+  FlightAnimationButton* animation_ = nullptr;
 };
 
 }  // namespace orvask

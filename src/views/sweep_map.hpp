@@ -6,17 +6,13 @@
 #include <string>
 #include <string_view>
 
+#include "sweep/sweep_map_entries.hpp"
 #include "sweep/sweep_table.hpp"
 #include "views/drawing_surface.hpp"
 
 // The map of a whole sweep over start speed × start angle.
 
 namespace orvask {
-
-enum class SweepMapKind { Moon, Return, Final, Perigee, Outcome };
-
-// moon, return, final, perigee, outcome; throws std::invalid_argument for another name.
-SweepMapKind SweepMapKindFromName(std::string_view name);
 
 // Where the map puts its parts, in pixels: the picture's size, the plot's cells and the colour
 // bar or legend column. The defaults are the CLI's map; texts keep their sizes in any layout.
@@ -61,6 +57,8 @@ struct SweepMapStyle {
 // start values are marked.
 DrawingSurface DrawSweepMap(const SweepTable& table, SweepMapKind kind,
                             const SweepMapStyle& style = {});
+// The same map from the entries of the table's runs, which is all it draws.
+DrawingSurface DrawSweepMap(const SweepMapEntries& entries, const SweepMapStyle& style = {});
 
 // The centre pixel of the cell of grid index `index` on the map.
 Pixel SweepMapCellCentre(const SweepGrid& grid, std::int64_t index,

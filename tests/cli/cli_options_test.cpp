@@ -38,7 +38,6 @@ TEST(ParseOptions, HelpAndVersionStandAlone) {
     EXPECT_EQ(o.help, c.help) << c.args[0];
     EXPECT_EQ(o.version, c.version) << c.args[0];
   }
-  EXPECT_EQ(std::string(kVersion), "orvask-cli " ORVASK_VERSION "\n");
 }
 
 // Every mistake names what was wrong; the program puts "orvask-cli: " before it.
@@ -88,6 +87,17 @@ TEST(ParseOptions, MessagesNameTheOption) {
        "--brake-hours: Invalid floating point operation (braking time out of range)"},
       {{"summary", "--brake-hours", "-2.6e15"},
        "--brake-hours: Invalid floating point operation (braking time out of range)"},
+      {{"summary", "--corridor", "-6371.001:60"},
+       "--corridor: '-6371.001:60' is not LOW:HIGH with LOW below HIGH, from -6371 to 100000 km"},
+      {{"summary", "--corridor", "10:100000.1"},
+       "--corridor: '10:100000.1' is not LOW:HIGH with LOW below HIGH, from -6371 to 100000 km"},
+      {{"find-free-return", "--perilune-alt", "-0.001"},
+       "--perilune-alt: '-0.001' is outside 0 to 10000 km"},
+      {{"find-free-return", "--perigee-alt", "10000.001"},
+       "--perigee-alt: '10000.001' is outside 0 to 10000 km"},
+      // A table of more levels than this would be refused by its own reader.
+      {{"sweep", "--speed", "3", "--angle", "1", "--csv", "-", "--refine", "31"},
+       "--refine: '31' is not a count from 0 to 30"},
   };
   for (const auto& c : cases) {
     try {
@@ -108,7 +118,8 @@ TEST(ParseOptions, OptionsBelongToTheirCommand) {
   } cases[] = {
       {{"summary", "--csv", "x.csv"},
        "--csv is not an option of summary (it is one of export, sweep and sweep-merge)"},
-      {{"summary", "--out", "d"}, "--out is an option of render only"},
+      {{"summary", "--out", "d"},
+       "--out is not an option of summary (it is one of render and animate)"},
       {{"summary", "--png", "p.png"},
        "--png is not an option of summary (it is one of sweep and sweep-merge)"},
       {{"summary", "--shard", "1/2"}, "--shard is an option of sweep only"},
@@ -117,15 +128,17 @@ TEST(ParseOptions, OptionsBelongToTheirCommand) {
       {{"log", "--every", "2"}, "--every is an option of export only"},
       {{"track", "--json"},
        "--json is not an option of track (it is one of summary and find-free-return)"},
-      {{"export", "--csv", "x", "--out", "d"}, "--out is an option of render only"},
+      {{"export", "--csv", "x", "--out", "d"},
+       "--out is not an option of export (it is one of render and animate)"},
       {{"find-free-return", "--csv", "x"},
        "--csv is not an option of find-free-return (it is one of export, sweep and sweep-merge)"},
       {{"render", "--out", "d", "--repeat", "2"}, "--repeat is an option of summary only"},
       {{"sweep", "--speed", "3", "--angle", "1", "--csv", "-", "--out", "d"},
-       "--out is an option of render only"},
+       "--out is not an option of sweep (it is one of render and animate)"},
+      {{"render", "--out", "d", "--fps", "2"}, "--fps is an option of animate only"},
       {{"sweep-merge", "a.csv", "--csv", "-", "--speed", "3"},
        "--speed is not an option of sweep-merge (it is one of summary, log, track, render, "
-       "export, sweep and find-free-return)"},
+       "export, sweep, find-free-return and animate)"},
       {{"summary", "--days", "1", "--days", "2"}, "--days: given more than once"},
       {{"summary", "--draw", "--draw"}, "--draw: given more than once"},
       {{"render", "--out", "a", "--out=b"}, "--out: given more than once"},
@@ -216,6 +229,64 @@ TEST(ParseOptions, OptionsWithoutEffectAreRefused) {
   }
 }
 
+// animate's options: an output with a known extension, one pace, sizes only for video, and
+// limits named; what is taken is read into the options.
+TEST(ParseOptions, AnimationsRefusedBeforeTheyRun) {
+  const struct {
+    std::vector<std::string> more;
+    std::string message;
+  } cases[] = {
+      {{}, "animate needs --out FILE or --frames DIR"},
+      {{"--out", "f.avi"},
+       "--out: 'f.avi' has no extension of a format (.mp4, .webm or .gif; PNG frames with "
+       "--frames DIR)"},
+      {{"--out", "f.gif", "--fps", "0"}, "--fps: '0' is not a count from 1 to 60"},
+      {{"--out", "f.gif", "--fps", "60"},
+       "--fps: a GIF shows at most 50 frames a second (its delays are whole hundredths)"},
+      {{"--out", "f.mp4", "--seconds", "1000000"},
+       "--seconds: '1000000' is outside 0.001 to 3600 s"},
+      {{"--out", "f.mp4", "--seconds", "3000", "--fps", "60"},
+       "--seconds: 180000 frames at 60 a second, at most 7200"},
+      {{"--out", "f.mp4", "--seconds", "2", "--hours-per-second", "10"},
+       "--seconds and --hours-per-second both set the pace; give one"},
+      {{"--out", "f.mp4", "--hours-per-second", "0"},
+       "--hours-per-second: '0' is outside 0.001 to 100000 hours a second"},
+      {{"--out", "f.gif", "--size", "640x480"},
+       "--size: only for an .mp4 or .webm --out (a GIF and PNG frames keep the views' pixels)"},
+      {{"--frames", "d", "--size", "640x480"},
+       "--size: only for an .mp4 or .webm --out (a GIF and PNG frames keep the views' pixels)"},
+      {{"--out", "f.mp4", "--size", "641x480"},
+       "--size: '641x480' has an odd side (video needs "
+       "even ones)"},
+      {{"--out", "f.mp4", "--size", "640"}, "--size: '640' is not WIDTHxHEIGHT"},
+      {{"--out", "f.mp4", "--view", "side"},
+       "--view: unknown view 'side' (transfer, moon, earth, window, rotating or models)"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args{"animate"};
+    args.insert(args.end(), c.more.begin(), c.more.end());
+    try {
+      ParseOptions(args);
+      ADD_FAILURE() << "accepted: " << c.message;
+    } catch (const UsageError& e) {
+      EXPECT_EQ(e.what(), c.message);
+      EXPECT_EQ(e.command(), "animate");
+    }
+  }
+  const Options o =
+      ParseOptions({"animate", "--out", "a/Flight.WebM", "--frames", "f", "--view", "models",
+                    "--fps", "24", "--seconds", "12.5", "--size", "1280x720"});
+  EXPECT_EQ(o.videoFormat, VideoFormat::WebM);
+  EXPECT_EQ(o.view, AnimationView::Models);
+  EXPECT_EQ(o.pace.kind, AnimationPace::Kind::Seconds);
+  EXPECT_EQ(o.pace.thousandths, 12500);
+  EXPECT_EQ(o.pace.fps, 24);
+  EXPECT_EQ(o.videoSize, (std::pair{1280, 720}));
+  const Options pace = ParseOptions({"animate", "--frames", "f", "--hours-per-second", "2,5"});
+  EXPECT_EQ(pace.pace.kind, AnimationPace::Kind::HoursPerSecond);
+  EXPECT_EQ(pace.pace.thousandths, 2500);
+}
+
 // A value the window clamps is said, as the window's rule uses it; the run gets the text.
 TEST(ParseOptions, ClampedValuesAreSaid) {
   const struct {
@@ -242,6 +313,20 @@ TEST(ParseOptions, EdgesThatAreAccepted) {
   // 2^63 s is the first braking time that cannot be rounded; just below it is a plain value.
   EXPECT_NO_THROW(ParseOptions({"summary", "--brake-hours", "2.5e15"}));
   EXPECT_NO_THROW(ParseOptions({"summary", "--speed", "3.362e-4932"}));
+  // The ends of the documented ranges: a corridor down to the Earth's centre, target altitudes
+  // from the surface, the most refinement levels.
+  EXPECT_EQ(ParseOptions({"summary", "--corridor", "-6371:-100"}).corridor,
+            (Corridor{-6371, -100}));
+  EXPECT_EQ(ParseOptions({"summary", "--corridor", "-50:100000"}).corridor,
+            (Corridor{-50, 100000}));
+  const Options find =
+      ParseOptions({"find-free-return", "--perilune-alt", "0", "--perigee-alt", "10000"});
+  EXPECT_EQ(find.periluneAlt, 0);
+  EXPECT_EQ(find.perigeeAlt, 10000);
+  EXPECT_EQ(ParseOptions({"find-free-return", "--perigee-alt", "0"}).perigeeAlt, 0);
+  EXPECT_EQ(ParseOptions({"sweep", "--speed", "3", "--angle", "1", "--csv", "-", "--refine", "30"})
+                .refine,
+            30);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "../ui/recording_dialogs.hpp"
 #include "explorer/cell_texts.hpp"
 #include "explorer/explorer_window.hpp"
+#include "explorer/flight_animation_button.hpp"
 #include "explorer/flight_options.hpp"
 #include "explorer/flight_views.hpp"
 #include "explorer/map_view.hpp"
@@ -233,7 +234,7 @@ TEST_F(ExplorerWindowTest, ChoosingTheModelComputesItsRange) {
   EXPECT_EQ(runs_.started.load(), 1600);
   EXPECT_EQ(PictureGrid(*w).speed.Spec(), "3.105:3.300:0.005");
   EXPECT_EQ(PictureGrid(*w).angle.Spec(), "216.0:235.5:0.5");
-  EXPECT_NE(w->explorer().picture()->table.header.fixedOptions.find("model=converged"),
+  EXPECT_NE(w->explorer().picture()->table.header.fixedOptions.find("model=converged-double"),
             std::string::npos);
   {
     const std::lock_guard lock(runs_.mutex);
@@ -674,6 +675,43 @@ TEST_F(ExplorerWindowTest, FindFreeReturnSelectsTheExactAnswer) {
   rounded.Run(TextsWithStart(w->explorer().settings(), "3.104", "224.4"));
   EXPECT_FALSE(w->shownViews().moon.image() == rounded.views.moon.image());
   EXPECT_TRUE(dialogs_.errors.empty());
+}
+
+}  // namespace
+}  // namespace orvask
+
+namespace orvask {
+namespace {
+
+// "Animation speichern …" animates the selected flight in the chosen view: its first frame is
+// the flight as the explorer shows it, in the map's model; what happened goes to the status line.
+TEST_F(ExplorerWindowTest, AnimationOfTheSelectedFlightInTheChosenView) {
+  const auto w = Open();
+  ASSERT_TRUE(WaitForMap(*w));
+  QTest::mouseClick(w->mapView(), Qt::LeftButton, {}, w->mapView()->CellCentre(17 * 40 + 20));
+  FlightAnimationButton& button = *w->animationButton();
+  ASSERT_EQ(button.viewBox()->count(), 6);
+  const auto first = [&](AnimationView view) {
+    button.viewBox()->setCurrentIndex(static_cast<int>(view));
+    FlightPicture picture = (*button.Source())();
+    AnimationFrames frames(std::move(picture.picture), PlanFrames(picture.picture->ticks(), {}),
+                           picture.stepSeconds);
+    return frames.Next();
+  };
+  const QImage transfer = first(AnimationView::Transfer);
+  EXPECT_EQ(transfer.copy(0, 0, 800, 800), w->shownViews().transfer.image());
+  EXPECT_EQ(first(AnimationView::Moon).copy(0, 0, 700, 700), w->shownViews().moon.image());
+  EXPECT_EQ(first(AnimationView::Rotating).size(), QSize(900, 600 + kTimeStripHeight));
+
+  QString suggested;
+  button.saveWithDialogs = [&](const QString& name, AnimationSource) {
+    suggested = name;
+    return QStringLiteral("Gespeichert: flug.gif");
+  };
+  button.viewBox()->setCurrentIndex(static_cast<int>(AnimationView::Models));
+  QTest::mouseClick(button.button(), Qt::LeftButton);
+  EXPECT_EQ(suggested, QStringLiteral("flug-models.mp4"));
+  EXPECT_EQ(w->taskText(), QStringLiteral("Gespeichert: flug.gif"));
 }
 
 }  // namespace
