@@ -13,6 +13,24 @@ namespace orvask::cli {
 namespace {
 
 constexpr std::array<std::string_view, 5> kMaps{"moon", "return", "final", "perigee", "outcome"};
+constexpr std::array<std::string_view, 3> kFormats{"png", "ppm", "bmp"};
+constexpr std::array<std::string_view, 2> kFrames{"rotating", "models"};
+
+// `value` when it is one of `choices`; else refused naming them ("--map: unknown map 'x' (moon,
+// return, final, perigee or outcome)").
+std::string Choice(std::string_view option, std::string_view what,
+                   std::span<const std::string_view> choices, const std::string& value) {
+  if (std::find(choices.begin(), choices.end(), value) != choices.end())
+    return value;
+  std::string list;
+  for (std::size_t i = 0; i < choices.size(); ++i)
+    list += std::string(i == 0                    ? ""
+                        : i + 1 == choices.size() ? " or "
+                                                  : ", ") +
+            std::string(choices[i]);
+  throw UsageError(std::string(option) + ": unknown " + std::string(what) + " " +
+                   QuotedText(value) + " (" + list + ")");
+}
 
 // The highest altitude the targeter takes: far beyond any free return.
 constexpr long double kMaxTargetAltitude = 10000;
@@ -46,10 +64,8 @@ void SetCheckStep(ParseState& s, std::string_view, const std::string&) {
   s.o.checkStep = true;
 }
 
-void SetModel(ParseState& s, std::string_view, const std::string& value) {
-  const std::optional<Model> model = ModelFromName(value);
-  if (!model)
-    throw UsageError("--model: unknown model " + QuotedText(value) + " (designed or converged)");
+void SetModel(ParseState& s, std::string_view name, const std::string& value) {
+  const std::optional<Model> model = ModelFromName(Choice(name, "model", kModelNames, value));
   s.o.model = *model;
   s.o.modelGiven = true;
 }
@@ -58,20 +74,16 @@ void SetOut(ParseState& s, std::string_view, const std::string& value) {
   s.o.outDir = value;
 }
 
-void SetFormat(ParseState& s, std::string_view, const std::string& value) {
-  if (value != "png" && value != "ppm" && value != "bmp")
-    throw UsageError("--format: unknown format " + QuotedText(value) + " (png, ppm or bmp)");
-  s.o.format = value;
+void SetFormat(ParseState& s, std::string_view name, const std::string& value) {
+  s.o.format = Choice(name, "format", kFormats, value);
 }
 
 void SetReplay(ParseState& s, std::string_view, const std::string&) {
   s.o.replay = true;
 }
 
-void SetFrame(ParseState& s, std::string_view, const std::string& value) {
-  if (value != "rotating" && value != "models")
-    throw UsageError("--frame: unknown frame " + QuotedText(value) + " (rotating or models)");
-  s.o.frame = value;
+void SetFrame(ParseState& s, std::string_view name, const std::string& value) {
+  s.o.frame = Choice(name, "frame", kFrames, value);
 }
 
 void SetCsv(ParseState& s, std::string_view, const std::string& value) {
@@ -86,11 +98,8 @@ void SetPng(ParseState& s, std::string_view, const std::string& value) {
   s.o.pngPath = value;
 }
 
-void SetMap(ParseState& s, std::string_view, const std::string& value) {
-  if (std::find(kMaps.begin(), kMaps.end(), value) == kMaps.end())
-    throw UsageError("--map: unknown map " + QuotedText(value) +
-                     " (moon, return, final, perigee or outcome)");
-  s.o.map = value;
+void SetMap(ParseState& s, std::string_view name, const std::string& value) {
+  s.o.map = Choice(name, "map", kMaps, value);
   s.o.mapGiven = true;
 }
 
@@ -241,10 +250,13 @@ constexpr OptionRow kBrake = ParameterRow<Field::Brems>(
     "--brake", "FACTOR", "braking factor {low}..{high} (default {initial})");
 constexpr OptionRow kBrakeHours = ParameterRow<Field::BremsLOI>(
     "--brake-hours", "H", "braking time in hours after injection (default {initial})");
-constexpr OptionRow kModel{"--model", "MODEL",
+constexpr OptionRow kModel{"--model",
+                           "MODEL",
                            "designed (default: the window's step) or converged (the same\n"
                            "equations integrated to convergence)",
-                           SetModel};
+                           SetModel,
+                           {},
+                           kModelNames};
 
 // A sweep's grid and what all its runs share.
 constexpr OptionRow kSweepSpeed = ParameterRow<Field::StartGeschw>(
@@ -264,11 +276,14 @@ constexpr OptionRow kTableCsv{"--csv", "FILE",
                               "description in FILE.json",
                               SetCsv};
 constexpr OptionRow kPng{"--png", "FILE", "a map of the sweep, drawn as --map says", SetPng};
-constexpr OptionRow kMap{"--map", "MAP",
+constexpr OptionRow kMap{"--map",
+                         "MAP",
                          "moon (closest approach), return (Earth distance of the return),\n"
                          "final (Earth distance at the end), perigee (the return's perigee\n"
                          "altitude, the corridor marked) or outcome (default)",
-                         SetMap};
+                         SetMap,
+                         {},
+                         kMaps};
 
 constexpr std::array kSummaryOptions{
     kSpeed,
@@ -297,10 +312,13 @@ constexpr std::array kLogOptions{
     kDays,
     kBrake,
     kBrakeHours,
-    OptionRow{"--model", "MODEL",
+    OptionRow{"--model",
+              "MODEL",
               "designed (default) or converged, which has no step control: its log\n"
               "is empty",
-              SetModel},
+              SetModel,
+              {},
+              kModelNames},
 };
 constexpr std::array kRenderOptions{
     kSpeed,
@@ -311,13 +329,16 @@ constexpr std::array kRenderOptions{
     kModel,
     OptionRow{"--out", "DIR", "folder for transfer, moon and earth pictures (made when missing)",
               SetOut},
-    OptionRow{"--format", "FMT", "png (default), ppm or bmp", SetFormat},
+    OptionRow{"--format", "FMT", "png (default), ppm or bmp", SetFormat, {}, kFormats},
     OptionRow{"--replay", "", "apply the whole animation replay first", SetReplay},
-    OptionRow{"--frame", "FRAME",
+    OptionRow{"--frame",
+              "FRAME",
               "rotating: also rotating.FMT, the flight in the frame turning with the\n"
               "Moon; models: rotating.FMT and models.FMT, both models' flights in that\n"
               "frame side by side (designed left) with L1-L5 and the zero-velocity curve",
-              SetFrame},
+              SetFrame,
+              {},
+              kFrames},
 };
 constexpr std::array kExportOptions{
     kSpeed,
@@ -358,7 +379,12 @@ constexpr std::array kMergeOptions{
     kTableCsv,
     kPng,
     kMap,
-    OptionRow{"--model", "MODEL", "refuse parts that are not sweeps of this model", SetModel},
+    OptionRow{"--model",
+              "MODEL",
+              "refuse parts that are not sweeps of this model",
+              SetModel,
+              {},
+              kModelNames},
 };
 constexpr std::array kFindOptions{
     ParameterRow<Field::StartGeschw>(

@@ -126,10 +126,11 @@ std::vector<std::string> StepCheckLines(Model model, const Simulation& sim, Para
     RunFlight(again, texts, ".", finer, Track::NotRecorded);
   }
   const EncounterResults& f = finer.results();
-  // None where either run has no such encounter, or one after an impact, where the flight
-  // ended.
+  // None where either run has no such encounter, or both have it after an impact, where the
+  // flights ended: a figure without meaning in both is no sign of convergence. One that only
+  // one run reaches after an impact still says how far apart the runs are.
   const auto moved = [&](const std::optional<Encounter>& a, const std::optional<Encounter>& b) {
-    return a && b && !AfterImpact(r, a->t) && !AfterImpact(f, b->t)
+    return a && b && !(AfterImpact(r, a->t) && AfterImpact(f, b->t))
                ? FormatFixed(std::fabs(a->distance - b->distance), 3, ".")
                : std::string("none");
   };
