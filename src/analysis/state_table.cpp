@@ -49,13 +49,20 @@ StateRow Row(const Simulation& sim, const EarthMoonState& bodies) {
 
 void StateTableRecorder::BeforeStep(const Simulation& sim) {
   if (sim.counters.steps % every_ == 0)
-    out_ += StateTableRow(Row(sim, sim.bodies));
+    out_.push_back(Row(sim, sim.bodies));
 }
 
 void StateTableRecorder::RunEnded(const Simulation& sim) {
   const EarthMoonState bodies =
       EarthMoonPosition(sim.constants, static_cast<long double>(sim.counters.t));
-  out_ += StateTableRow(Row(sim, bodies));
+  out_.push_back(Row(sim, bodies));
+}
+
+std::string StateTableText(const std::vector<StateRow>& rows) {
+  std::string text = StateTableHeader();
+  for (const StateRow& row : rows)
+    text += StateTableRow(row);
+  return text;
 }
 
 }  // namespace orvask

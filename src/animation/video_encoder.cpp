@@ -184,7 +184,7 @@ class ExactPalette {
  private:
   std::unordered_map<QRgb, std::uint8_t> indices_;
   std::array<std::uint32_t, 256> entries_{};  // ARGB; unused entries transparent
-  int count_ = 0;
+  std::size_t count_ = 0;
   bool closed_ = false;
   QRgb lastPixel_ = 0;
   std::uint8_t lastIndex_ = 0;

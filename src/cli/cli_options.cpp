@@ -157,8 +157,15 @@ void CheckAnimation(const Options& o) {
 void CheckRequired(const Options& o) {
   if (o.command == "render" && o.outDir.empty())
     throw UsageError("render needs --out DIR");
-  if (o.command == "export" && o.csvPath.empty())
-    throw UsageError("export needs --csv FILE");
+  if (o.command == "export") {
+    if (o.csvPath.empty() && o.oemPath.empty())
+      throw UsageError("export needs --csv FILE or --oem FILE");
+    if (o.csvPath == o.oemPath)
+      throw UsageError("--oem: the same output as --csv");
+    if (o.oemPath.empty() && (o.epochGiven || o.objectGiven))
+      throw UsageError(std::string(o.epochGiven ? "--epoch" : "--object-name and --object-id") +
+                       ": only with --oem");
+  }
   if (o.command == "sweep" || o.command == "sweep-merge") {
     if (o.csvPath.empty() && o.pngPath.empty())
       throw UsageError(o.command + " needs --csv FILE or --png FILE");

@@ -225,4 +225,16 @@ std::string OutcomeLine(const EncounterResults& r, const Corridor& corridor, boo
   return "outcome=" + std::string(OutcomeName(fault ? OutcomeClass::Fault : Classify(r, corridor)));
 }
 
+std::string FiguresText(const Simulation& sim, const FlightStatistics& stats,
+                        const ParameterTexts& texts, Model model, const Corridor& corridor,
+                        bool fault) {
+  std::string out;
+  for (const std::string& line : SummaryLines(sim, stats, texts, model))
+    out += line + '\n';
+  out += OutcomeLine(stats.encounters.results(), corridor, fault) + '\n';
+  for (const std::string& line : JacobiLines(sim.constants, stats.jacobi.results()))
+    out += line + '\n';
+  return out + "model=" + std::string(ModelName(model)) + '\n';
+}
+
 }  // namespace orvask::cli

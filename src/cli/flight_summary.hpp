@@ -93,4 +93,10 @@ std::vector<std::string> JacobiLines(const PhysicalConstants& c, const JacobiRes
 std::vector<std::string> SummaryLines(const Simulation& sim, const FlightStatistics& stats,
                                       const ParameterTexts& texts, Model model = Model::Designed);
 
+// The figures of a run as the summary prints them, key=value lines: SummaryLines, the outcome
+// under `corridor` (fault when the run ended in one), the Jacobi lines and the model.
+std::string FiguresText(const Simulation& sim, const FlightStatistics& stats,
+                        const ParameterTexts& texts, Model model, const Corridor& corridor,
+                        bool fault);
+
 }  // namespace orvask::cli

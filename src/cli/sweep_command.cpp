@@ -378,6 +378,20 @@ void RefineAndWrite(const Options& o, const SweepTable& table, const std::vector
 
 }  // namespace
 
+SweepPlan PlanSweep(const Options& o, const PointRunner& runPoint) {
+  SweepPlan plan;
+  SweepJob& job = plan.job;
+  job.settings.corridor = o.corridor;
+  job.settings.model = o.model;
+  job.jobs = o.jobs > 0 ? o.jobs : AvailableCores();
+  job.runPoint = runPoint;
+  // The fixed options as the run writes them back, so that equal flights name equal sweeps.
+  job.settings.fixed = FixedOptions(o.texts);
+  plan.table = MakeSweepTable({o.grid, FixedOptionsText(job.settings)}, o.shard, {});
+  plan.table.program = ProgramName();
+  return plan;
+}
+
 void SweepCommand(const Options& o, int argc, char** argv, DrawingCommands* drawing,
                   const PointRunner& runPoint) {
   // No output may be the partial table it resumes, but --csv may finish that table in place.
@@ -390,15 +404,9 @@ void SweepCommand(const Options& o, int argc, char** argv, DrawingCommands* draw
   // From here a first signal stops starting runs and keeps the finished ones; a second ends the
   // program at once.
   const InterruptCatcher catcher(true);
-  SweepJob job;
-  job.settings.corridor = o.corridor;
-  job.settings.model = o.model;
-  job.jobs = o.jobs > 0 ? o.jobs : AvailableCores();
-  job.runPoint = runPoint;
-  // The fixed options as the run writes them back, so that equal flights name equal sweeps.
-  job.settings.fixed = FixedOptions(o.texts);
-  SweepTable table = MakeSweepTable({o.grid, FixedOptionsText(job.settings)}, o.shard, {});
-  table.program = ProgramName();
+  SweepPlan plan = PlanSweep(o, runPoint);
+  SweepJob& job = plan.job;
+  SweepTable& table = plan.table;
 
   std::vector<TableRow> done;
   if (!o.resumePath.empty())

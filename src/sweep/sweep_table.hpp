@@ -24,9 +24,9 @@ struct SweepHeader {
   std::string fixedOptions;
 };
 
-// The version of the table's columns and classes, in its description as orvask:format; tables
-// of another version are not read.
-inline constexpr int kSweepFormat = 3;
+// The version of the table's columns and classes and of its description's form, in the
+// description as urn:orvask:format; tables of another version are not read.
+inline constexpr int kSweepFormat = 4;
 
 // The fixed options of a sweep's settings, each in one canonical form of the value the runs
 // use: the duration as the runs read it, the braking factor after clamping, the braking time

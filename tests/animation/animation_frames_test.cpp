@@ -61,7 +61,8 @@ TEST(AnimationFrames, AreTheReplaysPicturesTickByTick) {
     EXPECT_EQ(ColoursBelow(frame, 800), (std::set<QRgb>{palette::kNavy, palette::kOffWhite}));
     // A new moment shows a new time.
     const QImage strip = frame.copy(0, 800, 300, kTimeStripHeight);
-    const std::string bytes(reinterpret_cast<const char*>(strip.constBits()), strip.sizeInBytes());
+    const std::string bytes(reinterpret_cast<const char*>(strip.constBits()),
+                            static_cast<std::size_t>(strip.sizeInBytes()));
     if (j > 0) {
       EXPECT_EQ(bytes == lastStrip, plan.TicksAt(j) == plan.TicksAt(j - 1));
     }
@@ -88,7 +89,7 @@ TEST(AnimationFrames, RotatingMarkerFollowsTheFlight) {
     const QImage f = frames.Next();
     const std::int32_t ticks = plan.TicksAt(j);
     const std::size_t k =
-        ticks == 0 ? 0 : std::min<std::size_t>((ticks - 1) * 16 + 1, points.size() - 1);
+        ticks == 0 ? 0 : std::min(static_cast<std::size_t>(ticks - 1) * 16 + 1, points.size() - 1);
     const Pixel at = RotatingViewPixel(points[k], sim.constants);
     SCOPED_TRACE(j);
     EXPECT_EQ(f.pixel(at.x, at.y) & 0xFFFFFF, palette::kLightBlue);

@@ -72,7 +72,7 @@ TEST(ParseOptions, MessagesNameTheOption) {
        "--every: '0' is not a count from 1 to 2147483647"},
       {{"render", "--out", "x", "--frame", "inertial"},
        "--frame: unknown frame 'inertial' (rotating or models)"},
-      {{"export"}, "export needs --csv FILE"},
+      {{"export"}, "export needs --csv FILE or --oem FILE"},
       {{"summary", "--speed", "3,0,8"}, "--speed: '3,0,8' is not a valid floating point value"},
       {{"summary", "--angle", "abc"}, "--angle: 'abc' is not a valid floating point value"},
       {{"summary", "--days="}, "--days: '' is not a valid floating point value"},

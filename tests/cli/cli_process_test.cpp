@@ -174,7 +174,8 @@ TEST(Cli, VersionIsTheProjectsOnOneLine) {
   EXPECT_EQ(r.out, "orvask-cli " ORVASK_VERSION "\n");
   const TempFolder dir;
   ASSERT_EQ(RunCli("sweep --speed 3.088 --angle 226 --days 0.1 --csv " + dir / "t.csv").status, 0);
-  EXPECT_NE(ReadFile(dir / "t.csv.json").find("\"program\": \"orvask-cli " ORVASK_VERSION "\"\n"),
+  EXPECT_NE(ReadFile(dir / "t.csv.json")
+                .find("\"urn:orvask:program\": \"orvask-cli " ORVASK_VERSION "\"\n"),
             std::string::npos);
 }
 

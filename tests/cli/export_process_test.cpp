@@ -74,7 +74,12 @@ TEST_F(ExportFolder, FileAndStandardOutputHoldTheSameTable) {
 TEST_F(ExportFolder, NothingWrittenOnError) {
   const std::filesystem::path file = folder / "states.csv";
   { std::ofstream(file) << "earlier\n"; }
-  for (const char* args : {"--days abc", "--every 0", "--every", "--frame flat"}) {
+  // --epoch without --oem; a date that does not exist; a flight past the year 9999; the same
+  // file for both.
+  for (const std::string& args : std::vector<std::string>{
+           "--days abc", "--every 0", "--every", "--frame flat", "--epoch 2000-01-01T00:00:00",
+           "--oem - --epoch 2000-02-30T00:00:00", "--oem - --epoch 9999-12-31T00:00:00",
+           "--oem " + file.string()}) {
     const Result r = RunCli("export --csv " + file.string() + " " + args);
     EXPECT_EQ(r.status, 2) << args;
     EXPECT_EQ(r.out, "") << args;

@@ -103,8 +103,9 @@ TEST(Sweep, SameBytesForAnyJobsAndMergedParts) {
   for (const char* k : {"1", "2", "3"}) {
     const std::string part = dir / ("part" + std::string(k) + ".csv");
     ASSERT_EQ(RunCli("sweep " + kGrid + " --shard " + k + "/3 --csv " + part).status, 0);
-    EXPECT_NE(ReadFile(part + ".json").find("\n  \"orvask:part\": \"" + std::string(k) + "/3\",\n"),
-              std::string::npos);
+    EXPECT_NE(
+        ReadFile(part + ".json").find("\n  \"urn:orvask:part\": \"" + std::string(k) + "/3\",\n"),
+        std::string::npos);
     parts += " " + part;
   }
   const Result merged = RunCli("sweep-merge" + parts + " --csv -");
@@ -224,7 +225,8 @@ TEST(SweepMerge, DamagedPartFilesAreRefused) {
       {"huge runs=",
        [&](const std::string& p) {
          write(p, csv);
-         write(p + ".json", Edited(sidecar, "\"runs\": 6", "\"runs\": 2160603601"));
+         write(p + ".json",
+               Edited(sidecar, "\"urn:orvask:runs\": 6", "\"urn:orvask:runs\": 2160603601"));
        },
        "@.json: runs is not the grid's size"},
       {"figure 1e4000",
@@ -236,7 +238,8 @@ TEST(SweepMerge, DamagedPartFilesAreRefused) {
       {"checksum edited",
        [&](const std::string& p) {
          write(p, csv);
-         write(p + ".json", Edited(sidecar, "\"orvask:sha256\": \"", "\"orvask:sha256\": \"0"));
+         write(p + ".json",
+               Edited(sidecar, "\"urn:orvask:sha256\": \"", "\"urn:orvask:sha256\": \"0"));
        },
        "@: not the table its description @.json was written for"},
   };
@@ -307,7 +310,7 @@ TEST(Sweep, RefinedRowsFollowTheGridsAndAreTheirPointsRuns) {
   // refuses it by name.
   ASSERT_EQ(RunCli("sweep " + kGrid + " --refine 2 --csv " + dir / "r.csv").status, 0);
   EXPECT_EQ(ReadFile(dir / "r.csv"), one.out);
-  EXPECT_NE(ReadFile(dir / "r.csv.json").find("\"orvask:refine\": {\"levels\": 2, "),
+  EXPECT_NE(ReadFile(dir / "r.csv.json").find("\"urn:orvask:refine\": {\"urn:orvask:levels\": 2, "),
             std::string::npos);
   const Result merged = RunCli("sweep-merge " + dir / "r.csv --csv " + dir / "m.csv");
   EXPECT_EQ(merged.status, 2);
@@ -362,7 +365,7 @@ TEST(Sweep, OldTablesAreRefusedSayingSo) {
   const std::string csv = ReadFile(part);
   const std::string description = ReadFile(part + ".json");
   const std::string now = std::to_string(orvask::kSweepFormat);
-  const std::string format = "  \"orvask:format\": " + now + ",\n";
+  const std::string format = "  \"urn:orvask:format\": " + now + ",\n";
   const std::size_t at = description.find(format);
   ASSERT_NE(at, std::string::npos);
   const struct {
@@ -371,11 +374,13 @@ TEST(Sweep, OldTablesAreRefusedSayingSo) {
     std::string says;
   } cases[] = {
       {"unnumbered.csv", std::string(description).erase(at, format.size()),
-       "a sweep table of the old format (before format " + now},
-      // The last format: rows with figures after an impact.
+       "a sweep table of the old format (before format 2"},
+      // The format before: rows with figures after an impact.
       {"before.csv",
-       std::string(description).replace(at, format.size(), "  \"orvask:format\": 2,\n"),
-       "a sweep table of format 2, not " + now},
+       std::string(description)
+           .replace(at, format.size(),
+                    "  \"urn:orvask:format\": " + std::to_string(orvask::kSweepFormat - 1) + ",\n"),
+       "a sweep table of format " + std::to_string(orvask::kSweepFormat - 1) + ", not " + now},
       {"commented.csv", "", "a sweep table of the old format"},
   };
   for (const auto& c : cases) {

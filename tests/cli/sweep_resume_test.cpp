@@ -99,7 +99,7 @@ TEST_F(SweepResume, InterruptedThenResumedIsTheWholeTable) {
   EXPECT_GE(first.runs.load(), 100);
   EXPECT_LT(first.runs.load(), static_cast<int>(kRuns));
   EXPECT_EQ(static_cast<std::size_t>(first.runs.load()), Lines(partial) - 1);
-  EXPECT_NE(Contents(table + ".json").find("\"orvask:complete\": false,"), std::string::npos);
+  EXPECT_NE(Contents(table + ".json").find("\"urn:orvask:complete\": false,"), std::string::npos);
   EXPECT_FALSE(fs::exists(At("b/map.png")));  // no map of a part of the rows
   EXPECT_THROW(SweepMergeCommand(ParseOptions({"sweep-merge", table, "--csv", At("m.csv")}), 0,
                                  nullptr, nullptr),

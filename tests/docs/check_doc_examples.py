@@ -122,6 +122,9 @@ def main():
         env = {"PATH": ":".join(bins + ["/usr/local/bin", "/usr/bin", "/bin"]),
                "HOME": folder, "LC_ALL": "C.UTF-8", "QT_QPA_PLATFORM": "offscreen",
                "XDG_RUNTIME_DIR": folder, "TMPDIR": os.environ.get("TMPDIR", "/tmp")}
+        # The built Python module, where the test names its folder, as a user's path has it.
+        if os.environ.get("PYTHONPATH"):
+            env["PYTHONPATH"] = os.environ["PYTHONPATH"]
         for block in blocks:
             first = block.text.lstrip("$ ").split("\n", 1)[0]
             if "doc-test:" in first:
