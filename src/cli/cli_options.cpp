@@ -134,13 +134,16 @@ void SplitWords(const std::vector<std::string>& args, Options& o, std::vector<Gi
   }
 }
 
-// animate's options together: an output, a size only for a video that takes it.
+// animate's options together: an output, a size only for a video that takes it, a model only
+// for a view of one flight.
 void CheckAnimation(const Options& o) {
   if (o.animationOut.empty() && o.framesDir.empty())
     throw UsageError("animate needs --out FILE or --frames DIR");
   if (o.videoSize && !(o.videoFormat && TakesVideoSize(*o.videoFormat)))
     throw UsageError(
         "--size: only for an .mp4 or .webm --out (a GIF and PNG frames keep the views' pixels)");
+  if (o.view == AnimationView::Models && o.modelGiven)
+    throw UsageError("--model needs another --view than models, which shows both models");
   if (o.videoFormat == VideoFormat::Gif && o.pace.fps > kMaxGifFps)
     throw UsageError("--fps: a GIF shows at most " + std::to_string(kMaxGifFps) +
                      " frames a second (its delays are whole hundredths)");

@@ -46,7 +46,7 @@ struct Options {
   bool json = false;              // summary, find-free-return: one JSON object, not key=value
   bool checkStep = false;         // summary: the flight again at half the step or tighter
   Model model = Model::Designed;  // how the flights are computed
-  bool modelGiven = false;        // --model was given (sweep-merge checks the parts)
+  bool modelGiven = false;        // --model was given (sweep-merge checks the parts; animate)
   std::string outDir;             // render
   std::string format = "png";     // render: png, ppm or bmp
   bool replay = false;            // render: apply the whole replay first

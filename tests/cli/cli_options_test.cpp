@@ -216,6 +216,10 @@ TEST(ParseOptions, OptionsWithoutEffectAreRefused) {
       {merge, {"--csv", "b.csv", "--map", "perigee"}, "--map needs --png"},
       {sweep, {"--map", "moon", "--png", "m.png"}, nullptr},
       {merge, {"--png", "m.png", "--map", "perigee"}, nullptr},
+      {{"animate", "--out", "a.gif", "--view", "models"},
+       {"--model", "converged"},
+       "--model needs another --view than models, which shows both models"},
+      {{"animate", "--out", "a.gif", "--view", "rotating"}, {"--model", "converged"}, nullptr},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args = c.start;

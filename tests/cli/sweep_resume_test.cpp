@@ -132,7 +132,7 @@ TEST_F(SweepResume, InPlaceResumeLosesNothing) {
   for (std::string row; std::getline(rows, row);)
     EXPECT_NE(more.find(row + '\n'), std::string::npos) << row;
   const std::string kept = Contents(table + ".json");
-  EXPECT_NE(kept.find("\"orvask:complete\": false,"), std::string::npos);
+  EXPECT_NE(kept.find("\"urn:orvask:complete\": false,"), std::string::npos);
 
   // The whole table is larger than the file size limit: nothing of P changes.
   fs::copy_file(table, At("q.csv"));
