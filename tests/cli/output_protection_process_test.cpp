@@ -12,6 +12,7 @@
 #include <string>
 
 #include "cli_process.hpp"
+#include "temp_folder.hpp"
 
 namespace {
 
@@ -35,14 +36,8 @@ std::map<std::string, std::string> Snapshot(const fs::path& folder) {
 
 class OutputProtection : public testing::Test {
  protected:
-  void SetUp() override {
-    char name[] = "/tmp/orvask-protect-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    dir_ = name;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  std::string At(const std::string& name) const { return (dir_ / name).string(); }
-  fs::path dir_;
+  std::string At(const std::string& name) const { return dir_ / name; }
+  const TempFolder dir_{"orvask-protect"};
 };
 
 // A command's outputs against its inputs, the parts of a sweep and their descriptions, by
@@ -86,13 +81,13 @@ TEST_F(OutputProtection, AnOutputThatIsAnInputIsRefused) {
        "--csv " + At("s1.csv.json") + " is the description " + At("s1.csv.json") +
            " of the partial table " + At("s1.csv")},
   };
-  const auto before = Snapshot(dir_);
+  const auto before = Snapshot(dir_.path());
   for (const auto& c : cases) {
     const Result r = RunCli(c.args);
     EXPECT_EQ(r.status, 2) << c.args;
     EXPECT_EQ(r.out, "") << c.args;
     EXPECT_EQ(r.err, "orvask-cli: " + c.err + tail) << c.args;
-    EXPECT_EQ(Snapshot(dir_), before) << c.args;
+    EXPECT_EQ(Snapshot(dir_.path()), before) << c.args;
   }
   // The parts merge into a file of their own.
   EXPECT_EQ(RunCli(merge + " --csv " + At("sub/whole.csv")).status, 0);
@@ -108,7 +103,7 @@ TEST_F(OutputProtection, AWriteProtectedOutputIsRefused) {
     if (RunCli("--version", asUser).status != 0)
       GTEST_SKIP() << "root cannot start orvask-cli as nobody here (no setpriv, or the build "
                       "tree is not open to nobody), and root may write any file";
-    ASSERT_EQ(chown(dir_.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chown(dir_.path().c_str(), 65534, 65534), 0);
   }
   fs::create_directory(dir_ / "views");
   const auto put = [&](const std::string& name) {
@@ -133,13 +128,13 @@ TEST_F(OutputProtection, AWriteProtectedOutputIsRefused) {
       {"sweep --speed 3.0 --angle 0:1:1 --days 0.1 --csv " + At("t.csv"), At("t.csv.json")},
       {"render --days 0.1 --out " + At("views"), At("views") + "/moon.png"},
   };
-  const auto before = Snapshot(dir_);
+  const auto before = Snapshot(dir_.path());
   for (const auto& c : cases) {
     const Result r = RunCli(c.args, asUser);
     EXPECT_EQ(r.status, 2) << c.args;
     EXPECT_TRUE(r.err.ends_with("orvask-cli: cannot write " + c.file + ": Permission denied\n"))
         << c.args << ": " << r.err;
-    EXPECT_EQ(Snapshot(dir_), before) << c.args;
+    EXPECT_EQ(Snapshot(dir_.path()), before) << c.args;
   }
   if (geteuid() == 0) {
     ASSERT_EQ(RunCli("export --days 0.1 --csv " + At("f.csv")).status, 0);
