@@ -347,14 +347,25 @@ void RefineAndWrite(const Options& o, const SweepTable& table, const std::vector
   std::optional<SweepProgress> progress;
   RefinementHooks hooks;
   const bool wanted = ProgressWanted(o.quiet);
+  // A bar for the newest level whose runs are known; the runs of a level come in while the one
+  // before still runs.
+  std::vector<std::int64_t> done(static_cast<std::size_t>(o.refine) + 1, 0);
+  int shown = 0;
   hooks.levelStarting = [&](int level, std::int64_t runs) {
     if (progress)
       progress->Finish();
     if (wanted)
       std::cerr << "orvask-cli: refinement level " << level << ", " << runs << " runs\n";
     progress.emplace(runs, wanted);
+    shown = level;
+    for (std::int64_t k = 0; k < done[static_cast<std::size_t>(level)]; ++k)
+      progress->RunDone();
   };
-  hooks.rowDone = [&](const SweepRow&) { progress->RunDone(); };
+  hooks.rowDone = [&](const SweepRow&, int level) {
+    ++done[static_cast<std::size_t>(level)];
+    if (level == shown)
+      progress->RunDone();
+  };
   std::vector<SweepRow> all = rows;  // the whole grid: --resume is refused with --refine
   const RefinementRun run = RunRefinement(o.grid, job, o.refine, table.header.fixedOptions, all,
                                           memo, &StopRequested(), hooks);

@@ -22,8 +22,8 @@ std::vector<QImage> OneDayFrames(AnimationView view = AnimationView::Transfer) {
   ParameterTexts texts = FlightTexts(".", "1", "1.0");
   ReadStartParameters(texts, ".", flight.parameters);
   FlightPicture made = AnimationOfFlight(flight, view, ".");
-  AnimationFrames frames(std::move(made.picture), PlanFrames(made.picture->ticks(), {}),
-                         made.stepSeconds);
+  const FramePlan plan = PlanFrames(made.picture->ticks(), {});
+  AnimationFrames frames(std::move(made.picture), plan, made.stepSeconds);
   std::vector<QImage> all;
   for (std::int64_t j = 0; j < frames.count(); ++j)
     all.push_back(frames.Next());
@@ -133,8 +133,8 @@ TEST(AnimationEncoding, PngFramesInOrderOnThreads) {
   ReadStartParameters(texts, ".", flight.parameters);
   const std::vector<QImage> expected = OneDayFrames(AnimationView::Moon);
   FlightPicture made = AnimationOfFlight(flight, AnimationView::Moon, ".");
-  AnimationFrames frames(std::move(made.picture), PlanFrames(made.picture->ticks(), {}),
-                         made.stepSeconds);
+  const FramePlan plan = PlanFrames(made.picture->ticks(), {});
+  AnimationFrames frames(std::move(made.picture), plan, made.stepSeconds);
   std::int64_t reported = 0;
   AnimationTargets targets;
   targets.pngFrames = true;
@@ -156,8 +156,8 @@ TEST(AnimationEncoding, PngFramesInOrderOnThreads) {
   }
   // A progress that says stop ends it.
   FlightPicture again = AnimationOfFlight(flight, AnimationView::Moon, ".");
-  AnimationFrames more(std::move(again.picture), PlanFrames(again.picture->ticks(), {}),
-                       again.stepSeconds);
+  const FramePlan morePlan = PlanFrames(again.picture->ticks(), {});
+  AnimationFrames more(std::move(again.picture), morePlan, again.stepSeconds);
   EXPECT_THROW(EncodeAnimation(more, targets, 30, [](auto done, auto) { return done < 5; }),
                AnimationCancelled);
 }

@@ -694,8 +694,8 @@ TEST_F(ExplorerWindowTest, AnimationOfTheSelectedFlightInTheChosenView) {
   const auto first = [&](AnimationView view) {
     button.viewBox()->setCurrentIndex(static_cast<int>(view));
     FlightPicture picture = (*button.Source())();
-    AnimationFrames frames(std::move(picture.picture), PlanFrames(picture.picture->ticks(), {}),
-                           picture.stepSeconds);
+    const FramePlan plan = PlanFrames(picture.picture->ticks(), {});
+    AnimationFrames frames(std::move(picture.picture), plan, picture.stepSeconds);
     return frames.Next();
   };
   const QImage transfer = first(AnimationView::Transfer);

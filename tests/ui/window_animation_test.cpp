@@ -44,8 +44,8 @@ class WindowAnimationTest : public testing::Test {
   // Every frame of the animation the window would save of `view`.
   std::vector<QImage> Frames(AnimationView view) {
     FlightPicture picture = form_->animation().Source(view)();
-    AnimationFrames frames(std::move(picture.picture), PlanFrames(picture.picture->ticks(), {}),
-                           picture.stepSeconds);
+    const FramePlan plan = PlanFrames(picture.picture->ticks(), {});
+    AnimationFrames frames(std::move(picture.picture), plan, picture.stepSeconds);
     std::vector<QImage> all;
     for (std::int64_t j = 0; j < frames.count(); ++j)
       all.push_back(frames.Next());
