@@ -36,6 +36,7 @@
 #include "sweep/sweep_sidecar.hpp"
 #include "ui/dialogs.hpp"
 #include "ui/error_box.hpp"
+#include "ui/flight_hand_over.hpp"
 
 namespace orvask {
 namespace {
@@ -503,24 +504,26 @@ void ExplorerWindow::keyPressEvent(QKeyEvent* event) {
     Hovered(cell);
 }
 
-std::optional<std::array<std::string, 5>> ExplorerWindow::SelectedTexts() const {
+std::optional<FlightHandOver> ExplorerWindow::SelectedFlight() const {
   const std::optional<StartValues>& values = explorer_->selected();
   if (!values)
     return std::nullopt;
   const ParameterTexts& t = explorer_->settings().fixed.texts();
   // The targeter's exact values as they are: the window's fields read them in full.
   const bool exact = answer_ && answer_->speed == values->speed && answer_->angle == values->angle;
-  return std::array<std::string, 5>{
-      exact ? values->speed : FieldSpeedText(values->start.speed, "."),
-      exact ? values->angle : FieldAngleText(values->start.angle, "."),
-      t[orvask::Index(Field::Flugdauer)], t[orvask::Index(Field::Brems)],
-      t[orvask::Index(Field::BremsLOI)]};
+  FlightHandOver flight;
+  flight.texts[orvask::Index(Field::StartGeschw)] =
+      exact ? values->speed : FieldSpeedText(values->start.speed, ".");
+  flight.texts[orvask::Index(Field::StartWinkel)] =
+      exact ? values->angle : FieldAngleText(values->start.angle, ".");
+  for (const Field f : {Field::Flugdauer, Field::Brems, Field::BremsLOI})
+    flight.texts[orvask::Index(f)] = t[orvask::Index(f)];
+  flight.model = explorer_->settings().model;
+  return flight;
 }
 
 namespace {
 
-constexpr std::array<const char*, 5> kValueOptions{"--speed", "--angle", "--days", "--brake",
-                                                   "--brake-hours"};
 constexpr std::array<const char*, 5> kValueCaptions{
     "Startgeschwindigkeit ( km/s ) = ", "Startwinkel ( Grad ) = ", "Flugdauer ( Tage ) = ",
     "Bremsfaktor = ", "Bremsen ( Stunden seit Start ) = "};
@@ -528,12 +531,12 @@ constexpr std::array<const char*, 5> kValueCaptions{
 }  // namespace
 
 void ExplorerWindow::OpenInMainWindow() {
-  const std::optional<std::array<std::string, 5>> texts = SelectedTexts();
-  if (!texts)
+  const std::optional<FlightHandOver> flight = SelectedFlight();
+  if (!flight)
     return;
   QStringList arguments;
-  for (std::size_t k = 0; k < texts->size(); ++k)
-    arguments << QString::fromLatin1(kValueOptions[k]) << Text((*texts)[k]);
+  for (const std::string& arg : HandOverArguments(*flight))
+    arguments << Text(arg);
   if (startProgram_(mainWindowProgram_, arguments))
     task_->setText(QStringLiteral("Hauptfenster geöffnet: ") + arguments.join(QLatin1Char(' ')));
   else
@@ -542,17 +545,18 @@ void ExplorerWindow::OpenInMainWindow() {
 }
 
 QString ExplorerWindow::ValuesText() const {
-  const std::optional<std::array<std::string, 5>> texts = SelectedTexts();
-  if (!texts)
+  const std::optional<FlightHandOver> flight = SelectedFlight();
+  if (!flight)
     return {};
   std::string lines;
-  std::string options;
-  for (std::size_t k = 0; k < texts->size(); ++k) {
-    std::string local = (*texts)[k];
+  for (std::size_t k = 0; k < kFieldOptions.size(); ++k) {
+    std::string local = *flight->texts[orvask::Index(kFieldOptions[k].field)];
     std::replace(local.begin(), local.end(), '.', separator_.empty() ? '.' : separator_[0]);
     lines += std::string(kValueCaptions[k]) + local + "\n";
-    options += std::string(" ") + kValueOptions[k] + " " + (*texts)[k];
   }
+  std::string options;
+  for (const std::string& arg : HandOverArguments(*flight))
+    options += " " + arg;
   return Text(lines + "orvask" + options + "\norvask-cli summary" + options + "\n");
 }
 

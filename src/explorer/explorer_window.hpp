@@ -16,6 +16,7 @@
 #include "explorer/map_explorer.hpp"
 #include "explorer/option_fields.hpp"
 #include "explorer/shown_flight.hpp"
+#include "ui/flight_hand_over.hpp"
 #include "views/sweep_map.hpp"
 
 class QComboBox;
@@ -116,9 +117,9 @@ class ExplorerWindow : public QWidget {
   void AfterMapPaint();
   void SaveWithDialog(bool map);
   std::string MapSubtitle() const;
-  // The start values and options of the selection as '.' texts: speed, angle, days, brake,
-  // braking hours.
-  std::optional<std::array<std::string, 5>> SelectedTexts() const;
+  // The selected flight as the main window and orvask-cli take it: start values and options as
+  // '.' texts, the model.
+  std::optional<FlightHandOver> SelectedFlight() const;
 
   Dialogs& dialogs_;
   std::string separator_;

@@ -311,9 +311,9 @@ TEST_F(ExplorerWindowTest, CopyValuesGivesLinesForTheFieldsAndTheCommandLines) {
                            "Bremsfaktor = 1,0\n"
                            "Bremsen ( Stunden seit Start ) = 66,0\n"
                            "orvask --speed 3.088 --angle 226.0 --days 10.00 --brake 1.0 "
-                           "--brake-hours 66.0\n"
+                           "--brake-hours 66.0 --model designed\n"
                            "orvask-cli summary --speed 3.088 --angle 226.0 --days 10.00 "
-                           "--brake 1.0 --brake-hours 66.0\n"));
+                           "--brake 1.0 --brake-hours 66.0 --model designed\n"));
   w->mapView()->setFocus();
   for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Up})
     QTest::keyClick(w->mapView(), key);
@@ -354,14 +354,28 @@ TEST_F(ExplorerWindowTest, OpenInMainWindowStartsItWithTheCellsValuesAndTheOptio
   QTest::mouseClick(w.openButton(), Qt::LeftButton);
   // The same from the cell's context menu.
   w.CellMenu(3 * 40 + 2)->actions().at(1)->trigger();
-  ASSERT_EQ(started.size(), 2U);
+  // In the converged model the flight goes with its model, opened and copied alike.
+  w.modelBox()->setCurrentIndex(1);
+  ASSERT_TRUE(WaitForMap(w));
+  QTest::mouseClick(w.mapView(), Qt::LeftButton, {}, w.mapView()->CellCentre(11 * 40 + 31));
+  QTest::mouseClick(w.openButton(), Qt::LeftButton);
+  QTest::mouseClick(w.copyButton(), Qt::LeftButton);
+  ASSERT_EQ(started.size(), 3U);
   EXPECT_EQ(started[0].program, QStringLiteral("/opt/orvask/bin/orvask"));
   EXPECT_EQ(started[0].arguments,
             QStringList({"--speed", "3.085", "--angle", "226.0", "--days", "12.50", "--brake",
-                         "1.0", "--brake-hours", "66.0"}));
+                         "1.0", "--brake-hours", "66.0", "--model", "designed"}));
   EXPECT_EQ(started[1].arguments,
             QStringList({"--speed", "3.015", "--angle", "217.0", "--days", "12.50", "--brake",
-                         "1.0", "--brake-hours", "66.0"}));
+                         "1.0", "--brake-hours", "66.0", "--model", "designed"}));
+  const QStringList converged{"--speed", "3.160", "--angle",       "231.5", "--days",  "12.50",
+                              "--brake", "1.0",   "--brake-hours", "66.0",  "--model", "converged"};
+  EXPECT_EQ(started[2].arguments, converged);
+  const QString copied = QGuiApplication::clipboard()->text();
+  EXPECT_TRUE(copied.contains(QStringLiteral("\norvask ") + converged.join(' ') + '\n'))
+      << copied.toStdString();
+  EXPECT_TRUE(copied.contains(QStringLiteral("\norvask-cli summary ") + converged.join(' ') + '\n'))
+      << copied.toStdString();
 }
 
 TEST_F(ExplorerWindowTest, AfterCancelTheMapCountsOnlyTheComputedFlights) {
