@@ -45,6 +45,11 @@ StateRow Row(const Simulation& sim, const EarthMoonState& bodies) {
                          static_cast<double>(p.VX), static_cast<double>(p.VY))};
 }
 
+// The final state with the bodies of the end time.
+StateRow EndRow(const Simulation& sim) {
+  return Row(sim, EarthMoonPosition(sim.constants, static_cast<long double>(sim.counters.t)));
+}
+
 }  // namespace
 
 void StateTableRecorder::BeforeStep(const Simulation& sim) {
@@ -53,9 +58,15 @@ void StateTableRecorder::BeforeStep(const Simulation& sim) {
 }
 
 void StateTableRecorder::RunEnded(const Simulation& sim) {
-  const EarthMoonState bodies =
-      EarthMoonPosition(sim.constants, static_cast<long double>(sim.counters.t));
-  out_ += StateTableRow(Row(sim, bodies));
+  out_ += StateTableRow(EndRow(sim));
+}
+
+void StateRows::BeforeStep(const Simulation& sim) {
+  rows_.push_back(Row(sim, sim.bodies));
+}
+
+void StateRows::RunEnded(const Simulation& sim) {
+  rows_.push_back(EndRow(sim));
 }
 
 }  // namespace orvask

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "flight/earth_moon.hpp"
 #include "flight/probe_state.hpp"
@@ -49,6 +50,21 @@ class StateTableRecorder : public RunObserver {
  private:
   std::int32_t every_;
   std::string& out_;
+};
+
+// Keeps the row of every step's start state and, at the end of the run, the final state: the
+// rows `export --every 1` writes, for a window that shows any moment of the flight.
+class StateRows : public RunObserver {
+ public:
+  void RunStarting(const Simulation&) override { rows_.clear(); }
+  void BeforeStep(const Simulation& sim) override;
+  void AfterStep(const Simulation&, std::int32_t, const TrackEntry&, const StepEvents&) override {}
+  void RunEnded(const Simulation& sim) override;
+
+  const std::vector<StateRow>& rows() const { return rows_; }
+
+ private:
+  std::vector<StateRow> rows_;
 };
 
 }  // namespace orvask

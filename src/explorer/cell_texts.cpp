@@ -1,5 +1,8 @@
 #include "explorer/cell_texts.hpp"
 
+#include <array>
+#include <cmath>
+
 #include "run/number_text.hpp"
 #include "views/sweep_map.hpp"
 
@@ -46,6 +49,37 @@ std::string Local(std::string text, std::string_view separator) {
 }
 
 }  // namespace
+
+std::string PowerOfTenText(double value, std::string_view separator) {
+  if (value == 0 || !std::isfinite(value))
+    return FormatFixed(value, 0, separator);
+  auto exponent = static_cast<int>(std::floor(std::log10(std::fabs(value))));
+  double mantissa = value / std::pow(10.0, exponent);
+  if (std::fabs(std::round(mantissa * 100) / 100) >= 10) {  // 9.996 rounds up to 10.00
+    mantissa /= 10;
+    ++exponent;
+  }
+  if (exponent >= -2 && exponent <= 2)
+    return FormatFixed(value, std::max(0, 2 - exponent), separator);
+  static constexpr std::array<const char*, 10> kSuperscript = {"⁰", "¹", "²", "³", "⁴",
+                                                               "⁵", "⁶", "⁷", "⁸", "⁹"};
+  std::string power = exponent < 0 ? "⁻" : "";
+  for (const char digit : std::to_string(std::abs(exponent)))
+    power += kSuperscript[static_cast<std::size_t>(digit - '0')];
+  return FormatFixed(mantissa, 2, separator) + "·10" + power;
+}
+
+std::vector<std::string> MomentLines(const MomentFigures& f, std::string_view separator) {
+  const char* body = f.nearer == Body::Moon ? " über dem Mond" : " über der Erde";
+  return {"t = " + FormatFixed(f.hours, 1, separator) + " h (" +
+              FormatFixed(f.hours / 24, 2, separator) + " Tage) · vom Erdmittelpunkt " +
+              Km(f.earthDistance, separator) + ", vom Mondmittelpunkt " +
+              Km(f.moonDistance, separator) + " · Höhe " + Km(f.altitude, separator) + body,
+          "Geschwindigkeit gegen die Erde " + FormatFixed(f.earthSpeed, 3, separator) +
+              " km/s · Jacobi-Integral " + FormatFixed(f.jacobi, 6, separator) +
+              " km²/s², seit dem Start " + (f.jacobiChange > 0 ? "+" : "") +
+              PowerOfTenText(f.jacobiChange, separator)};
+}
 
 std::string FieldSpeedText(long double speed, std::string_view separator) {
   return FormatFixed(speed, 3, separator);

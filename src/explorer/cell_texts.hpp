@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/moment_figures.hpp"
 #include "sweep/sweep_outcome.hpp"
 
 // The figures of one run of the map as the explorer writes them, with the locale's separator.
@@ -19,6 +20,12 @@ std::string ExactFigures(const SweepRow& row, std::string_view separator);
 
 // The summary beside the views: a line per figure.
 std::vector<std::string> FlightSummary(const SweepRow& row, std::string_view separator);
+
+// The time bar's moment in two lines: time, distances and altitude; speed and Jacobi integral.
+std::vector<std::string> MomentLines(const MomentFigures& f, std::string_view separator);
+
+// A small number with three significant digits as a learner reads it: "2,14·10⁻¹⁰", "0".
+std::string PowerOfTenText(double value, std::string_view separator);
 
 // A start speed (3 decimals) and angle (1 decimal) as the main window's fields take them.
 std::string FieldSpeedText(long double speed, std::string_view separator);

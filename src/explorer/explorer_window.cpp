@@ -27,6 +27,7 @@
 #include "analysis/state_table.hpp"
 #include "assets/resources.hpp"
 #include "explorer/cell_texts.hpp"
+#include "explorer/flight_time_bar.hpp"
 #include "explorer/flight_views.hpp"
 #include "explorer/map_view.hpp"
 #include "explorer/saved_files.hpp"
@@ -42,6 +43,10 @@ namespace orvask {
 namespace {
 
 constexpr int kPollMilliseconds = 40;
+
+// The rings of the time bar's moment: the probe's, the Moon's.
+constexpr QRgb kProbeMark = 0xFF40FF;
+constexpr QRgb kMoonMark = 0x40FFFF;
 constexpr int kPollsPerDrawing = 6;
 
 // The smallest map the layout gives; a map drawn smaller would crowd its texts.
@@ -156,6 +161,10 @@ QString ExplorerWindow::taskText() const {
   return task_->text();
 }
 
+QString ExplorerWindow::momentText() const {
+  return moment_->text();
+}
+
 QString ExplorerWindow::summaryText() const {
   return summary_->text();
 }
@@ -265,7 +274,21 @@ void ExplorerWindow::BuildLayout() {
   auto* right = new QWidget;
   auto* rightLayout = new QVBoxLayout(right);
   rightLayout->setContentsMargins(0, 0, 0, 0);
+  time_ = new FlightTimeBar;
+  connect(time_, &FlightTimeBar::momentChanged, this, [this](int k) { ShowMoment(k); });
+  moment_ = new QLabel;
+  moment_->setObjectName(QStringLiteral("Zeitpunkt"));
+  moment_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  moment_->setWordWrap(true);
+  moment_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  moment_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  moment_->setFixedHeight(moment_->fontMetrics().lineSpacing() * 2 + 6);
+  moment_->setToolTip(
+      QStringLiteral("Der Flug zum Zeitpunkt des Schiebers; die Ringe in den "
+                     "Ansichten zeigen, wo Sonde und Mond dann sind"));
   rightLayout->addWidget(views_, 1);
+  rightLayout->addWidget(time_);
+  rightLayout->addWidget(moment_);
   rightLayout->addWidget(summary_);
 
   auto* split = new QSplitter(Qt::Horizontal);
@@ -473,12 +496,37 @@ void ExplorerWindow::ShowSelectedFlight() {
     summary_->setText(Lines(FlightSummary(*row, separator_)));
     flight_.Show(explorer_->settings(), values->start);
   });
-  views_->SetImages(&flight_.views().transfer.image(), &flight_.views().moon.image());
-  views_->update();
+  views_->SetViews({{&flight_.views().transfer.image(), QStringLiteral("Ansicht Bahngrafik"), {}},
+                    {&flight_.views().moon.image(), QStringLiteral("Ansicht Mondnähe"), {}}});
+  time_->SetMoments(static_cast<int>(flight_.moments().size()));
+  ShowMoment(0);
+}
+
+void ExplorerWindow::ShowMoment(int k) {
+  const auto at = static_cast<std::size_t>(k);
+  if (at >= flight_.moments().size()) {
+    moment_->setText(QString());
+    views_->SetMarks({});
+    return;
+  }
+  moment_->setText(Lines(MomentLines(flight_.FiguresAt(at), separator_)));
+  const std::optional<MomentPixels> px = flight_.PixelsAt(at);
+  if (!px) {
+    views_->SetMarks({});
+    return;
+  }
+  const auto mark = [](Pixel p, QRgb colour) {
+    return FlightViews::Mark{QPoint(p.x, p.y), QColor(colour)};
+  };
+  views_->SetMarks({{mark(px->probeTransfer, kProbeMark), mark(px->moonTransfer, kMoonMark)},
+                    {mark(px->probeMoon, kProbeMark)}});
 }
 
 void ExplorerWindow::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
+    case Qt::Key_Space:
+      time_->TogglePlay();
+      return;
     case Qt::Key_Left:
       explorer_->MoveSelection(-1, 0);
       break;

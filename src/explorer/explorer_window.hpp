@@ -30,6 +30,7 @@ class QPushButton;
 namespace orvask {
 
 class Dialogs;
+class FlightTimeBar;
 class FlightViews;
 class MapView;
 
@@ -59,6 +60,9 @@ class ExplorerWindow : public QWidget {
   MapExplorer& explorer() { return *explorer_; }
   MapView* mapView() const { return map_; }
   FlightViews* flightViews() const { return views_; }
+  FlightTimeBar* timeBar() const { return time_; }
+  const ShownFlight& shownFlight() const { return flight_; }
+  QString momentText() const;
   const ViewSurfaces& shownViews() const { return flight_.views(); }
   QString hoverText() const;
   QString taskText() const;
@@ -108,6 +112,8 @@ class ExplorerWindow : public QWidget {
   void ShowProgress();
   void ShowSelection();
   void ShowSelectedFlight();
+  // The time bar's moment k of the shown flight: its figures and its marks in the views.
+  void ShowMoment(int k);
   void Hovered(std::optional<std::int64_t> cell);
   void Clicked(std::int64_t cell);
   void Zoomed(std::int64_t corner1, std::int64_t corner2);
@@ -159,6 +165,8 @@ class ExplorerWindow : public QWidget {
   std::array<QLineEdit*, kOptionFields> edits_{};
   std::array<QLabel*, kOptionFields> notices_{};
   FlightViews* views_ = nullptr;
+  FlightTimeBar* time_ = nullptr;
+  QLabel* moment_ = nullptr;
 };
 
 }  // namespace orvask

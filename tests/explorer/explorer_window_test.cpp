@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
@@ -21,11 +22,14 @@
 #include <thread>
 
 #include "../ui/recording_dialogs.hpp"
+#include "analysis/moment_figures.hpp"
 #include "explorer/cell_texts.hpp"
 #include "explorer/explorer_window.hpp"
 #include "explorer/flight_options.hpp"
+#include "explorer/flight_time_bar.hpp"
 #include "explorer/flight_views.hpp"
 #include "explorer/map_view.hpp"
+#include "geometry/view_geometry.hpp"
 #include "run/number_text.hpp"
 #include "test_program.hpp"
 
@@ -613,6 +617,129 @@ TEST_F(ExplorerWindowTest, TheConvergedModelsCellsShowItsFigures) {
                                   "Perigäum der Rückkehr ( Höhe ) = " + local("perigee_alt_km", 1) +
                                       " km nach " + local("perigee_h", 1) + " h"})
     EXPECT_NE(summary.find(line), std::string::npos) << line << "\nin\n" << summary;
+  EXPECT_TRUE(dialogs_.errors.empty());
+}
+
+// The columns of a CSV text by name, a row of numbers per line after the header.
+struct CsvTable {
+  std::vector<std::string> header;
+  std::vector<std::vector<std::string>> rows;
+  long double At(std::size_t row, const std::string& column) const {
+    const auto c = std::find(header.begin(), header.end(), column) - header.begin();
+    return ParseReal(rows.at(row).at(static_cast<std::size_t>(c)), ".");
+  }
+};
+
+CsvTable ReadCsv(const QByteArray& text) {
+  CsvTable t;
+  for (const QByteArray& line : text.split('\n')) {
+    if (line.isEmpty())
+      continue;
+    std::vector<std::string> fields;
+    for (const QByteArray& f : line.split(','))
+      fields.push_back(f.toStdString());
+    (t.header.empty() ? t.header : t.rows.emplace_back()) = std::move(fields);
+  }
+  return t;
+}
+
+// The time bar runs over the shown flight's step boundaries: at every position the readout and
+// the rings in the views are those of the same row of `orvask-cli export --every 1` of the
+// flight, in either model; the keys step and play it, and playing stops at the end.
+TEST_F(ExplorerWindowTest, TheTimeBarShowsTheRowsOfTheExport) {
+  const auto w = Open(",");
+  ASSERT_TRUE(WaitForMap(*w));
+  const double omega = static_cast<double>(InitConstants().omega);
+  for (const int model : {0, 1}) {
+    w->modelBox()->setCurrentIndex(model);
+    ASSERT_TRUE(WaitForMap(*w));
+    const std::int64_t cell = model == 0 ? 17 * 40 + 20 : 11 * 40 + 31;
+    QTest::mouseClick(w->mapView(), Qt::LeftButton, {}, w->mapView()->CellCentre(cell));
+    const GridPoint p = w->explorer().grid().Point(cell);
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("states.csv"));
+    RunCli({"export", "--speed", QString::fromStdString(p.speed), "--angle",
+            QString::fromStdString(p.angle), "--days", "10", "--model",
+            model == 0 ? "designed" : "converged", "--every", "1", "--csv", csv});
+    const CsvTable rows = ReadCsv(FileBytes(csv));
+    ASSERT_GT(rows.rows.size(), 100U);
+    QSlider* slider = w->timeBar()->slider();
+    ASSERT_EQ(slider->maximum() + 1, static_cast<int>(rows.rows.size())) << model;
+    EXPECT_EQ(slider->value(), 0);
+    const std::size_t last = rows.rows.size() - 1;
+    for (const std::size_t k : {std::size_t{0}, std::size_t{1}, last / 2, last}) {
+      slider->setValue(static_cast<int>(k));
+      const MomentFigures f = w->shownFlight().FiguresAt(k);
+      const auto near = [&](double value, const char* column, double tolerance) {
+        EXPECT_NEAR(value, static_cast<double>(rows.At(k, column)), tolerance) << column << k;
+      };
+      near(f.hours * 3600, "t_s", 1e-9);
+      near(f.earthDistance, "earth_distance_km", 1e-6);
+      near(f.moonDistance, "moon_distance_km", 1e-6);
+      near(f.jacobi, "jacobi_km2_s2", 1e-12);
+      EXPECT_NEAR(f.jacobi - f.jacobiChange, static_cast<double>(rows.At(0, "jacobi_km2_s2")),
+                  1e-12);
+      const double vx = static_cast<double>(rows.At(k, "vx_km_s")) +
+                        omega * static_cast<double>(rows.At(k, "y_earth_km"));
+      const double vy = static_cast<double>(rows.At(k, "vy_km_s")) -
+                        omega * static_cast<double>(rows.At(k, "x_earth_km"));
+      EXPECT_NEAR(f.earthSpeed, std::hypot(vx, vy), 1e-9) << k;
+      const double aboveEarth = static_cast<double>(rows.At(k, "earth_distance_km") - kEarthRadius);
+      const double aboveMoon = static_cast<double>(rows.At(k, "moon_distance_km") - kMoonRadius);
+      EXPECT_NEAR(f.altitude, std::min(aboveEarth, aboveMoon), 1e-6) << k;
+      // The readout is that of the row, with the window's separator.
+      const std::string text = w->momentText().toStdString();
+      EXPECT_EQ(text.rfind("t = " + FormatFixed(rows.At(k, "t_s") / 3600, 1, ",") + " h", 0), 0U)
+          << text;
+      EXPECT_NE(text.find("vom Erdmittelpunkt " +
+                          FormatFixed(rows.At(k, "earth_distance_km"), 0, ",") + " km"),
+                std::string::npos)
+          << text;
+      // The rings: the probe and the Moon on the overview, the probe on the Moon view.
+      const std::vector<FlightViews::View>& views = w->flightViews()->views();
+      ASSERT_EQ(views.size(), 2U);
+      ASSERT_EQ(views[0].marks.size(), 2U);
+      const Pixel probe = TransferPoint(rows.At(k, "x_km"), rows.At(k, "y_km"));
+      const Pixel moon = TransferPoint(rows.At(k, "x_moon_km"), rows.At(k, "y_moon_km"));
+      EXPECT_EQ(views[0].marks[0].at, QPoint(probe.x, probe.y)) << k;
+      EXPECT_EQ(views[0].marks[1].at, QPoint(moon.x, moon.y)) << k;
+      const Pixel inMoonView = MoonViewPoint(rows.At(k, "x_km"), rows.At(k, "y_km"),
+                                             rows.At(k, "x_moon_km"), rows.At(k, "y_moon_km"));
+      EXPECT_EQ(views[1].marks.at(0).at, QPoint(inMoonView.x, inMoonView.y)) << k;
+    }
+    // Keys: a step each way, an hour; space plays to the end and stops there.
+    slider->setFocus();
+    slider->setValue(10);
+    QTest::keyClick(slider, Qt::Key_Right);
+    EXPECT_EQ(slider->value(), 11);
+    QTest::keyClick(slider, Qt::Key_Left);
+    QTest::keyClick(slider, Qt::Key_Left);
+    EXPECT_EQ(slider->value(), 9);
+    QTest::keyClick(slider, Qt::Key_PageUp);
+    EXPECT_EQ(slider->value(), 9 + 225);
+    w->timeBar()->paceBox()->setCurrentIndex(w->timeBar()->paceBox()->count() - 1);
+    QTest::keyClick(slider, Qt::Key_Space);
+    EXPECT_TRUE(w->timeBar()->playing());
+    ASSERT_TRUE(WaitFor(
+        *w, [&] { return !w->timeBar()->playing(); }, 60s));
+    EXPECT_EQ(slider->value(), slider->maximum());
+    EXPECT_NE(w->momentText().toStdString().find(
+                  "t = " + FormatFixed(rows.At(last, "t_s") / 3600, 1, ",") + " h"),
+              std::string::npos);
+    // Played again from the start; paused on the way, it stays.
+    QTest::keyClick(slider, Qt::Key_Space);
+    EXPECT_EQ(slider->value(), 0);  // from the start again, once at the end
+    std::this_thread::sleep_for(200ms);
+    QCoreApplication::processEvents();
+    QTest::keyClick(slider, Qt::Key_Space);
+    EXPECT_FALSE(w->timeBar()->playing());
+    const int paused = slider->value();
+    EXPECT_GT(paused, 0);
+    EXPECT_LT(paused, slider->maximum());
+    std::this_thread::sleep_for(100ms);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(slider->value(), paused);
+  }
   EXPECT_TRUE(dialogs_.errors.empty());
 }
 
