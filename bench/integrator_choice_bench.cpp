@@ -8,7 +8,8 @@
 //   jacobi_drift       largest |J − J_start| at the ticks (km²/s²);
 //   vs_designed        time of the flight / a designed flight's, timed alternately in one
 //                      process, median over the iterations.
-// The first argument picks the integrator (kMethods), the second the flight.
+// The first argument picks the integrator (kMethods), the second the number format it computes
+// in (kFormats: the start state is converted into it once), the third the flight.
 
 #include <benchmark/benchmark.h>
 
@@ -55,6 +56,10 @@ constexpr std::array<Method, 7> kMethods{{
     {"bulirsch_stoer_1e-14", Kind::BulirschStoer, 1e-14L},
 }};
 
+// The number formats an integrator may compute in.
+enum class Format { Double, Extended };
+constexpr std::array<const char*, 2> kFormats{"double", "long_double"};
+
 struct Flight {
   const char* speed;
   const char* angle;
@@ -62,29 +67,33 @@ struct Flight {
 constexpr std::array<Flight, 2> kFlights{{{"3.088", "226.0"}, {"3.17", "227.4"}}};
 
 // The equations, counting their evaluations.
+template <typename Real>
 struct Counted {
-  const ConvergedEquations* equations;
+  const ConvergedEquationsIn<Real>* equations;
   std::int64_t* count;
-  void operator()(const PlanarState& s, PlanarState& d, long double t) const {
+  void operator()(const PlanarStateIn<Real>& s, PlanarStateIn<Real>& d, Real t) const {
     ++*count;
     (*equations)(s, d, t);
   }
 };
 
+// The states at the ticks, in extended precision whatever the integration's format.
+using Extended = PlanarStateIn<long double>;
+
 struct Result {
   std::int64_t evaluations = 0;
-  std::vector<PlanarState> states;  // at the ticks
+  std::vector<Extended> states;  // at the ticks
 };
 
 struct Figures {
   double moonClosest = 1e300;  // km, at the ticks
   double drift = 0;
-  PlanarState end{};
+  Extended end{};
 };
 
 struct Setup {
   PhysicalConstants constants;
-  PlanarState start{};
+  Extended start{};
   std::vector<long double> ticks;  // 0 and every 16 s of the flight
 };
 
@@ -100,43 +109,53 @@ Setup SetUp(const Flight& f) {
   return s;
 }
 
-// The flight's states at the ticks; the observer only stores them, so that the time is the
-// integration's and the sampling's.
+// The flight's states at the ticks, integrated in `Real`; the observer only stores them, so
+// that the time is the integration's and the sampling's.
+template <typename Real>
 Result Integrate(const Setup& s, Kind kind, long double parameter) {
-  const ConvergedEquations equations(s.constants);
+  using State = PlanarStateIn<Real>;
+  const ConvergedEquationsIn<Real> equations(s.constants);
   Result r;
   r.states.reserve(s.ticks.size());
-  const Counted counted{&equations, &r.evaluations};
-  PlanarState x = s.start;
-  const auto observe = [&](const PlanarState& p, long double) { r.states.push_back(p); };
+  const Counted<Real> counted{&equations, &r.evaluations};
+  State x;
+  for (std::size_t i = 0; i < x.size(); ++i)
+    x[i] = static_cast<Real>(s.start[i]);
+  std::vector<Real> ticks(s.ticks.size());
+  std::transform(s.ticks.begin(), s.ticks.end(), ticks.begin(),
+                 [](long double t) { return static_cast<Real>(t); });
+  const auto observe = [&](const State& p, Real) { r.states.push_back({p[0], p[1], p[2], p[3]}); };
+  const auto tolerance = static_cast<Real>(parameter);
   switch (kind) {
     case Kind::Rk4:
-      odeint::integrate_times(
-          odeint::runge_kutta4_classic<PlanarState, long double, PlanarState, long double>(),
-          counted, x, s.ticks.begin(), s.ticks.end(), parameter, observe);
+      odeint::integrate_times(odeint::runge_kutta4_classic<State, Real, State, Real>(), counted, x,
+                              ticks.begin(), ticks.end(), tolerance, observe);
       break;
     case Kind::Dopri5:
       odeint::integrate_times(
-          odeint::make_dense_output(
-              parameter, parameter,
-              odeint::runge_kutta_dopri5<PlanarState, long double, PlanarState, long double>()),
-          counted, x, s.ticks.begin(), s.ticks.end(), 1.0L, observe);
+          odeint::make_dense_output(tolerance, tolerance,
+                                    odeint::runge_kutta_dopri5<State, Real, State, Real>()),
+          counted, x, ticks.begin(), ticks.end(), Real{1}, observe);
       break;
     case Kind::BulirschStoer:
       odeint::integrate_times(
-          odeint::bulirsch_stoer_dense_out<PlanarState, long double, PlanarState, long double>(
-              parameter, parameter),
-          counted, x, s.ticks.begin(), s.ticks.end(), 1.0L, observe);
+          odeint::bulirsch_stoer_dense_out<State, Real, State, Real>(tolerance, tolerance), counted,
+          x, ticks.begin(), ticks.end(), Real{1}, observe);
       break;
   }
   return r;
+}
+
+Result IntegrateIn(Format format, const Setup& s, Kind kind, long double parameter) {
+  return format == Format::Double ? Integrate<double>(s, kind, parameter)
+                                  : Integrate<long double>(s, kind, parameter);
 }
 
 Figures FiguresOf(const Setup& s, const Result& r) {
   Figures f;
   double j0 = 0;
   for (std::size_t i = 0; i < r.states.size(); ++i) {
-    const PlanarState& p = r.states[i];
+    const Extended& p = r.states[i];
     const EarthMoonState b = EarthMoonPosition(s.constants, s.ticks[i]);
     const auto px = static_cast<double>(p[0]);
     const auto py = static_cast<double>(p[1]);
@@ -167,10 +186,12 @@ double Ms(const std::function<void()>& run) {
 
 void BM_IntegratorChoice(benchmark::State& state) {
   const Method& m = kMethods[static_cast<std::size_t>(state.range(0))];
-  const Flight& f = kFlights[static_cast<std::size_t>(state.range(1))];
+  const auto format = static_cast<Format>(state.range(1));
+  const Flight& f = kFlights[static_cast<std::size_t>(state.range(2))];
   const Setup s = SetUp(f);
-  const Figures reference = FiguresOf(s, Integrate(s, Kind::Dopri5, 1e-18L));
-  state.SetLabel(std::string(m.name) + " " + f.speed + " km/s " + f.angle);
+  const Figures reference = FiguresOf(s, Integrate<long double>(s, Kind::Dopri5, 1e-18L));
+  state.SetLabel(std::string(m.name) + " " + kFormats[static_cast<std::size_t>(state.range(1))] +
+                 " " + f.speed + " km/s " + f.angle);
 
   Simulation sim;
   NoObserver none;
@@ -183,7 +204,7 @@ void BM_IntegratorChoice(benchmark::State& state) {
       texts[Index(Field::StartWinkel)] = f.angle;
       RunFlight(sim, texts, ".", none, Track::NotRecorded);
     });
-    ratios.push_back(Ms([&] { r = Integrate(s, m.kind, m.parameter); }) / designed);
+    ratios.push_back(Ms([&] { r = IntegrateIn(format, s, m.kind, m.parameter); }) / designed);
   }
   std::sort(ratios.begin(), ratios.end());
   const Figures figures = FiguresOf(s, r);
@@ -197,8 +218,10 @@ void BM_IntegratorChoice(benchmark::State& state) {
 
 void AllMethods(benchmark::internal::Benchmark* b) {
   for (std::int64_t flight = 0; flight < static_cast<std::int64_t>(kFlights.size()); ++flight) {
-    for (std::int64_t m = 0; m < static_cast<std::int64_t>(kMethods.size()); ++m)
-      b->Args({m, flight});
+    for (std::int64_t m = 0; m < static_cast<std::int64_t>(kMethods.size()); ++m) {
+      for (std::int64_t format = 0; format < static_cast<std::int64_t>(kFormats.size()); ++format)
+        b->Args({m, format, flight});
+    }
   }
 }
 

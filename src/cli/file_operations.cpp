@@ -26,6 +26,10 @@ int FileOperations::Rename(const std::string& from, const std::string& to) const
   return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
+int FileOperations::Close(int fd) const {
+  return ::close(fd) == 0 ? 0 : errno;
+}
+
 const FileOperations& SystemFileOperations() {
   static const FileOperations system;
   return system;

@@ -16,6 +16,9 @@ class FileOperations {
   virtual int Write(int fd, std::string_view bytes, std::size_t& written) const;
   virtual int Link(const std::string& from, const std::string& to) const;
   virtual int Rename(const std::string& from, const std::string& to) const;
+  // Closes a descriptor the writer wrote; a failure here (a full disk, a lost network file
+  // system) is the write's.
+  virtual int Close(int fd) const;
 };
 
 // The system's calls.

@@ -41,16 +41,21 @@ class Undo {
   std::vector<std::string> madeFolders;  // in the order made
 
   // Placed files back (or removed when new), temporaries and backups removed, made folders
-  // removed again.
-  void RollBack() {
+  // removed again. A replaced file that cannot be put back stays under its backup's name, the
+  // last link to it; the text returned says where (empty when every file is back).
+  std::string RollBack() {
+    std::string kept;
     for (Pending& p : pending) {
-      if (p.placed) {
-        if (!p.backup.empty() && ops_.Rename(p.backup, p.target.file) == 0)
-          p.backup.clear();
-        else if (p.backup.empty())
-          ::unlink(p.target.file.c_str());
-        p.placed = false;
+      if (p.placed && p.backup.empty()) {
+        ::unlink(p.target.file.c_str());
+      } else if (p.placed) {
+        if (const int error = ops_.Rename(p.backup, p.target.file); error != 0) {
+          kept += "; the old " + p.output->path + " could not be put back (" +
+                  std::strerror(error) + ") and is kept as " + p.backup;
+        }
+        p.backup.clear();
       }
+      p.placed = false;
       if (!p.temporary.empty())
         ::unlink(p.temporary.c_str());
       if (!p.backup.empty())
@@ -61,6 +66,7 @@ class Undo {
     for (auto f = madeFolders.rbegin(); f != madeFolders.rend(); ++f)
       ::rmdir(f->c_str());
     madeFolders.clear();
+    return kept;
   }
 
  private:
@@ -118,7 +124,7 @@ void WriteTemporary(Pending& p, const FileOperations& ops, const InterruptCatche
   try {
     error = WriteInPieces(ops, fd, p.output->bytes, catcher);
   } catch (...) {
-    ::close(fd);
+    ops.Close(fd);
     throw;
   }
   if (error == 0) {
@@ -138,8 +144,8 @@ void WriteTemporary(Pending& p, const FileOperations& ops, const InterruptCatche
         error = errno;
     }
   }
-  if (::close(fd) != 0 && error == 0)
-    error = errno;
+  if (const int closing = ops.Close(fd); closing != 0 && error == 0)
+    error = closing;
   if (error != 0)
     throw Failure("write", p.output->path, error);
 }
@@ -162,11 +168,11 @@ void WriteStream(const Pending& p, const FileOperations& ops, const InterruptCat
     error = WriteInPieces(ops, fd, p.output->bytes, catcher);
   } catch (...) {
     if (opened)
-      ::close(fd);
+      ops.Close(fd);
     throw;
   }
-  if (opened && ::close(fd) != 0 && error == 0)
-    error = errno;
+  if (const int closing = opened ? ops.Close(fd) : 0; closing != 0 && error == 0)
+    error = closing;
   if (error != 0) {
     throw std::runtime_error(p.output->path == "-"
                                  ? "cannot write standard output: " + std::string(strerror(error))
@@ -233,9 +239,11 @@ void WriteOutputs(const std::vector<PathOutput>& outputs, const FileOperations& 
     if (catcher.Interrupted())
       throw Interrupted(CaughtSignal());
     Commit(undo, ops);  // a signal now waits until the renames are done
-  } catch (...) {
-    undo.RollBack();
-    throw;
+  } catch (const std::exception& e) {
+    const std::string kept = undo.RollBack();
+    if (kept.empty())
+      throw;
+    throw std::runtime_error(e.what() + kept);
   }
   for (const Pending& p : undo.pending) {
     if (!p.backup.empty())

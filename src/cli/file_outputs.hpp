@@ -24,7 +24,8 @@ struct PathOutput {
 // - a failure, or SIGINT, SIGTERM or SIGHUP before the renames, removes the temporaries, puts
 //   back files already renamed and removes the folders it made; the error (Interrupted for a
 //   signal) names the output and the system's reason. A signal during the renames lets them
-//   finish.
+//   finish. A replaced file that cannot be put back is kept under the name of its backup
+//   beside it, which the error gives.
 // Two outputs naming the same file are refused before anything is written.
 void WriteOutputs(const std::vector<PathOutput>& outputs,
                   const FileOperations& ops = SystemFileOperations());

@@ -246,7 +246,7 @@ void SweepMergeCommand(const Options& o, int argc, char** argv, DrawingCommands*
   for (const std::string& path : o.parts) {
     parts.push_back(ReadTableFiles(path));
     // Parts of different models differ in their identity; --model also names the one wanted.
-    const std::string model = "model=" + std::string(ModelName(o.model));
+    const std::string model = "model=" + std::string(ModelIdentity(o.model));
     if (o.modelGiven &&
         (" " + parts.back().header.fixedOptions + " ").find(" " + model + " ") == std::string::npos)
       throw std::invalid_argument(path + " is not a sweep of " + model);

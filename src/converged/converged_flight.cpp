@@ -13,13 +13,15 @@ namespace {
 
 namespace odeint = boost::numeric::odeint;
 
-using Stepper = odeint::runge_kutta_dopri5<PlanarState, long double, PlanarState, long double>;
+using Stepper = odeint::runge_kutta_dopri5<PlanarState, double, PlanarState, double>;
 
 // The first step the integrator tries (s); it adapts it at once.
-constexpr long double kFirstStep = 1;
+constexpr double kFirstStep = 1;
 
+// The probe's state in the integrator's format, converted once where the integration starts.
 PlanarState ToPlanar(const ProbeState& p) {
-  return {p.X, p.Y, p.VX, p.VY};
+  return {static_cast<double>(p.X), static_cast<double>(p.Y), static_cast<double>(p.VX),
+          static_cast<double>(p.VY)};
 }
 
 // The integrator's dense output over its last step, a polynomial of degree 5 in the step's
@@ -36,24 +38,24 @@ class StepPolynomial {
     f[0] = stepper.previous_state();
     f[kDegree] = stepper.current_state();
     for (int j = 1; j < kDegree; ++j)
-      stepper.calc_state(t0_ + static_cast<long double>(j) / nodesPerSecond_, f[Slot(j)]);
+      stepper.calc_state(t0_ + static_cast<double>(j) / nodesPerSecond_, f[Slot(j)]);
     // d_j = Δ^j f_0 / j!, the forward differences of the nodes.
     for (int j = 1; j <= kDegree; ++j) {
       for (int i = kDegree; i >= j; --i) {
         for (std::size_t c = 0; c < 4; ++c)
-          f[Slot(i)][c] = (f[Slot(i)][c] - f[Slot(i - 1)][c]) / static_cast<long double>(j);
+          f[Slot(i)][c] = (f[Slot(i)][c] - f[Slot(i - 1)][c]) / static_cast<double>(j);
       }
     }
     d_ = f;
   }
 
   // The state at time t of the step.
-  void At(long double t, PlanarState& x) const {
-    const long double s = (t - t0_) * nodesPerSecond_;  // in node spacings from the start
+  void At(double t, PlanarState& x) const {
+    const double s = (t - t0_) * nodesPerSecond_;  // in node spacings from the start
     for (std::size_t c = 0; c < 4; ++c) {
-      long double v = d_[kDegree][c];
+      double v = d_[kDegree][c];
       for (int j = kDegree - 1; j >= 0; --j)
-        v = d_[Slot(j)][c] + (s - static_cast<long double>(j)) * v;
+        v = d_[Slot(j)][c] + (s - static_cast<double>(j)) * v;
       x[c] = v;
     }
   }
@@ -62,35 +64,35 @@ class StepPolynomial {
   static constexpr int kDegree = 5;
   static constexpr std::size_t Slot(int j) { return static_cast<std::size_t>(j); }
 
-  long double t0_ = 0;
-  long double nodesPerSecond_ = 0;
+  double t0_ = 0;
+  double nodesPerSecond_ = 0;
   std::array<PlanarState, kDegree + 1> d_{};
 };
 
 }  // namespace
 
-void ConvergedLoop(Simulation& sim, RunObserver& observer, Track track, long double tolerance) {
+void ConvergedLoop(Simulation& sim, RunObserver& observer, Track track, double tolerance) {
   StartParameters& p = sim.parameters;
   RunCounters& n = sim.counters;
   ProbeState& probe = sim.probe;
   const bool recordTrack = track == Track::Recorded;
   const ConvergedEquations equations(sim.constants);
   auto stepper = odeint::make_dense_output(tolerance, tolerance, Stepper());
-  stepper.initialize(ToPlanar(probe), static_cast<long double>(n.t), kFirstStep);
+  stepper.initialize(ToPlanar(probe), static_cast<double>(n.t), kFirstStep);
   PlanarState state;
   StepPolynomial polynomial;
   // Where the designed loop brakes: at the end of the step that starts at tLOI.
-  const auto brakingTime = static_cast<long double>(p.tLOI) + static_cast<long double>(p.dt);
+  const auto brakingTime = static_cast<double>(p.tLOI) + static_cast<double>(p.dt);
 
   while (p.T > static_cast<long double>(n.t)) {
     sim.bodies = sim.memo->At(n.t);
     observer.BeforeStep(sim);
-    const auto tEnd = static_cast<long double>(n.t + p.dt);
+    const auto tEnd = static_cast<double>(n.t + p.dt);
     const bool braking = n.t == p.tLOI;
     if (stepper.current_time() < tEnd) {
       while (stepper.current_time() < tEnd) {
         // The braking moment is a step's end: no step passes it.
-        const long double left = brakingTime - stepper.current_time();
+        const double left = brakingTime - stepper.current_time();
         if (left > 0 && stepper.current_time_step() > left)
           stepper.initialize(stepper.current_state(), stepper.current_time(), left);
         stepper.do_step(equations);
@@ -133,7 +135,7 @@ void ConvergedLoop(Simulation& sim, RunObserver& observer, Track track, long dou
 namespace {
 
 // The run once the memo fills and the parameters are in `sim`.
-void RunFromParameters(Simulation& sim, RunObserver& observer, Track track, long double tolerance) {
+void RunFromParameters(Simulation& sim, RunObserver& observer, Track track, double tolerance) {
   SetParametersAndStartState(sim, sim.parameters);
   observer.StartStateReady(sim);
   ResetRun(sim);
@@ -146,14 +148,14 @@ void RunFromParameters(Simulation& sim, RunObserver& observer, Track track, long
 }  // namespace
 
 void RunConvergedFlight(Simulation& sim, ParameterTexts& texts, std::string_view separator,
-                        RunObserver& observer, Track track, long double tolerance) {
+                        RunObserver& observer, Track track, double tolerance) {
   sim.memo->StartFilling(MemoHelperThreads());
   ReadStartParameters(texts, separator, sim.parameters);
   RunFromParameters(sim, observer, track, tolerance);
 }
 
 void RunConvergedFlight(Simulation& sim, const StartParameters& parameters, RunObserver& observer,
-                        Track track, long double tolerance) {
+                        Track track, double tolerance) {
   sim.memo->StartFilling(MemoHelperThreads());
   sim.parameters = parameters;
   RunFromParameters(sim, observer, track, tolerance);

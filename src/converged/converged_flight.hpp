@@ -19,10 +19,10 @@ namespace orvask {
 // Relative and absolute error per integrator step: the Jacobi integral of the default flight
 // then drifts by about 2·10⁻¹⁰ km²/s² and its figures move by less than 10⁻⁵ km against a
 // far tighter run, at a cost below the designed loop's.
-inline constexpr long double kConvergedTolerance = 1e-12L;
+inline constexpr double kConvergedTolerance = 1e-12;
 
 // The tighter tolerance of summary --check-step.
-inline constexpr long double kCheckTolerance = kConvergedTolerance / 10;
+inline constexpr double kCheckTolerance = kConvergedTolerance / 10;
 
 // The converged run of the ticks of RunLoop: while T > t, bodies of the tick from the memo →
 // observer.BeforeStep → the state at t + dt → track entry and events as RunLoop makes them →
@@ -31,14 +31,14 @@ inline constexpr long double kCheckTolerance = kConvergedTolerance / 10;
 // integration starts afresh. The step ratio q is 0 and no line is logged (there is no step
 // control). Expects what RunLoop expects (ResetRun).
 void ConvergedLoop(Simulation& sim, RunObserver& observer, Track track,
-                   long double tolerance = kConvergedTolerance);
+                   double tolerance = kConvergedTolerance);
 
 // RunFlight with ConvergedLoop in place of the designed loop; the rest of the run is the same.
 void RunConvergedFlight(Simulation& sim, ParameterTexts& texts, std::string_view separator,
                         RunObserver& observer, Track track = Track::Recorded,
-                        long double tolerance = kConvergedTolerance);
+                        double tolerance = kConvergedTolerance);
 void RunConvergedFlight(Simulation& sim, const StartParameters& parameters, RunObserver& observer,
-                        Track track = Track::Recorded, long double tolerance = kConvergedTolerance);
+                        Track track = Track::Recorded, double tolerance = kConvergedTolerance);
 
 // RunFlight or RunConvergedFlight, as `model` says.
 void RunModelFlight(Model model, Simulation& sim, ParameterTexts& texts, std::string_view separator,

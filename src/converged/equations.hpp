@@ -11,39 +11,50 @@
 
 namespace orvask {
 
-// x, y (km, barycentric), vx, vy (km/s).
-using PlanarState = std::array<long double, 4>;
+// x, y (km, barycentric), vx, vy (km/s) in the number format `Real`.
+template <typename Real>
+using PlanarStateIn = std::array<Real, 4>;
 
-struct ConvergedEquations {
-  long double omega = 0;          // rad/s
-  long double moonDistance = 0;   // km, Moon from the barycentre
-  long double earthDistance = 0;  // km, Earth from the barycentre
+// The converged model integrates in double: at its tolerance of 10⁻¹² the error of a flight is
+// the tolerance's, the same as in extended arithmetic, at a fraction of the cost (measured by
+// bench/integrator_choice_bench).
+using PlanarState = PlanarStateIn<double>;
 
-  explicit ConvergedEquations(const PhysicalConstants& c)
-      : omega(c.omega), moonDistance(c.moonDistance), earthDistance(c.earthDistance) {}
+template <typename Real>
+struct ConvergedEquationsIn {
+  Real omega = 0;          // rad/s
+  Real moonDistance = 0;   // km, Moon from the barycentre
+  Real earthDistance = 0;  // km, Earth from the barycentre
+
+  explicit ConvergedEquationsIn(const PhysicalConstants& c)
+      : omega(static_cast<Real>(c.omega)),
+        moonDistance(static_cast<Real>(c.moonDistance)),
+        earthDistance(static_cast<Real>(c.earthDistance)) {}
 
   // ds/dt at time t (s). The Earth sits opposite the Moon: its angle π + θ differs from the
   // direction −(cos θ, sin θ) by the last bit of the stored π only, and one cosine and sine
-  // serve both bodies. They are taken in double: their error, below 10⁻¹⁶ of the bodies'
-  // distances (10⁻¹⁰ km), lies far below the integrator's tolerance, and the extended ones,
-  // reduced in software, would cost more than the rest of the evaluation.
-  void operator()(const PlanarState& s, PlanarState& d, long double t) const {
+  // serve both bodies. They are taken in double whatever `Real` is: their error, below 10⁻¹⁶ of
+  // the bodies' distances (10⁻¹⁰ km), lies far below the integrator's tolerance, and the
+  // extended ones, reduced in software, would cost more than the rest of the evaluation.
+  void operator()(const PlanarStateIn<Real>& s, PlanarStateIn<Real>& d, Real t) const {
     const auto theta = static_cast<double>(omega * t);
-    const long double c = std::cos(theta);
-    const long double n = std::sin(theta);
-    const long double ex = s[0] + earthDistance * c;  // probe relative to the Earth
-    const long double ey = s[1] + earthDistance * n;
-    const long double mx = s[0] - moonDistance * c;  // and to the Moon
-    const long double my = s[1] - moonDistance * n;
-    const long double rE2 = ex * ex + ey * ey;
-    const long double rM2 = mx * mx + my * my;
-    const long double earthPull = kEarthGm / (rE2 * std::sqrt(rE2));
-    const long double moonPull = kMoonGm / (rM2 * std::sqrt(rM2));
+    const auto c = static_cast<Real>(std::cos(theta));
+    const auto n = static_cast<Real>(std::sin(theta));
+    const Real ex = s[0] + earthDistance * c;  // probe relative to the Earth
+    const Real ey = s[1] + earthDistance * n;
+    const Real mx = s[0] - moonDistance * c;  // and to the Moon
+    const Real my = s[1] - moonDistance * n;
+    const Real rE2 = ex * ex + ey * ey;
+    const Real rM2 = mx * mx + my * my;
+    const Real earthPull = static_cast<Real>(kEarthGm) / (rE2 * std::sqrt(rE2));
+    const Real moonPull = static_cast<Real>(kMoonGm) / (rM2 * std::sqrt(rM2));
     d[0] = s[2];
     d[1] = s[3];
     d[2] = -earthPull * ex - moonPull * mx;
     d[3] = -earthPull * ey - moonPull * my;
   }
 };
+
+using ConvergedEquations = ConvergedEquationsIn<double>;
 
 }  // namespace orvask

@@ -13,4 +13,12 @@ enum class Model { Designed, Converged };
 std::string_view ModelName(Model m);
 std::optional<Model> ModelFromName(std::string_view name);
 
+// The model as a sweep's identity names it: the designed model by its name, which never changes
+// its flights; the converged one with the number format it integrates in ("converged-double"),
+// so that tables of another arithmetic are never read or merged as this one's.
+std::string_view ModelIdentity(Model m);
+std::optional<Model> ModelFromIdentity(std::string_view identity);
+// The name the converged model's tables had while it integrated in extended arithmetic.
+inline constexpr std::string_view kExtendedConvergedIdentity = "converged";
+
 }  // namespace orvask

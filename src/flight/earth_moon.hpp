@@ -60,6 +60,9 @@ class EarthMoonMemo {
   void StartFilling(int helpers, std::int32_t until = kMaxTime);
   // Returns when the helpers have stopped, every block up to their bound being filled.
   void WaitForHelpers();
+  // Stops the helpers after the block each is filling and returns when they have; none start
+  // again. Readers go on filling what they need.
+  void StopHelpers();
   // Fills every block not yet filled (with the helpers, if any) and returns when all are.
   void FillAll();
 

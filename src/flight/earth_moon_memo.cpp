@@ -52,9 +52,7 @@ EarthMoonMemo::EarthMoonMemo(const PhysicalConstants& c, std::span<const unsigne
 }
 
 EarthMoonMemo::~EarthMoonMemo() {
-  stop_.store(true, std::memory_order_relaxed);
-  for (std::thread& helper : helpers_)
-    helper.join();
+  StopHelpers();
 }
 
 bool EarthMoonMemo::TryFill(std::int32_t b) {
@@ -93,7 +91,7 @@ void EarthMoonMemo::Help() {
 }
 
 void EarthMoonMemo::StartFilling(int helpers, std::int32_t until) {
-  if (table_ != nullptr || helpers <= 0)
+  if (table_ != nullptr || helpers <= 0 || stop_.load(std::memory_order_relaxed))
     return;
   const std::int32_t last = std::clamp(until, 0, kMaxTime) / kSpacing;
   const std::int32_t end = last / kBlockEntries + 1;
@@ -121,6 +119,11 @@ void EarthMoonMemo::WaitForHelpers() {
   for (std::thread& helper : helpers_)
     helper.join();
   helpers_.clear();
+}
+
+void EarthMoonMemo::StopHelpers() {
+  stop_.store(true, std::memory_order_relaxed);
+  WaitForHelpers();
 }
 
 void EarthMoonMemo::FillAll() {

@@ -116,7 +116,7 @@ bool CanonicalFixedOptions(const JsonValue& sweep, const Corridor& corridor,
   const auto text = [&](std::string_view key) { return sweep.Member(key)->text; };
   SweepSettings settings;
   settings.corridor = corridor;
-  if (const std::optional<Model> model = ModelFromName(text("model")))
+  if (const std::optional<Model> model = ModelFromIdentity(text("model")))
     settings.model = *model;
   try {
     settings.fixed = FixedOptionsWith({{Field::Flugdauer, text("days")},
@@ -280,9 +280,14 @@ SweepTable ReadSweepTable(std::string_view csv, std::string_view sidecar,
       throw std::invalid_argument(Fail(sidecarName, "'" + key + "' is not a sweep option here"));
     if (value.kind != JsonValue::Kind::String)
       throw std::invalid_argument(Fail(sidecarName, key + " is not a text"));
-    if (key == "model" && !ModelFromName(value.text))
+    if (key == "model" && value.text == kExtendedConvergedIdentity)
       throw std::invalid_argument(
-          Fail(sidecarName, "'" + value.text + "' is not a model (designed or converged)"));
+          Fail(sidecarName,
+               "a sweep of the converged model in extended arithmetic, whose figures "
+               "differ in their last digits; run its sweep again with this version"));
+    if (key == "model" && !ModelFromIdentity(value.text))
+      throw std::invalid_argument(
+          Fail(sidecarName, "'" + value.text + "' is not a model (designed or converged-double)"));
     table.header.fixedOptions +=
         (table.header.fixedOptions.empty() ? "" : " ") + key + "=" + value.text;
   }

@@ -152,7 +152,7 @@ std::string FixedOptionsText(const SweepSettings& settings) {
   return "days=" + texts[Index(Field::Flugdauer)] + " brake=" + ShortestDecimal(p.k, 1) +
          " brake_hours=" + BrakingHoursText(texts, p.tLOI) + " step=" + texts[Index(Field::Step)] +
          " " + std::string(kCorridorWord) + CorridorText(settings.corridor) +
-         " model=" + std::string(ModelName(settings.model));
+         " model=" + std::string(ModelIdentity(settings.model));
 }
 
 Corridor CorridorOf(const SweepHeader& header) {

@@ -460,7 +460,7 @@ void DrawTitle(DrawingSurface& s, const SweepTable& table, SweepMapKind kind,
                FormatInteger(grid.angle.count) + "; ";
     // The window's model goes without saying; another one is named.
     std::string fixed = table.header.fixedOptions;
-    const std::string windows = " model=" + std::string(ModelName(Model::Designed));
+    const std::string windows = " model=" + std::string(ModelIdentity(Model::Designed));
     if (fixed.ends_with(windows))
       fixed.resize(fixed.size() - windows.size());
     for (char ch : fixed)

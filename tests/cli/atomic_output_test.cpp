@@ -3,24 +3,20 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "temp_folder.hpp"
+
 namespace orvask::cli {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Contents(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::vector<std::string> Entries(const fs::path& folder) {
   std::vector<std::string> names;
@@ -30,39 +26,22 @@ std::vector<std::string> Entries(const fs::path& folder) {
   return names;
 }
 
-// Every entry with the contents of the files among them.
-std::map<std::string, std::string> Snapshot(const fs::path& folder) {
-  std::map<std::string, std::string> files;
-  for (const std::string& name : Entries(folder))
-    files[name] = fs::is_directory(folder / name) ? "(folder)" : Contents(folder / name);
-  return files;
-}
-
 class AtomicOutput : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string name = (fs::temp_directory_path() / "orvask-atomic-XXXXXX").string();
-    ASSERT_NE(mkdtemp(name.data()), nullptr);
-    folder_ = name;
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-  void Put(const std::string& name, const std::string& bytes) {
-    std::ofstream(folder_ / name, std::ios::binary) << bytes;
-  }
-  fs::path folder_;
+  const TempFolder folder_{"orvask-atomic"};
 };
 
 TEST_F(AtomicOutput, WritesNewFilesAndReplacesOldOnes) {
-  Put("a.csv", "old a");
-  Put("other", "untouched");
-  const fs::path sub = folder_ / "new" / "sub";
+  folder_.Put("a.csv", "old a");
+  folder_.Put("other", "untouched");
+  const fs::path sub = folder_.path() / "new" / "sub";
   WriteAllOrNothing(sub.string(), {{"a.csv", "1,2\n"}, {"b.csv", std::string("\0x", 2)}});
-  EXPECT_EQ(Contents(sub / "a.csv"), "1,2\n");
-  EXPECT_EQ(Contents(sub / "b.csv"), std::string("\0x", 2));
-  WriteAllOrNothing(folder_.string(), {{"a.csv", "new a"}, {"c.csv", ""}});
-  EXPECT_EQ(Entries(folder_), (std::vector<std::string>{"a.csv", "c.csv", "new", "other"}));
-  EXPECT_EQ(Contents(folder_ / "a.csv"), "new a");
-  EXPECT_EQ(Contents(folder_ / "other"), "untouched");
+  EXPECT_EQ(FileContents(sub / "a.csv"), "1,2\n");
+  EXPECT_EQ(FileContents(sub / "b.csv"), std::string("\0x", 2));
+  WriteAllOrNothing(folder_.path().string(), {{"a.csv", "new a"}, {"c.csv", ""}});
+  EXPECT_EQ(Entries(folder_.path()), (std::vector<std::string>{"a.csv", "c.csv", "new", "other"}));
+  EXPECT_EQ(FileContents(folder_ / "a.csv"), "new a");
+  EXPECT_EQ(FileContents(folder_ / "other"), "untouched");
   EXPECT_EQ(fs::status(folder_ / "c.csv").permissions() & fs::perms::others_read,
             fs::perms::others_read & ~fs::perms(umask(022)));  // as a plain new file
 }
@@ -79,14 +58,13 @@ TEST_F(AtomicOutput, AFailureChangesNothing) {
       {nullptr, 100, "/b: File too large"},
   };
   for (const auto& c : cases) {
-    fs::remove_all(folder_);
-    fs::create_directory(folder_);
-    Put("b", "old b");
+    folder_.Empty();
+    folder_.Put("b", "old b");
     if (c.directory)
-      fs::create_directories(folder_ / c.directory / "inside");
+      fs::create_directories(folder_.path() / c.directory / "inside");
     else
-      Put("a", "old a");
-    const auto before = Snapshot(folder_);
+      folder_.Put("a", "old a");
+    const auto before = FolderSnapshot(folder_.path());
 
     rlimit saved{};
     getrlimit(RLIMIT_FSIZE, &saved);
@@ -95,24 +73,24 @@ TEST_F(AtomicOutput, AFailureChangesNothing) {
     const auto previous = std::signal(SIGXFSZ, SIG_IGN);
     setrlimit(RLIMIT_FSIZE, &limited);
     try {
-      WriteAllOrNothing(folder_.string(),
+      WriteAllOrNothing(folder_.path().string(),
                         {{"a", "new a"}, {"b", std::string(200, 'b')}, {"c", "c"}});
       ADD_FAILURE() << c.message;
     } catch (const std::runtime_error& e) {
-      EXPECT_EQ(e.what(), "cannot write " + folder_.string() + c.message);
+      EXPECT_EQ(e.what(), "cannot write " + folder_.path().string() + c.message);
     }
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previous);
 
-    EXPECT_EQ(Snapshot(folder_), before) << c.message;
+    EXPECT_EQ(FolderSnapshot(folder_.path()), before) << c.message;
   }
 }
 
 TEST_F(AtomicOutput, AFolderThatCannotBeMade) {
-  Put("file", "x");
-  EXPECT_THROW(WriteAllOrNothing((folder_ / "file" / "sub").string(), {{"a", "a"}}),
+  folder_.Put("file", "x");
+  EXPECT_THROW(WriteAllOrNothing((folder_.path() / "file" / "sub").string(), {{"a", "a"}}),
                std::runtime_error);
-  EXPECT_EQ(Entries(folder_), std::vector<std::string>{"file"});
+  EXPECT_EQ(Entries(folder_.path()), std::vector<std::string>{"file"});
 }
 
 }  // namespace

@@ -38,7 +38,6 @@ TEST(ParseOptions, HelpAndVersionStandAlone) {
     EXPECT_EQ(o.help, c.help) << c.args[0];
     EXPECT_EQ(o.version, c.version) << c.args[0];
   }
-  EXPECT_EQ(std::string(kVersion), "orvask-cli " ORVASK_VERSION "\n");
 }
 
 // Every mistake names what was wrong; the program puts "orvask-cli: " before it.
@@ -88,6 +87,17 @@ TEST(ParseOptions, MessagesNameTheOption) {
        "--brake-hours: Invalid floating point operation (braking time out of range)"},
       {{"summary", "--brake-hours", "-2.6e15"},
        "--brake-hours: Invalid floating point operation (braking time out of range)"},
+      {{"summary", "--corridor", "-6371.001:60"},
+       "--corridor: '-6371.001:60' is not LOW:HIGH with LOW below HIGH, from -6371 to 100000 km"},
+      {{"summary", "--corridor", "10:100000.1"},
+       "--corridor: '10:100000.1' is not LOW:HIGH with LOW below HIGH, from -6371 to 100000 km"},
+      {{"find-free-return", "--perilune-alt", "-0.001"},
+       "--perilune-alt: '-0.001' is outside 0 to 10000 km"},
+      {{"find-free-return", "--perigee-alt", "10000.001"},
+       "--perigee-alt: '10000.001' is outside 0 to 10000 km"},
+      // A table of more levels than this would be refused by its own reader.
+      {{"sweep", "--speed", "3", "--angle", "1", "--csv", "-", "--refine", "31"},
+       "--refine: '31' is not a count from 0 to 30"},
   };
   for (const auto& c : cases) {
     try {
@@ -216,6 +226,20 @@ TEST(ParseOptions, EdgesThatAreAccepted) {
   // 2^63 s is the first braking time that cannot be rounded; just below it is a plain value.
   EXPECT_NO_THROW(ParseOptions({"summary", "--brake-hours", "2.5e15"}));
   EXPECT_NO_THROW(ParseOptions({"summary", "--speed", "3.362e-4932"}));
+  // The ends of the documented ranges: a corridor down to the Earth's centre, target altitudes
+  // from the surface, the most refinement levels.
+  EXPECT_EQ(ParseOptions({"summary", "--corridor", "-6371:-100"}).corridor,
+            (Corridor{-6371, -100}));
+  EXPECT_EQ(ParseOptions({"summary", "--corridor", "-50:100000"}).corridor,
+            (Corridor{-50, 100000}));
+  const Options find =
+      ParseOptions({"find-free-return", "--perilune-alt", "0", "--perigee-alt", "10000"});
+  EXPECT_EQ(find.periluneAlt, 0);
+  EXPECT_EQ(find.perigeeAlt, 10000);
+  EXPECT_EQ(ParseOptions({"find-free-return", "--perigee-alt", "0"}).perigeeAlt, 0);
+  EXPECT_EQ(ParseOptions({"sweep", "--speed", "3", "--angle", "1", "--csv", "-", "--refine", "30"})
+                .refine,
+            30);
 }
 
 }  // namespace

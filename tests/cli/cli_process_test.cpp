@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cli_process.hpp"
+#include "temp_folder.hpp"
 
 namespace {
 
@@ -166,10 +167,15 @@ TEST(Cli, FaultKeepsTheStepsBeforeIt) {
   std::system(("rm -rf " + std::string(folder)).c_str());
 }
 
+// The version printed is the program a sweep's description names as the one that ran it.
 TEST(Cli, VersionIsTheProjectsOnOneLine) {
   const Result r = RunCli("--version");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "orvask-cli " ORVASK_VERSION "\n");
+  const TempFolder dir;
+  ASSERT_EQ(RunCli("sweep --speed 3.088 --angle 226 --days 0.1 --csv " + dir / "t.csv").status, 0);
+  EXPECT_NE(ReadFile(dir / "t.csv.json").find("\"program\": \"orvask-cli " ORVASK_VERSION "\"\n"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -9,9 +9,6 @@
 
 #include <csignal>
 #include <filesystem>
-#include <fstream>
-#include <functional>
-#include <iterator>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -19,48 +16,17 @@
 #include <vector>
 
 #include "cli/interruption.hpp"
+#include "temp_folder.hpp"
 
 namespace orvask::cli {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Contents(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Every entry below `folder` (symlinks as "-> target") with the contents of the files.
-std::map<std::string, std::string> Snapshot(const fs::path& folder) {
-  std::map<std::string, std::string> entries;
-  for (const auto& e : fs::recursive_directory_iterator(folder)) {
-    const std::string name = e.path().lexically_relative(folder).string();
-    if (e.is_symlink())
-      entries[name] = "-> " + fs::read_symlink(e.path()).string();
-    else if (e.is_directory())
-      entries[name] = "(folder)";
-    else if (!e.is_regular_file())
-      entries[name] = "(special)";
-    else
-      entries[name] = Contents(e.path());
-  }
-  return entries;
-}
-
 class FileOutputs : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string name = (fs::temp_directory_path() / "orvask-outputs-XXXXXX").string();
-    ASSERT_NE(mkdtemp(name.data()), nullptr);
-    dir_ = name;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  std::string Put(const std::string& name, const std::string& bytes) {
-    std::ofstream(dir_ / name, std::ios::binary) << bytes;
-    return (dir_ / name).string();
-  }
-  std::string At(const std::string& name) const { return (dir_ / name).string(); }
-  fs::path dir_;
+  std::string At(const std::string& name) const { return dir_ / name; }
+  const TempFolder dir_{"orvask-outputs"};
 };
 
 // Symlinks are followed to the file they name, which keeps its mode; the temporary lies beside
@@ -68,7 +34,7 @@ class FileOutputs : public ::testing::Test {
 TEST_F(FileOutputs, SymlinksAreFollowedAndModesKept) {
   fs::create_directory(dir_ / "real");
   fs::create_directory(dir_ / "links");
-  Put("real/old.csv", "old");
+  dir_.Put("real/old.csv", "old");
   ::chmod(At("real/old.csv").c_str(), 0600);
   fs::create_symlink("../real/old.csv", dir_ / "links/old.csv");
   fs::create_symlink(dir_ / "real/new.csv", dir_ / "links/new.csv");  // to a missing file
@@ -83,7 +49,7 @@ TEST_F(FileOutputs, SymlinksAreFollowedAndModesKept) {
   } ops;
   WriteOutputs({{At("links/old.csv"), "new old"}, {At("links/new.csv"), "new new"}}, ops);
   EXPECT_EQ(ops.folders, (std::vector<std::string>{At("real"), At("real")}));
-  EXPECT_EQ(Snapshot(dir_),
+  EXPECT_EQ(FolderSnapshot(dir_.path()),
             (std::map<std::string, std::string>{{"links", "(folder)"},
                                                 {"links/new.csv", "-> " + At("real/new.csv")},
                                                 {"links/old.csv", "-> ../real/old.csv"},
@@ -99,14 +65,14 @@ TEST_F(FileOutputs, StreamsAreWrittenInto) {
   const std::string fifo = At("fifo");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   std::string read;
-  std::thread reader([&] { read = Contents(fifo); });
+  std::thread reader([&] { read = FileContents(fifo); });
   WriteOutputs({{fifo, std::string(300000, 'x') + "end"}, {At("file.csv"), "file"}});
   reader.join();
   EXPECT_EQ(read, std::string(300000, 'x') + "end");
   EXPECT_TRUE(fs::is_fifo(fifo));
-  EXPECT_EQ(Contents(At("file.csv")), "file");
+  EXPECT_EQ(FileContents(At("file.csv")), "file");
 
-  const auto before = Snapshot(dir_);
+  const auto before = FolderSnapshot(dir_.path());
   try {
     WriteOutputs({{At("file.csv"), "changed"}, {"/dev/full", "x"}});
     ADD_FAILURE() << "wrote /dev/full";
@@ -114,17 +80,18 @@ TEST_F(FileOutputs, StreamsAreWrittenInto) {
     EXPECT_EQ(std::string(e.what()), "cannot write /dev/full: No space left on device");
   }
   EXPECT_TRUE(fs::is_character_file("/dev/full"));
-  EXPECT_EQ(Snapshot(dir_), before);
+  EXPECT_EQ(FolderSnapshot(dir_.path()), before);
 }
 
-// A seam whose n-th call of one kind fails (or raises a signal).
+// A seam whose n-th call of one kind fails (or raises a signal), and with `on` every later one.
 struct Failing : FileOperations {
-  std::string kind;  // "write", "link" or "rename"
+  std::string kind;  // "write", "close", "link" or "rename"
   int at = 0;        // 1-based
   int error = EIO;   // 0: raise SIGINT instead, and succeed
+  bool on = false;
   mutable int calls = 0;
   int Hit(std::string_view k) const {
-    if (k != kind || ++calls != at)
+    if (k != kind || (++calls != at && !(on && calls > at)))
       return -1;
     if (error == 0)
       std::raise(SIGINT);
@@ -133,6 +100,10 @@ struct Failing : FileOperations {
   int Write(int fd, std::string_view bytes, std::size_t& written) const override {
     const int e = Hit("write");
     return e > 0 ? e : FileOperations::Write(fd, bytes, written);
+  }
+  int Close(int fd) const override {
+    const int e = Hit("close");
+    return e > 0 ? e : FileOperations::Close(fd);
   }
   int Link(const std::string& from, const std::string& to) const override {
     const int e = Hit("link");
@@ -156,15 +127,16 @@ TEST_F(FileOutputs, AFailureAnywhereChangesNothing) {
       {"rename", 4, "/new/sub/4.csv: Input/output error"},
       {"link", 3, "/b/3.csv: Input/output error"},
       {"write", 2, "/a/2.csv: Input/output error"},
+      {"close", 2, "/a/2.csv: Input/output error"},
   };
   for (const auto& c : cases) {
-    fs::remove_all(dir_);
+    dir_.Empty();
     fs::create_directories(dir_ / "a");
     fs::create_directories(dir_ / "b");
-    Put("a/1.csv", "old 1");
-    Put("a/2.csv", "old 2");
-    Put("b/3.csv", "old 3");
-    const auto before = Snapshot(dir_);
+    dir_.Put("a/1.csv", "old 1");
+    dir_.Put("a/2.csv", "old 2");
+    dir_.Put("b/3.csv", "old 3");
+    const auto before = FolderSnapshot(dir_.path());
     Failing ops;
     ops.kind = c.kind;
     ops.at = c.at;
@@ -176,28 +148,32 @@ TEST_F(FileOutputs, AFailureAnywhereChangesNothing) {
                    ops);
       ADD_FAILURE() << c.kind << ' ' << c.at;
     } catch (const std::runtime_error& e) {
-      EXPECT_TRUE(std::string(e.what()).ends_with(dir_.string() + c.message)) << e.what();
+      EXPECT_TRUE(std::string(e.what()).ends_with(dir_.path().string() + c.message)) << e.what();
     }
-    EXPECT_EQ(Snapshot(dir_), before) << c.kind << ' ' << c.at;
+    EXPECT_EQ(FolderSnapshot(dir_.path()), before) << c.kind << ' ' << c.at;
   }
 }
 
-// SIGINT while the files are written undoes them; during the renames it lets them finish.
+// SIGINT while the files are written or closed undoes them; during the renames it lets them
+// finish. A write cut short by a signal that is not caught here (a child's SIGCHLD, SIGWINCH)
+// goes on.
 TEST_F(FileOutputs, SignalsUndoOrFinish) {
   const struct {
     const char* kind;
     int at;
+    int error;  // 0: SIGINT
     bool written;
-  } cases[] = {{"write", 1, false}, {"write", 2, false}, {"rename", 1, true}, {"rename", 2, true}};
+  } cases[] = {{"write", 1, 0, false},   {"write", 2, 0, false}, {"close", 2, 0, false},
+               {"rename", 1, 0, true},   {"rename", 2, 0, true}, {"write", 1, EINTR, true},
+               {"write", 2, EINTR, true}};
   for (const auto& c : cases) {
-    fs::remove_all(dir_);
-    fs::create_directory(dir_);
-    Put("1.csv", "old 1");
-    const auto before = Snapshot(dir_);
+    dir_.Empty();
+    dir_.Put("1.csv", "old 1");
+    const auto before = FolderSnapshot(dir_.path());
     Failing ops;
     ops.kind = c.kind;
     ops.at = c.at;
-    ops.error = 0;
+    ops.error = c.error;
     bool interrupted = false;
     try {
       WriteOutputs({{At("1.csv"), "1"}, {At("new/2.csv"), "2", "", true}}, ops);
@@ -205,19 +181,46 @@ TEST_F(FileOutputs, SignalsUndoOrFinish) {
       interrupted = true;
       EXPECT_EQ(e.signal(), SIGINT);
     }
-    EXPECT_EQ(interrupted, !c.written) << c.kind << ' ' << c.at;
+    EXPECT_EQ(interrupted, !c.written) << c.kind << ' ' << c.at << ' ' << c.error;
     const std::map<std::string, std::string> after{
         {"1.csv", "1"}, {"new", "(folder)"}, {"new/2.csv", "2"}};
-    EXPECT_EQ(Snapshot(dir_), c.written ? after : before) << c.kind << ' ' << c.at;
+    EXPECT_EQ(FolderSnapshot(dir_.path()), c.written ? after : before)
+        << c.kind << ' ' << c.at << ' ' << c.error;
   }
   EXPECT_EQ(CaughtSignal(), SIGINT);  // for the program to end by once the outputs are done
 }
 
+// A replaced file that cannot be put back after a failed rename is not lost: it stays under its
+// backup's name, which the message gives.
+TEST_F(FileOutputs, AnOldFileThatCannotBePutBackIsKeptAndNamed) {
+  dir_.Put("1.csv", "old 1");
+  dir_.Put("2.csv", "old 2");
+  Failing ops;  // the second file's rename fails, and so does putting the first one back
+  ops.kind = "rename";
+  ops.at = 2;
+  ops.on = true;
+  std::string message;
+  try {
+    WriteOutputs({{At("1.csv"), "1"}, {At("2.csv"), "2"}}, ops);
+  } catch (const std::runtime_error& e) {
+    message = e.what();
+  }
+  const std::string start = "cannot write " + At("2.csv") + ": Input/output error; the old " +
+                            At("1.csv") +
+                            " could not be put back (Input/output error) and is kept as ";
+  ASSERT_TRUE(message.starts_with(start)) << message;
+  const fs::path kept = message.substr(start.size());
+  EXPECT_EQ(kept.parent_path(), dir_.path());
+  EXPECT_EQ(FolderSnapshot(dir_.path()),
+            (std::map<std::string, std::string>{
+                {"1.csv", "1"}, {"2.csv", "old 2"}, {kept.filename().string(), "old 1"}}));
+}
+
 // Two outputs of one command that name the same file are refused before anything is written.
 TEST_F(FileOutputs, TheSameFileTwiceIsRefused) {
-  Put("a.csv", "old");
+  dir_.Put("a.csv", "old");
   fs::create_symlink("a.csv", dir_ / "link.csv");
-  const auto before = Snapshot(dir_);
+  const auto before = FolderSnapshot(dir_.path());
   const struct {
     std::vector<PathOutput> outputs;
     std::string message;
@@ -226,7 +229,7 @@ TEST_F(FileOutputs, TheSameFileTwiceIsRefused) {
        "--csv and --png name the same file (" + At("a.csv") + "); each output needs its own"},
       {{{At("link.csv"), "1"}, {At("a.csv"), "2"}},
        At("link.csv") + " is given twice as an output"},
-      {{{At("new.csv"), "1"}, {dir_.string() + "/./new.csv", "2"}},
+      {{{At("new.csv"), "1"}, {dir_.path().string() + "/./new.csv", "2"}},
        At("new.csv") + " is given twice as an output"},
       {{{"-", "1", "--csv"}, {"-", "2", "--png"}},
        "--csv and --png name the same file (standard output); each output needs its own"},
@@ -239,7 +242,7 @@ TEST_F(FileOutputs, TheSameFileTwiceIsRefused) {
     } catch (const std::runtime_error& e) {
       EXPECT_EQ(e.what(), c.message);
     }
-    EXPECT_EQ(Snapshot(dir_), before) << c.message;
+    EXPECT_EQ(FolderSnapshot(dir_.path()), before) << c.message;
   }
 }
 

@@ -132,7 +132,7 @@ TEST(Models, ModelIsPartOfTheSweepIdentity) {
   ASSERT_EQ(RunCli(grid + "--shard 2/2 --model converged --csv " + part2).status, 0);
   ASSERT_EQ(RunCli(grid + "--shard 1/2 --model converged --csv " + whole).status, 0);
   EXPECT_NE(ReadFile(part1 + ".json").find("\"model\": \"designed\""), std::string::npos);
-  EXPECT_NE(ReadFile(part2 + ".json").find("\"model\": \"converged\""), std::string::npos);
+  EXPECT_NE(ReadFile(part2 + ".json").find("\"model\": \"converged-double\""), std::string::npos);
   const Result mixed = RunCli("sweep-merge " + part1 + " " + part2 + " --csv -");
   EXPECT_EQ(mixed.status, 2);
   EXPECT_NE(mixed.err.find("not a part of the same sweep"), std::string::npos) << mixed.err;

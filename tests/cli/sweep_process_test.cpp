@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "cli_process.hpp"
+#include "temp_folder.hpp"
 
 namespace {
 
@@ -52,19 +53,6 @@ std::map<std::string, std::string> Keys(const std::string& summary) {
 
 // A 5 × 5 grid round the default start values, long enough for free returns and impacts.
 const std::string kGrid = "--speed 3.080:3.100:0.005 --angle 224:228:1 --days 10";
-
-class TempFolder {
- public:
-  TempFolder() {
-    char name[] = "/tmp/orvask-sweep-XXXXXX";
-    path_ = mkdtemp(name);
-  }
-  ~TempFolder() { std::system(("rm -rf " + path_).c_str()); }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
 
 // Each row is what summary prints for the same start values.
 TEST(Sweep, RowsEqualSummaries) {

@@ -70,7 +70,7 @@ const FlightCase kLong{"15 days", "3.200", "226.0", "15"};
 const FlightCase kBraked{"braked after the lunar pass", "3.194", "225.0", "10", "0.8", "66.0"};
 
 TEST(ConvergedFlight, JacobiDriftStaysBelowItsBound) {
-  constexpr double kBound = 1e-6;  // km²/s²
+  constexpr double kBound = 1e-9;  // km²/s²
   const struct {
     FlightCase flight;
     std::optional<Body> impact;
@@ -203,6 +203,13 @@ TEST(ConvergedFlight, ModelNames) {
   EXPECT_EQ(ModelName(Model::Converged), "converged");
   EXPECT_FALSE(ModelFromName("exact"));
   EXPECT_FALSE(ModelFromName("Designed"));
+  // A sweep names the converged model with its arithmetic: the tables of the extended one are
+  // another model's.
+  for (const Model m : {Model::Designed, Model::Converged})
+    EXPECT_EQ(ModelFromIdentity(ModelIdentity(m)), m);
+  EXPECT_EQ(ModelIdentity(Model::Designed), "designed");
+  EXPECT_EQ(ModelIdentity(Model::Converged), "converged-double");
+  EXPECT_FALSE(ModelFromIdentity(kExtendedConvergedIdentity));
 }
 
 }  // namespace

@@ -237,7 +237,7 @@ TEST_F(ExplorerWindowTest, ChoosingTheModelComputesItsRange) {
   EXPECT_EQ(runs_.started.load(), 1600);
   EXPECT_EQ(PictureGrid(*w).speed.Spec(), "3.105:3.300:0.005");
   EXPECT_EQ(PictureGrid(*w).angle.Spec(), "216.0:235.5:0.5");
-  EXPECT_NE(w->explorer().picture()->table.header.fixedOptions.find("model=converged"),
+  EXPECT_NE(w->explorer().picture()->table.header.fixedOptions.find("model=converged-double"),
             std::string::npos);
   {
     const std::lock_guard lock(runs_.mutex);

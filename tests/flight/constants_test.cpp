@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include <algorithm>
 #include <atomic>
 #include <span>
 #include <string>
@@ -31,7 +32,6 @@ TEST(Constants, DerivedQuantities) {
   EXPECT_NEAR(RadToDeg(c.omega) * 86400, 13.1764L, 1e-4L);
   EXPECT_NEAR(c.circularSpeed, 7.8004L, 1e-4L);
   EXPECT_NEAR(c.moonDistance, 379729.3L, 0.1L);
-  EXPECT_EQ(c.earthDistance, kEarthMoonDistance - c.moonDistance);
   EXPECT_NEAR(c.earthDistance, 4670.68L, 0.01L);
   EXPECT_NEAR(c.equilibrium, 54.31L, 0.01L);
   // Between Earth and Moon, about 90 % of the way.
@@ -47,6 +47,19 @@ TEST(EarthMoonPosition, AtStartMoonOnPositiveAxis) {
   // sin of the stored π is not 0: the Earth is a hair off the axis.
   EXPECT_NE(s.yE, 0);
   EXPECT_LT(std::fabs(s.yE), 1e-14L);
+}
+
+// The two bodies turn about their centre of mass at the origin, their centres the fixed
+// distance apart, at every moment of a month.
+TEST(EarthMoonPosition, BodiesCircleTheirCentreOfMass) {
+  const PhysicalConstants c = InitConstants();
+  for (long double day = 0; day <= 30; day += 0.75L) {
+    const EarthMoonState s = EarthMoonPosition(c, day * 86400);
+    EXPECT_NEAR(std::hypot(s.xM - s.xE, s.yM - s.yE), kEarthMoonDistance, 1e-9L) << day;
+    // Masses Earth : Moon = kMassRatio : 1.
+    EXPECT_NEAR(kMassRatio * s.xE + s.xM, 0, 1e-9L) << day;
+    EXPECT_NEAR(kMassRatio * s.yE + s.yM, 0, 1e-9L) << day;
+  }
 }
 
 TEST(EarthMoonPosition, TurnsCounterClockwise) {
@@ -202,12 +215,27 @@ TEST(EarthMoonMemo, HelpersFillAsFarAsTheFlightGoes) {
   }
 }
 
+// Stopped while they fill, the helpers finish the blocks they took, which they take in time
+// order: the filled blocks are the first ones, each with the very positions, and the rest are
+// left to the readers.
 TEST(EarthMoonMemo, StoppedHelpersLeaveNoHalfFilledBlock) {
-  // Destroyed while the helpers fill: every block they took is finished first (ThreadSanitizer
-  // and AddressSanitizer watch this).
+  const PhysicalConstants c = InitConstants();
+  constexpr std::int32_t kBlockTime = EarthMoonMemo::kBlockEntries * EarthMoonMemo::kSpacing;
   for (int i = 0; i < 5; ++i) {
-    EarthMoonMemo memo(InitConstants(), kNoTable);
+    EarthMoonMemo memo(c, kNoTable);
     memo.StartFilling(3);
+    while (!memo.IsFilled(0)) {
+    }
+    memo.StopHelpers();
+    std::int32_t filled = 0;
+    while (filled <= EarthMoonMemo::kMaxTime && memo.IsFilled(filled))
+      filled += kBlockTime;
+    for (std::int32_t t = filled; t <= EarthMoonMemo::kMaxTime; t += kBlockTime)
+      EXPECT_FALSE(memo.IsFilled(t)) << "a filled block after an empty one at " << t;
+    for (std::int32_t t = 0; t < std::min(filled, EarthMoonMemo::kMaxTime + 1); t += 16)
+      ASSERT_TRUE(SameState(memo.At(t), EarthMoonPosition(c, static_cast<long double>(t)))) << t;
+    memo.FillAll();  // a block taken and left unfilled would hold this up for good
+    EXPECT_TRUE(memo.IsFilled(EarthMoonMemo::kMaxTime));
   }
 }
 

@@ -50,7 +50,9 @@ TEST_P(ClampTest, ClampsAndWritesBack) {
       {Field::Brems, "0,2", "0,2", 0.2L},
       {Field::BremsLOI, "66,0", "66,0", 237600},
       {Field::BremsLOI, "66,01", "66,01", 237632},
+      {Field::BremsLOI, "66,0025", "66,0025", 237600},  // 237609 s: down to a step's start
       {Field::BremsLOI, "-0,01", "-0,01", -32},
+      {Field::BremsLOI, "-0,003", "-0,003", 0},  // -11 s: toward zero
       {Field::Step, "200", "120", 120},
       {Field::Step, "3", "6", 6},
   };

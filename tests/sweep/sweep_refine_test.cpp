@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <set>
@@ -51,10 +52,10 @@ struct SplitCase {
   const char* what;
   ClassOf classOf;                   // in fine units of a 4 × 4 grid at 0.005 km/s × 0.5°
   std::set<std::int64_t> splitting;  // grid indices of the cells that split
+  const char* speeds = "3.000:3.015:0.005";
 };
 
 TEST(SweepRefinement, SplitsTheCellsWhoseReturnCrossesTheCorridor) {
-  const SweepGrid grid = Grid("3.000:3.015:0.005", "216.0:217.5:0.5");
   const auto free = OutcomeClass::FreeReturn;
   const auto steep = OutcomeClass::SteepReturn;
   const auto high = OutcomeClass::HighReturn;
@@ -74,8 +75,15 @@ TEST(SweepRefinement, SplitsTheCellsWhoseReturnCrossesTheCorridor) {
        {}},
       {"a Moon impact beside a return", [&](Units u) { return u.i < 8 ? moon : steep; }, {}},
       {"no return beside a Moon impact", [&](Units u) { return u.i < 8 ? moon : none; }, {}},
+      // At 0.002 km/s the first speed's cells hold one fine speed and the second's start at the
+      // next: both sides of the edge between them split.
+      {"an edge after the first speed",
+       [&](Units u) { return u.i == 0 ? steep : high; },
+       {0, 1, 2, 3, 4, 5, 6, 7},
+       "3.000:3.006:0.002"},
   };
   for (const SplitCase& c : cases) {
+    const SweepGrid grid = Grid(c.speeds, "216.0:217.5:0.5");
     SweepRefinement r = Refinement(grid, c.classOf);
     const std::vector<SweepRefinement::Cell> before = r.cells();
     const std::vector<GridPoint> points = r.Split();
@@ -87,9 +95,14 @@ TEST(SweepRefinement, SplitsTheCellsWhoseReturnCrossesTheCorridor) {
         split.insert(static_cast<std::int64_t>(k));
     }
     EXPECT_EQ(split, c.splitting) << c.what;
-    // 2 × 2 each, the parent's point kept by one of them.
-    EXPECT_EQ(points.size(), 3 * c.splitting.size()) << c.what;
-    EXPECT_EQ(r.cells().size(), before.size() + 3 * c.splitting.size()) << c.what;
+    // 2 × 2 each (1 × 2 where a side is one fine point), the parent's point kept by one of them.
+    std::size_t added = 0;
+    for (const std::int64_t k : c.splitting) {
+      const SweepRefinement::Cell& a = before[static_cast<std::size_t>(k)];
+      added += (a.i1 > a.i0 ? 2 : 1) * (a.j1 > a.j0 ? 2 : 1) - 1;
+    }
+    EXPECT_EQ(points.size(), added) << c.what;
+    EXPECT_EQ(r.cells().size(), before.size() + added) << c.what;
   }
 }
 
@@ -162,6 +175,11 @@ TEST(SweepRefinement, SplitsDownToTheFieldsResolutionAndTheFinestCellsAreTheUnif
   int levels = 0;
   std::int64_t runs = grid.size();
   for (std::vector<GridPoint> points = r.Split(); !points.empty(); points = r.Split()) {
+    // A level's runs in the fine grid's order, as the table's description says they are.
+    EXPECT_TRUE(
+        std::is_sorted(points.begin(), points.end(),
+                       [](const GridPoint& a, const GridPoint& b) { return a.index < b.index; }))
+        << "level " << levels + 1;
     RunAll(r, points, disc);
     runs += static_cast<std::int64_t>(points.size());
     ++levels;

@@ -477,7 +477,13 @@ const Damage kDamages[] = {
        w.sidecar = Replaced(w.sidecar, "\"model\": \"designed\"", "\"model\": \"exact\"");
        return w;
      },
-     "p.csv.json: 'exact' is not a model (designed or converged)"},
+     "p.csv.json: 'exact' is not a model (designed or converged-double)"},
+    {"converged model of the extended arithmetic",
+     [](Written w) {
+       w.sidecar = Replaced(w.sidecar, "\"model\": \"designed\"", "\"model\": \"converged\"");
+       return w;
+     },
+     "p.csv.json: a sweep of the converged model in extended arithmetic"},
     {"speed of another index",
      [](Written w) {
        w.csv = Replaced(w.csv, "\n1,3.00,", "\n1,3.05,");
@@ -635,6 +641,31 @@ INSTANTIATE_TEST_SUITE_P(Cases, DamagedPartTest, testing::ValuesIn(kDamages),
                            return name;
                          });
 
+// A refined table's description gives its levels, from 1 to the most --refine takes; any other
+// count is refused as such.
+TEST(SweepTable, RefinedLevelsReadBackWithinTheirRange) {
+  const SweepHeader h = Header();
+  SweepTable table = MakeSweepTable(h, std::nullopt, Rows(h, {0, 6}));
+  table.program = "orvask-cli 9.9";
+  table.refine = 1;  // a level that split nothing: no refined rows
+  const Written w = Write(table);
+  const struct {
+    const char* levels;
+    int read;  // 0: refused
+  } cases[] = {{"1", 1}, {"30", 30}, {"0", 0}, {"31", 0}, {"-1", 0}, {"1.0", 0}};
+  for (const auto& c : cases) {
+    Written edited = w;
+    edited.sidecar =
+        Replaced(w.sidecar, "\"levels\": 1,", std::string("\"levels\": ") + c.levels + ",");
+    try {
+      EXPECT_EQ(Read(edited, "t.csv").refine, c.read) << c.levels;
+    } catch (const std::invalid_argument& e) {
+      EXPECT_EQ(c.read, 0) << c.levels << ": " << e.what();
+      EXPECT_EQ(std::string(e.what()), "t.csv.json: not a refined sweep's levels") << c.levels;
+    }
+  }
+}
+
 // The description names its CSV by a relative URL, so any file name reads back; a URL that
 // the writer would not have written is refused.
 TEST(SweepTable, FileNameIsAUrlInTheDescription) {
@@ -676,7 +707,7 @@ TEST(SweepTable, ForeignAndPartialTablesAreNotMerged) {
        "b is not a part of the same sweep as a"},
       {[](SweepTable& t) {
          t.header.fixedOptions =
-             Replaced(t.header.fixedOptions, "model=designed", "model=converged");
+             Replaced(t.header.fixedOptions, "model=designed", "model=converged-double");
        },
        "b is not a part of the same sweep as a"},
       {[](SweepTable& t) { t.program = "orvask-cli 0.1"; },
@@ -710,7 +741,7 @@ TEST(SweepTable, FixedOptionsAreCanonical) {
   converged.corridor = {10, 60};
   converged.model = Model::Converged;
   EXPECT_EQ(FixedOptionsText(converged),
-            "days=5.57 brake=1.0 brake_hours=66.0 step=16 corridor=10:60 model=converged");
+            "days=5.57 brake=1.0 brake_hours=66.0 step=16 corridor=10:60 model=converged-double");
   EXPECT_EQ(text("5", "+66"), text("1", "66.00"));  // clamped as the run clamps it
   EXPECT_EQ(text("0.20", "70.25"),
             "days=5.57 brake=0.2 brake_hours=70.25 step=16 corridor=10:60 model=designed");

@@ -114,6 +114,14 @@ TEST(SweepMap, PerigeeAltitudesAndTheCorridor) {
     above.insert(At(perigee, g, i));
   EXPECT_EQ(above.size(), 5u);
   EXPECT_FALSE(above.contains(At(perigee, g, 0)));
+  // A perigee printed 0.000 lies on the surface, into the Earth; the least one above it does
+  // not.
+  SweepTable surface = t;
+  surface.rows[7].perigeeAltitude = 0.0;
+  surface.rows[8].perigeeAltitude = 0.001;
+  const DrawingSurface grazing = DrawSweepMap(surface, SweepMapKind::Perigee);
+  EXPECT_EQ(At(grazing, g, 7), At(perigee, g, 0));
+  EXPECT_NE(At(grazing, g, 8), At(perigee, g, 0));
   // Beside the colour bar only the band moves with the corridor.
   const QRect bar(700, 90, 100, 330);
   EXPECT_NE(DrawSweepMap(Table("10:900"), SweepMapKind::Perigee).image().copy(bar),
