@@ -22,11 +22,6 @@
 namespace orvask::cli {
 namespace {
 
-// The caption of a model's picture in the rotating frame.
-std::string_view ModelCaption(Model m) {
-  return m == Model::Converged ? "physikalisch genau (konvergiert)" : "wie im Hauptfenster";
-}
-
 // What the picture in the rotating frame needs of a run.
 struct FrameObservers {
   EncounterObserver encounters;

@@ -1,6 +1,7 @@
 #include "explorer/explorer_window.hpp"
 
 #include <QBuffer>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
@@ -31,6 +32,7 @@
 #include "explorer/flight_views.hpp"
 #include "explorer/map_view.hpp"
 #include "explorer/saved_files.hpp"
+#include "geometry/palette.hpp"
 #include "run/number_text.hpp"
 #include "run/simulation.hpp"
 #include "run/start_parameters.hpp"
@@ -46,7 +48,7 @@ constexpr int kPollMilliseconds = 40;
 
 // The rings of the time bar's moment: the probe's, the Moon's.
 constexpr QRgb kProbeMark = 0xFF40FF;
-constexpr QRgb kMoonMark = 0x40FFFF;
+constexpr QRgb kMoonMark = 0xFFFFFF;
 constexpr int kPollsPerDrawing = 6;
 
 // The smallest map the layout gives; a map drawn smaller would crowd its texts.
@@ -286,8 +288,21 @@ void ExplorerWindow::BuildLayout() {
   moment_->setToolTip(
       QStringLiteral("Der Flug zum Zeitpunkt des Schiebers; die Ringe in den "
                      "Ansichten zeigen, wo Sonde und Mond dann sind"));
+  both_ = new QCheckBox(QStringLiteral("beide Modelle"));
+  both_->setObjectName(QStringLiteral("beideModelle"));
+  both_->setToolTip(QStringLiteral(
+      "Zeichnet im mitrotierenden Bild auch den Flug des anderen Rechenmodells mit denselben "
+      "Startwerten, in Türkis"));
+  connect(both_, &QCheckBox::toggled, this, [this](bool on) {
+    RunHandler(dialogs_, [&] { flight_.Compare(on); });
+    views_->update();
+    ShowMoment(time_->moment());
+  });
+  auto* timeRow = new QHBoxLayout;
+  timeRow->addWidget(time_, 1);
+  timeRow->addWidget(both_);
   rightLayout->addWidget(views_, 1);
-  rightLayout->addWidget(time_);
+  rightLayout->addLayout(timeRow);
   rightLayout->addWidget(moment_);
   rightLayout->addWidget(summary_);
 
@@ -494,10 +509,11 @@ void ExplorerWindow::ShowSelectedFlight() {
                           {0, values->start, values->speed, values->angle});
     }
     summary_->setText(Lines(FlightSummary(*row, separator_)));
-    flight_.Show(explorer_->settings(), values->start);
+    flight_.Show(explorer_->settings(), values->start, both_->isChecked());
   });
   views_->SetViews({{&flight_.views().transfer.image(), QStringLiteral("Ansicht Bahngrafik"), {}},
-                    {&flight_.views().moon.image(), QStringLiteral("Ansicht Mondnähe"), {}}});
+                    {&flight_.views().moon.image(), QStringLiteral("Ansicht Mondnähe"), {}},
+                    {&flight_.rotating().image(), QStringLiteral("Ansicht mitrotierend"), {}}});
   time_->SetMoments(static_cast<int>(flight_.moments().size()));
   ShowMoment(0);
 }
@@ -518,8 +534,12 @@ void ExplorerWindow::ShowMoment(int k) {
   const auto mark = [](Pixel p, QRgb colour) {
     return FlightViews::Mark{QPoint(p.x, p.y), QColor(colour)};
   };
+  std::vector<FlightViews::Mark> rotating{mark(px->probeRotating, kProbeMark)};
+  if (px->comparedRotating)
+    rotating.push_back(mark(*px->comparedRotating, palette::kCyan));
   views_->SetMarks({{mark(px->probeTransfer, kProbeMark), mark(px->moonTransfer, kMoonMark)},
-                    {mark(px->probeMoon, kProbeMark)}});
+                    {mark(px->probeMoon, kProbeMark)},
+                    rotating});
 }
 
 void ExplorerWindow::keyPressEvent(QKeyEvent* event) {

@@ -19,6 +19,7 @@
 #include "ui/flight_hand_over.hpp"
 #include "views/sweep_map.hpp"
 
+class QCheckBox;
 class QComboBox;
 class QKeyEvent;
 class QLabel;
@@ -61,6 +62,7 @@ class ExplorerWindow : public QWidget {
   MapView* mapView() const { return map_; }
   FlightViews* flightViews() const { return views_; }
   FlightTimeBar* timeBar() const { return time_; }
+  QCheckBox* bothModelsBox() const { return both_; }
   const ShownFlight& shownFlight() const { return flight_; }
   QString momentText() const;
   const ViewSurfaces& shownViews() const { return flight_.views(); }
@@ -167,6 +169,7 @@ class ExplorerWindow : public QWidget {
   FlightViews* views_ = nullptr;
   FlightTimeBar* time_ = nullptr;
   QLabel* moment_ = nullptr;
+  QCheckBox* both_ = nullptr;
 };
 
 }  // namespace orvask

@@ -4,24 +4,72 @@
 #include "flight/fp_fault.hpp"
 #include "run/observer_list.hpp"
 #include "run/simulation.hpp"
+#include "views/rotating_view.hpp"
 #include "views/run_command.hpp"
 
 namespace orvask {
+namespace {
 
-void ShownFlight::Show(const SweepSettings& settings, const StartPoint& start) {
+Model OtherModel(Model m) {
+  return m == Model::Designed ? Model::Converged : Model::Designed;
+}
+
+}  // namespace
+
+void ShownFlight::Show(const SweepSettings& settings, const StartPoint& start, bool compare) {
   auto sim = std::make_unique<Simulation>();
   if (memo_)
     sim->memo = memo_;
   constants_ = sim->constants;
+  settings_ = settings;
+  start_ = start;
   views_ = std::make_unique<ViewSurfaces>();
   rows_ = StateRows();
+  encounters_ = EncounterObserver();
+  track_ = RotatingTrack();
+  jacobi_ = JacobiObserver();
+  compared_.reset();
+  comparing_ = compare;
+  rotating_ = DrawingSurface(1, 1);
   PaintStartUpViews(*sim, *views_, nullptr);
   StartParameters parameters = settings.fixed.parameters();
   SetStart(parameters, start.speed, start.angle);
   RunCommandListener quiet;
   RunDrawing drawing(*views_, quiet);
-  ObserverList all{&drawing, &rows_};
+  ObserverList all{&drawing, &rows_, &encounters_, &track_, &jacobi_};
   RunModelFlight(settings.model, *sim, parameters, all);
+  Compare(compare);
+}
+
+void ShownFlight::Compare(bool compare) {
+  comparing_ = compare;
+  if (compare && !compared_ && !moments().empty()) {
+    Simulation sim;
+    if (memo_)
+      sim.memo = memo_;
+    StartParameters parameters = settings_.fixed.parameters();
+    SetStart(parameters, start_.speed, start_.angle);
+    RotatingTrack other;
+    try {
+      RunModelFlight(OtherModel(settings_.model), sim, parameters, other, Track::NotRecorded);
+    } catch (const FloatingPointError&) {
+      // drawn as far as it flew
+    }
+    compared_ = std::move(other);
+  }
+  DrawRotating();
+}
+
+void ShownFlight::DrawRotating() {
+  rotating_ = DrawingSurface(kRotatingViewWidth, kRotatingViewHeight);
+  if (moments().empty())
+    return;
+  const std::optional<ComparedFlight> other =
+      comparing() ? std::optional<ComparedFlight>(
+                        ComparedFlight{*compared_, ModelCaption(OtherModel(settings_.model))})
+                  : std::nullopt;
+  DrawRotatingView(rotating_, constants_, track_, encounters_.results(), jacobi_.results().start,
+                   ModelCaption(settings_.model), other ? &*other : nullptr);
 }
 
 MomentFigures ShownFlight::FiguresAt(std::size_t k) const {
@@ -32,9 +80,14 @@ MomentFigures ShownFlight::FiguresAt(std::size_t k) const {
 std::optional<MomentPixels> ShownFlight::PixelsAt(std::size_t k) const {
   const StateRow& r = rows_.rows().at(k);
   try {
-    return MomentPixels{TransferPoint(r.probe.X, r.probe.Y),
-                        TransferPoint(r.bodies.xM, r.bodies.yM),
-                        MoonViewPoint(r.probe.X, r.probe.Y, r.bodies.xM, r.bodies.yM)};
+    MomentPixels px{
+        TransferPoint(r.probe.X, r.probe.Y), TransferPoint(r.bodies.xM, r.bodies.yM),
+        MoonViewPoint(r.probe.X, r.probe.Y, r.bodies.xM, r.bodies.yM),
+        k < track_.points().size() ? RotatingViewPixel(track_.points()[k], constants_) : Pixel{},
+        std::nullopt};
+    if (comparing() && k < compared_->points().size())
+      px.comparedRotating = RotatingViewPixel(compared_->points()[k], constants_);
+    return px;
   } catch (const FloatingPointError&) {
     return std::nullopt;  // far beyond every view
   }

@@ -37,6 +37,10 @@ int LabelX(const DrawingSurface& s, Pixel p, const std::string& label) {
 
 }  // namespace
 
+std::string_view ModelCaption(Model m) {
+  return m == Model::Converged ? "physikalisch genau (konvergiert)" : "wie im Hauptfenster";
+}
+
 Pixel RotatingViewPixel(double u, double v) {
   return {RoundToPixel(kRotatingViewEarth.x + kRotatingViewScale * static_cast<long double>(u)),
           RoundToPixel(kRotatingViewEarth.y - kRotatingViewScale * static_cast<long double>(v))};
@@ -262,15 +266,40 @@ void DrawLagrangePoints(DrawingSurface& s, const PhysicalConstants& c) {
 
 void DrawRotatingView(DrawingSurface& s, const PhysicalConstants& c, const RotatingTrack& track,
                       const EncounterResults& r, std::optional<double> jacobi,
-                      std::string_view caption) {
+                      std::string_view caption, const ComparedFlight* compared) {
   DrawRotatingGrid(s);
   if (jacobi)
     DrawZeroVelocityCurve(s, c, *jacobi);
   DrawRotatingTrack(s, c, track);
+  if (compared) {
+    for (const FramePoint& p : compared->track.points()) {
+      const Pixel px = RotatingViewPixel(p, c);
+      s.SetPixel(px.x, px.y, palette::kCyan);
+    }
+  }
   DrawRotatingBodies(s, c);
   if (jacobi)
     DrawLagrangePoints(s, c);
   DrawEncounterMarks(s, c, r);
+  if (compared) {
+    // A short line of each track's colour before its model's name.
+    s.SetFontSize(11);
+    s.SetFontBold(true);
+    s.SetBrushStyle(BrushStyle::Clear);
+    s.SetPenWidth(2);
+    const auto entry = [&](int y, Colour colour, std::string_view name) {
+      s.SetPenColour(colour);
+      s.MoveTo(12, y + 8);
+      s.LineTo(32, y + 8);
+      s.SetFontColour(colour);
+      s.TextOut(38, y, std::string(name));
+    };
+    entry(8, palette::kYellow, caption);
+    entry(26, palette::kCyan, compared->caption);
+    s.SetPenWidth(1);
+    s.SetBrushColour(palette::kNavy);
+    return;
+  }
   if (!caption.empty()) {
     s.SetFontSize(11);
     s.SetFontBold(true);

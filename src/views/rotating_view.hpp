@@ -2,6 +2,7 @@
 
 #include "analysis/encounter_observer.hpp"
 #include "analysis/rotating_track.hpp"
+#include "converged/model.hpp"
 
 #include <optional>
 #include <string_view>
@@ -45,11 +46,21 @@ void DrawZeroVelocityCurve(DrawingSurface& s, const PhysicalConstants& c, double
 // arrow at the edge it lies beyond.
 void DrawLagrangePoints(DrawingSurface& s, const PhysicalConstants& c);
 
+// The caption that names a model in the pictures of the rotating frame.
+std::string_view ModelCaption(Model m);
+
+// Another flight of the same start values (the other model's) to draw over the first.
+struct ComparedFlight {
+  const RotatingTrack& track;
+  std::string_view caption;  // its model
+};
+
 // The whole picture on a kRotatingViewWidth × kRotatingViewHeight surface: grid, track, bodies,
 // marks; with `jacobi` also the zero-velocity curve of that integral and the Lagrange points;
-// `caption` (the model) in the top left corner when not empty.
+// `caption` (the model) in the top left corner when not empty. With `compared` its track is
+// drawn over the flight's in cyan, and the top left corner holds a legend of both tracks.
 void DrawRotatingView(DrawingSurface& s, const PhysicalConstants& c, const RotatingTrack& track,
                       const EncounterResults& r, std::optional<double> jacobi = std::nullopt,
-                      std::string_view caption = {});
+                      std::string_view caption = {}, const ComparedFlight* compared = nullptr);
 
 }  // namespace orvask

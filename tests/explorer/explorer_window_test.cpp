@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
@@ -23,15 +24,18 @@
 
 #include "../ui/recording_dialogs.hpp"
 #include "analysis/moment_figures.hpp"
+#include "analysis/rotating_track.hpp"
 #include "explorer/cell_texts.hpp"
 #include "explorer/explorer_window.hpp"
 #include "explorer/flight_options.hpp"
 #include "explorer/flight_time_bar.hpp"
 #include "explorer/flight_views.hpp"
 #include "explorer/map_view.hpp"
+#include "geometry/palette.hpp"
 #include "geometry/view_geometry.hpp"
 #include "run/number_text.hpp"
 #include "test_program.hpp"
+#include "views/rotating_view.hpp"
 
 // Messages show the texts, not their bytes.
 inline void PrintTo(const QString& s, std::ostream* os) {
@@ -649,7 +653,7 @@ CsvTable ReadCsv(const QByteArray& text) {
 TEST_F(ExplorerWindowTest, TheTimeBarShowsTheRowsOfTheExport) {
   const auto w = Open(",");
   ASSERT_TRUE(WaitForMap(*w));
-  const double omega = static_cast<double>(InitConstants().omega);
+  const long double omega = InitConstants().omega;
   for (const int model : {0, 1}) {
     w->modelBox()->setCurrentIndex(model);
     ASSERT_TRUE(WaitForMap(*w));
@@ -679,11 +683,9 @@ TEST_F(ExplorerWindowTest, TheTimeBarShowsTheRowsOfTheExport) {
       near(f.jacobi, "jacobi_km2_s2", 1e-12);
       EXPECT_NEAR(f.jacobi - f.jacobiChange, static_cast<double>(rows.At(0, "jacobi_km2_s2")),
                   1e-12);
-      const double vx = static_cast<double>(rows.At(k, "vx_km_s")) +
-                        omega * static_cast<double>(rows.At(k, "y_earth_km"));
-      const double vy = static_cast<double>(rows.At(k, "vy_km_s")) -
-                        omega * static_cast<double>(rows.At(k, "x_earth_km"));
-      EXPECT_NEAR(f.earthSpeed, std::hypot(vx, vy), 1e-9) << k;
+      const long double vx = rows.At(k, "vx_km_s") + omega * rows.At(k, "y_earth_km");
+      const long double vy = rows.At(k, "vy_km_s") - omega * rows.At(k, "x_earth_km");
+      EXPECT_NEAR(f.earthSpeed, static_cast<double>(std::hypot(vx, vy)), 1e-9) << k;
       const double aboveEarth = static_cast<double>(rows.At(k, "earth_distance_km") - kEarthRadius);
       const double aboveMoon = static_cast<double>(rows.At(k, "moon_distance_km") - kMoonRadius);
       EXPECT_NEAR(f.altitude, std::min(aboveEarth, aboveMoon), 1e-6) << k;
@@ -697,7 +699,7 @@ TEST_F(ExplorerWindowTest, TheTimeBarShowsTheRowsOfTheExport) {
           << text;
       // The rings: the probe and the Moon on the overview, the probe on the Moon view.
       const std::vector<FlightViews::View>& views = w->flightViews()->views();
-      ASSERT_EQ(views.size(), 2U);
+      ASSERT_EQ(views.size(), 3U);
       ASSERT_EQ(views[0].marks.size(), 2U);
       const Pixel probe = TransferPoint(rows.At(k, "x_km"), rows.At(k, "y_km"));
       const Pixel moon = TransferPoint(rows.At(k, "x_moon_km"), rows.At(k, "y_moon_km"));
@@ -706,6 +708,10 @@ TEST_F(ExplorerWindowTest, TheTimeBarShowsTheRowsOfTheExport) {
       const Pixel inMoonView = MoonViewPoint(rows.At(k, "x_km"), rows.At(k, "y_km"),
                                              rows.At(k, "x_moon_km"), rows.At(k, "y_moon_km"));
       EXPECT_EQ(views[1].marks.at(0).at, QPoint(inMoonView.x, inMoonView.y)) << k;
+      const Pixel turning = RotatingViewPixel(
+          ToRotatingFrame(rows.At(k, "x_km"), rows.At(k, "y_km"), omega * rows.At(k, "t_s")),
+          InitConstants());
+      EXPECT_EQ(views[2].marks.at(0).at, QPoint(turning.x, turning.y)) << k;
     }
     // Keys: a step each way, an hour; space plays to the end and stops there.
     slider->setFocus();
@@ -739,6 +745,70 @@ TEST_F(ExplorerWindowTest, TheTimeBarShowsTheRowsOfTheExport) {
     std::this_thread::sleep_for(100ms);
     QCoreApplication::processEvents();
     EXPECT_EQ(slider->value(), paused);
+  }
+  EXPECT_TRUE(dialogs_.errors.empty());
+}
+
+// The third view is the flight in the frame turning with the Moon as `orvask-cli render
+// --frame models` draws that model's half; "beide Modelle" draws the other model's flight of
+// the same start values over it in cyan, where `export` of that model puts it, and a legend.
+TEST_F(ExplorerWindowTest, TheRotatingViewShowsTheModelsFlightAndOnRequestTheOther) {
+  const auto w = Open(",");
+  ASSERT_TRUE(WaitForMap(*w));
+  const PhysicalConstants c = InitConstants();
+  for (const int model : {0, 1}) {
+    w->bothModelsBox()->setChecked(false);
+    w->modelBox()->setCurrentIndex(model);
+    ASSERT_TRUE(WaitForMap(*w));
+    const std::int64_t cell = model == 0 ? 17 * 40 + 20 : 11 * 40 + 31;
+    QTest::mouseClick(w->mapView(), Qt::LeftButton, {}, w->mapView()->CellCentre(cell));
+    const GridPoint p = w->explorer().grid().Point(cell);
+    QTemporaryDir dir;
+    const QStringList values{"--speed", QString::fromStdString(p.speed),
+                             "--angle", QString::fromStdString(p.angle),
+                             "--days",  "10"};
+    RunCli(QStringList{"render", "--frame", "models", "--out", dir.path()} + values);
+    const QImage models =
+        QImage(dir.filePath(QStringLiteral("models.png"))).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(models.isNull());
+    const QImage own = models.copy(model == 0 ? 0 : models.width() - 900, 0, 900, 600);
+    const QImage single = w->shownFlight().rotating().image();
+    EXPECT_TRUE(single == own) << model;
+    ASSERT_EQ(w->flightViews()->views().at(2).image, &w->shownFlight().rotating().image());
+
+    w->bothModelsBox()->setChecked(true);
+    const QImage both = w->shownFlight().rotating().image();
+    ASSERT_FALSE(both == single);
+    const QString csv = dir.filePath(QStringLiteral("other.csv"));
+    RunCli(QStringList{"export", "--model", model == 0 ? "converged" : "designed", "--every", "1",
+                       "--csv", csv} +
+           values);
+    const CsvTable other = ReadCsv(FileBytes(csv));
+    int inside = 0;
+    int cyan = 0;
+    for (std::size_t k = 0; k < other.rows.size(); ++k) {
+      const Pixel px = RotatingViewPixel(
+          ToRotatingFrame(other.At(k, "x_km"), other.At(k, "y_km"), c.omega * other.At(k, "t_s")),
+          c);
+      if (px.x < 0 || px.y < 0 || px.x >= 900 || px.y >= 600)
+        continue;
+      ++inside;
+      cyan += (both.pixel(px.x, px.y) & 0xFFFFFF) == palette::kCyan ? 1 : 0;
+    }
+    ASSERT_GT(inside, 1000);
+    EXPECT_GT(cyan, inside * 9 / 10) << cyan << " of " << inside;
+    // Besides that track only the legend in the top left corner differs.
+    for (int y = 0; y < 600; ++y) {
+      for (int x = 0; x < 900; ++x) {
+        if (both.pixel(x, y) != single.pixel(x, y) &&
+            (both.pixel(x, y) & 0xFFFFFF) != palette::kCyan) {
+          ASSERT_TRUE(x < 450 && y < 45) << x << "," << y;
+        }
+      }
+    }
+    // The time bar's ring follows both flights.
+    w->timeBar()->slider()->setValue(1000);
+    EXPECT_EQ(w->flightViews()->views().at(2).marks.size(), 2U);
   }
   EXPECT_TRUE(dialogs_.errors.empty());
 }
