@@ -27,8 +27,11 @@ class DrawingCommands {
   virtual void RunDrawn(Model model, Simulation& sim, ParameterTexts& texts,
                         FlightStatistics& stats) = 0;
   // --png of sweep and sweep-merge: the map of kind `map` as PNG, with `subtitle` when given
-  // in place of the one the table gives; `path` names it in errors.
-  virtual std::string SweepMapPng(const SweepTable& table, const std::string& map,
+  // in place of the one the table gives, its legend counting the rows of `runs` when `table`
+  // shows them in more cells (a refined map's finest cells), else its own; `path` names it in
+  // errors.
+  virtual std::string SweepMapPng(const SweepTable& table, const SweepTable* runs,
+                                  const std::string& map,
                                   const std::optional<std::string>& subtitle,
                                   const std::string& path, int argc, char** argv) = 0;
 };

@@ -36,13 +36,16 @@ class QtDrawing : public DrawingCommands {
     ObserverPair both(drawing, stats);
     RunModelFlight(model, sim, texts, ".", both);
   }
-  std::string SweepMapPng(const SweepTable& table, const std::string& map,
+  std::string SweepMapPng(const SweepTable& table, const SweepTable* runs, const std::string& map,
                           const std::optional<std::string>& subtitle, const std::string& path,
                           int argc, char** argv) override {
     const GuiSession gui(argc, argv);
+    const SweepMapKind kind = SweepMapKindFromName(map);
     SweepMapStyle style;
     style.subtitle = subtitle;
-    const DrawingSurface picture = DrawSweepMap(table, SweepMapKindFromName(map), style);
+    if (runs)
+      style.counts = CountRuns(runs->rows, kind);
+    const DrawingSurface picture = DrawSweepMap(table, kind, style);
     return Encoded(picture.image(), "png", path);
   }
 

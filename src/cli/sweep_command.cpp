@@ -61,7 +61,8 @@ void WriteTable(const Options& o, const SweepTable& table, int argc, char** argv
       subtitle = RefinedMapSubtitle(table, *mapTable);
     outputs.push_back(
         {o.pngPath,
-         drawing->SweepMapPng(mapTable ? *mapTable : table, o.map, subtitle, o.pngPath, argc, argv),
+         drawing->SweepMapPng(mapTable ? *mapTable : table, mapTable ? &table : nullptr, o.map,
+                              subtitle, o.pngPath, argc, argv),
          "--png"});
   }
   WriteOutputs(outputs);

@@ -24,9 +24,14 @@ std::string MoonText(const SweepRow& row, std::string_view separator) {
   return moon ? Km(moon->distance, separator) : std::string("–");
 }
 
-std::string ReturnText(const SweepRow& row, std::string_view separator) {
-  const auto& back = row.encounters.earthReturn;
-  return back ? Km(back->distance, separator) : std::string("–");
+// The return as every text of the explorer means it: the altitude of its perigee.
+std::string ReturnText(const PassFigures& f, std::string_view separator) {
+  return f.perigee ? "Perigäum " + Km(f.perigee->km, separator) : std::string("–");
+}
+
+// The outcome's caption; a free return says on which side of the Moon it passed.
+std::string OutcomeText(const SweepRow& row, const PassFigures& f) {
+  return std::string(OutcomeCaption(row.outcome, f.side == MoonSide::Near));
 }
 
 // "Mond hinten/vorn" for a lunar pass, else nothing.
@@ -72,13 +77,13 @@ std::string PowerOfTenText(double value, std::string_view separator) {
 std::vector<std::string> MomentLines(const MomentFigures& f, std::string_view separator) {
   const char* body = f.nearer == Body::Moon ? " über dem Mond" : " über der Erde";
   return {"t = " + FormatFixed(f.hours, 1, separator) + " h (" +
-              FormatFixed(f.hours / 24, 2, separator) + " Tage) · vom Erdmittelpunkt " +
-              Km(f.earthDistance, separator) + ", vom Mondmittelpunkt " +
-              Km(f.moonDistance, separator) + " · Höhe " + Km(f.altitude, separator) + body,
-          "Geschwindigkeit gegen die Erde " + FormatFixed(f.earthSpeed, 3, separator) +
-              " km/s · Jacobi-Integral " + FormatFixed(f.jacobi, 6, separator) +
-              " km²/s², seit dem Start " + (f.jacobiChange > 0 ? "+" : "") +
-              PowerOfTenText(f.jacobiChange, separator)};
+              FormatFixed(f.hours / 24, 2, separator) + " Tage) · Höhe " +
+              Km(f.altitude, separator) + body,
+          "vom Erdmittelpunkt " + Km(f.earthDistance, separator) + " · vom Mondmittelpunkt " +
+              Km(f.moonDistance, separator),
+          "Geschwindigkeit gegen die Erde " + FormatFixed(f.earthSpeed, 3, separator) + " km/s",
+          "Jacobi-Integral " + FormatFixed(f.jacobi, 6, separator) + " km²/s², seit dem Start " +
+              (f.jacobiChange > 0 ? "+" : "") + PowerOfTenText(f.jacobiChange, separator)};
 }
 
 std::string FieldSpeedText(long double speed, std::string_view separator) {
@@ -90,18 +95,18 @@ std::string FieldAngleText(long double angle, std::string_view separator) {
 }
 
 std::string CellFigures(const SweepRow& row, std::string_view separator) {
+  const PassFigures f = FiguresOf(row.encounters);
   return FieldSpeedText(row.point.start.speed, separator) + " km/s, " +
          FieldAngleText(row.point.start.angle, separator) + "°: Mond engster Abstand " +
-         MoonText(row, separator) + ", Rückkehr " + ReturnText(row, separator) +
-         SideText(FiguresOf(row.encounters)) + ", " + std::string(OutcomeCaption(row.outcome));
+         MoonText(row, separator) + ", Rückkehr: " + ReturnText(f, separator) + SideText(f) + ", " +
+         OutcomeText(row, f);
 }
 
 std::string ExactFigures(const SweepRow& row, std::string_view separator) {
   const PassFigures f = FiguresOf(row.encounters);
   return Local(row.point.speed, separator) + " km/s, " + Local(row.point.angle, separator) +
          "°: Periselen " + AltitudeText(f.perilune, separator) + ", Perigäum " +
-         AltitudeText(f.perigee, separator) + SideText(f) + ", " +
-         std::string(OutcomeCaption(row.outcome));
+         AltitudeText(f.perigee, separator) + SideText(f) + ", " + OutcomeText(row, f);
 }
 
 std::vector<std::string> FlightSummary(const SweepRow& row, std::string_view separator) {
@@ -115,23 +120,23 @@ std::vector<std::string> FlightSummary(const SweepRow& row, std::string_view sep
                   value(row.point.speed, FieldSpeedText(row.point.start.speed, separator)));
   lines.push_back("Startwinkel ( Grad ) = " +
                   value(row.point.angle, FieldAngleText(row.point.start.angle, separator)));
-  lines.push_back("Ergebnis: " + std::string(OutcomeCaption(row.outcome)));
   const EncounterResults& r = row.encounters;
+  const PassFigures f = FiguresOf(r);
+  lines.push_back("Ergebnis: " + OutcomeText(row, f));
   if (r.moonClosest) {
     lines.push_back(
         "Engster Abstand vom Mondmittelpunkt = " + Km(r.moonClosest->distance, separator) +
         " nach " + Hours(r.moonClosest->t, separator));
   }
   if (r.earthReturn) {
-    lines.push_back("Erdabstand bei der Rückkehr = " + Km(r.earthReturn->distance, separator) +
-                    " nach " + Hours(r.earthReturn->t, separator) +
-                    (r.earthReturnAtEnd ? " (am Ende)" : ""));
+    lines.push_back(
+        "Erdabstand im Perigäum ( vom Mittelpunkt ) = " + Km(r.earthReturn->distance, separator) +
+        " nach " + Hours(r.earthReturn->t, separator) + (r.earthReturnAtEnd ? " (am Ende)" : ""));
   }
   if (r.impact) {
     lines.push_back(std::string(r.impact->body == Body::Moon ? "Mondeinschlag" : "Erdeinschlag") +
                     " nach " + Hours(r.impact->point.t, separator));
   }
-  const PassFigures f = FiguresOf(r);
   if (f.perilune) {
     lines.push_back("Periselen ( Höhe über dem Mond ) = " + AltitudeText(f.perilune, separator) +
                     (f.lunarPass ? SideText(f) : std::string(", außerhalb der Einflusssphäre")));

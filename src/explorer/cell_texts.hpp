@@ -21,7 +21,8 @@ std::string ExactFigures(const SweepRow& row, std::string_view separator);
 // The summary beside the views: a line per figure.
 std::vector<std::string> FlightSummary(const SweepRow& row, std::string_view separator);
 
-// The time bar's moment in two lines: time, distances and altitude; speed and Jacobi integral.
+// The time bar's moment in four short lines: time and altitude, distances, speed, Jacobi
+// integral.
 std::vector<std::string> MomentLines(const MomentFigures& f, std::string_view separator);
 
 // A small number with three significant digits as a learner reads it: "2,14·10⁻¹⁰", "0".

@@ -20,6 +20,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -63,7 +64,7 @@ struct KindEntry {
 };
 constexpr KindEntry kKinds[] = {{"Ergebnis der Flüge", SweepMapKind::Outcome},
                                 {"Engster Mondabstand", SweepMapKind::Moon},
-                                {"Erdabstand bei der Rückkehr", SweepMapKind::Return},
+                                {"Erdabstand im Perigäum", SweepMapKind::Return},
                                 {"Perigäumshöhe der Rückkehr", SweepMapKind::Perigee}};
 
 struct OptionCaption {
@@ -151,6 +152,16 @@ ExplorerWindow::ExplorerWindow(Dialogs& dialogs, ExplorerWindowSetup setup)
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     size = size.boundedTo(screen->availableSize());
   resize(size.expandedTo(minimumSizeHint()));
+  SplitForWidth(width());
+}
+
+void ExplorerWindow::SplitForWidth(int w) {
+  // Half the width for the map, but no more than it needs to show its cells and texts well:
+  // beyond that the views take the room.
+  constexpr int kMapWidest = 820;
+  const int leftMinimum = split_->widget(0)->minimumSizeHint().width();
+  const int left = std::max(leftMinimum, std::min(w / 2, kMapWidest));
+  split_->setSizes({left, std::max(1, w - left)});
 }
 
 ExplorerWindow::~ExplorerWindow() = default;
@@ -176,8 +187,10 @@ void ExplorerWindow::BuildLayout() {
   map_->setObjectName(QStringLiteral("Karte"));
   map_->setMinimumSize(kMapMinimumWidth, kMapMinimumHeight);
   map_->setToolTip(
-      QStringLiteral("Klick: Flug zeigen · Ziehen: Ausschnitt vergrößern · rechte Maustaste: "
-                     "Menü · Pfeiltasten: Auswahl bewegen, Eingabe: zeigen"));
+      QStringLiteral("Klick: Flug zeigen · Ziehen oder Mausrad: Ausschnitt vergrößern, Mausrad "
+                     "zurück: verkleinern · rechte Maustaste: Menü · Pfeiltasten: Auswahl "
+                     "bewegen, Eingabe: zeigen · N / Umschalt+N: nächste / vorige freie "
+                     "Rückkehr"));
   map_->afterPaint = [this] { AfterMapPaint(); };
   map_->afterResize = [this] {
     if (explorer_)
@@ -187,6 +200,8 @@ void ExplorerWindow::BuildLayout() {
   connect(map_, &MapView::cellClicked, this, [this](std::int64_t c) { Clicked(c); });
   connect(map_, &MapView::rectangleDragged, this,
           [this](std::int64_t a, std::int64_t b) { Zoomed(a, b); });
+  connect(map_, &MapView::wheelTurned, this,
+          [this](std::int64_t cell, int steps) { Wheeled(cell, steps); });
   connect(map_, &MapView::cellMenuRequested, this,
           [this](std::int64_t cell, QPoint at) { CellMenu(cell)->exec(at); });
 
@@ -205,10 +220,36 @@ void ExplorerWindow::BuildLayout() {
       "Wie im Hauptfenster: dessen Rechenschritt. Physikalisch genau: dieselben Gleichungen, "
       "auf Konvergenz gerechnet; die Karte zeigt dann den Bereich seiner Mondvorbeiflüge"));
   connect(model_, &QComboBox::currentIndexChanged, this, [this](int i) {
-    explorer_->SetModel(i == 1 ? Model::Converged : Model::Designed);
+    const Model model = i == 1 ? Model::Converged : Model::Designed;
+    {
+      const QSignalBlocker quiet(range_);
+      range_->setCurrentIndex(i);  // the model's own range first
+    }
+    explorer_->SetModel(model);
+    // What was found or shown of the other model's flights is no longer true.
+    answer_.reset();
+    task_->setText(QStringLiteral(" "));
+    hover_->setText(QStringLiteral(" "));
     ShowPicture();
     ShowProgress();
     ShowSelectedFlight();
+  });
+  range_ = new QComboBox;
+  range_->setObjectName(QStringLiteral("Bereich"));
+  range_->setToolTip(
+      QStringLiteral("Der Bereich der Startwerte: der Mondvorbeiflüge des einen oder des anderen "
+                     "Rechenmodells, in jedem der beiden Modelle zu rechnen"));
+  for (const Model m : {Model::Designed, Model::Converged}) {
+    const SweepGrid g = DefaultExplorerGrid(m);
+    range_->addItem(QStringLiteral("%1 bis %2 km/s")
+                        .arg(Text(FieldSpeedText(g.speed.Value(0), separator_)),
+                             Text(FieldSpeedText(g.speed.Value(g.speed.count - 1), separator_))));
+  }
+  connect(range_, &QComboBox::currentIndexChanged, this, [this](int i) {
+    explorer_->SetGrid(DefaultExplorerGrid(i == 1 ? Model::Converged : Model::Designed));
+    task_->setText(QStringLiteral(" "));
+    ShowPicture();
+    ShowProgress();
   });
   back_ = Button("Zurück", "Zur Karte vor der letzten Vergrößerung");
   connect(back_, &QPushButton::clicked, this, [this] {
@@ -241,6 +282,8 @@ void ExplorerWindow::BuildLayout() {
   top->addWidget(kind_);
   top->addWidget(new QLabel(QStringLiteral("Rechenmodell:")));
   top->addWidget(model_);
+  top->addWidget(new QLabel(QStringLiteral("Bereich:")));
+  top->addWidget(range_);
   top->addWidget(back_);
   top->addWidget(progress_, 1);
   top->addWidget(cancel_);
@@ -257,7 +300,6 @@ void ExplorerWindow::BuildLayout() {
   auto* left = new QWidget;
   auto* leftLayout = new QVBoxLayout(left);
   leftLayout->setContentsMargins(0, 0, 0, 0);
-  leftLayout->addLayout(top);
   leftLayout->addWidget(map_, 1);
   leftLayout->addWidget(hover_);
   leftLayout->addWidget(task_);
@@ -270,9 +312,18 @@ void ExplorerWindow::BuildLayout() {
   summary_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   summary_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   summary_->setWordWrap(true);
-  summary_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-  summary_->setFixedHeight(summary_->fontMetrics().lineSpacing() * 11 + 6);  // its lines at most
   summary_->setToolTip(QStringLiteral("Die Zahlen des gewählten Flugs"));
+  // Its lines at most when there is room, else a scroll bar: never cut.
+  details_ = new QScrollArea;
+  details_->setObjectName(QStringLiteral("Einzelheiten"));
+  details_->setWidget(summary_);
+  details_->setWidgetResizable(true);
+  details_->setFrameShape(QFrame::NoFrame);
+  details_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  const int line = summary_->fontMetrics().lineSpacing();
+  details_->setMinimumHeight(line * 4 + 6);
+  details_->setMaximumHeight(line * 12 + 6);
+  details_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   auto* right = new QWidget;
   auto* rightLayout = new QVBoxLayout(right);
   rightLayout->setContentsMargins(0, 0, 0, 0);
@@ -284,7 +335,7 @@ void ExplorerWindow::BuildLayout() {
   moment_->setWordWrap(true);
   moment_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   moment_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-  moment_->setFixedHeight(moment_->fontMetrics().lineSpacing() * 2 + 6);
+  moment_->setFixedHeight(moment_->fontMetrics().lineSpacing() * 4 + 6);
   moment_->setToolTip(
       QStringLiteral("Der Flug zum Zeitpunkt des Schiebers; die Ringe in den "
                      "Ansichten zeigen, wo Sonde und Mond dann sind"));
@@ -304,16 +355,18 @@ void ExplorerWindow::BuildLayout() {
   rightLayout->addWidget(views_, 1);
   rightLayout->addLayout(timeRow);
   rightLayout->addWidget(moment_);
-  rightLayout->addWidget(summary_);
+  rightLayout->addWidget(details_);
 
-  auto* split = new QSplitter(Qt::Horizontal);
-  split->addWidget(left);
-  split->addWidget(right);
-  split->setChildrenCollapsible(false);
-  split->setStretchFactor(0, 3);
-  split->setStretchFactor(1, 2);
-  auto* all = new QHBoxLayout(this);
-  all->addWidget(split);
+  split_ = new QSplitter(Qt::Horizontal);
+  split_->addWidget(left);
+  split_->addWidget(right);
+  split_->setChildrenCollapsible(false);
+  // A wider window widens the views; the map keeps its share (SplitForWidth).
+  split_->setStretchFactor(0, 0);
+  split_->setStretchFactor(1, 1);
+  auto* all = new QVBoxLayout(this);
+  all->addLayout(top);
+  all->addWidget(split_, 1);
   setTabOrder(map_, kind_);
   map_->setFocus();
 }
@@ -430,7 +483,7 @@ void ExplorerWindow::ShowPicture() {
   style.layout.barTop += kSecondSubtitleLine;
   subtitle_ = MapSubtitle();
   style.subtitle = subtitle_;
-  style.counts = explorer_->ComputedCounts();
+  style.counts = explorer_->ComputedCounts(kindShown_);
   style.omitEmptyClasses = true;
   const DrawingSurface surface = DrawSweepMap(picture->table, kindShown_, style);
   map_->SetPicture(surface.image(), picture->table.header.grid, style.layout);
@@ -475,11 +528,22 @@ void ExplorerWindow::Hovered(std::optional<std::int64_t> cell) {
   }
 }
 
+void ExplorerWindow::SelectShown(std::int64_t cell) {
+  // The run the cell shows, so that the line under the map and the details name one flight: a
+  // refined map's cell may show a run of another point (its parent's, while its own is not in).
+  if (const std::optional<SweepRow> row = explorer_->PictureRow(cell)) {
+    explorer_->Select({row->point.start, row->point.speed, row->point.angle});
+  } else {
+    const GridPoint p = explorer_->PicturePoint(cell);
+    explorer_->Select({p.start, p.speed, p.angle});
+  }
+}
+
 void ExplorerWindow::Clicked(std::int64_t cell) {
-  const GridPoint p = explorer_->PicturePoint(cell);
-  explorer_->Select({p.start, p.speed, p.angle});
+  SelectShown(cell);
   ShowSelection();
   ShowSelectedFlight();
+  Hovered(cell);
 }
 
 void ExplorerWindow::Zoomed(std::int64_t corner1, std::int64_t corner2) {
@@ -494,6 +558,56 @@ void ExplorerWindow::Zoomed(std::int64_t corner1, std::int64_t corner2) {
                             "1° sind die kleinsten Schritte der Felder")
                      : QStringLiteral("Dieser Ausschnitt gibt keine feinere Karte; einen "
                                       "kleineren Bereich ziehen"));
+}
+
+void ExplorerWindow::Wheeled(std::int64_t cell, int steps) {
+  if (steps < 0) {  // out again: the map before the last zoom
+    if (!explorer_->canGoBack())
+      return;
+    explorer_->Back();
+    task_->setText(QStringLiteral(" "));
+    ShowPicture();
+    ShowProgress();
+    return;
+  }
+  // In: the middle half of each axis of the picture, round the cell under the pointer.
+  const std::optional<RefiningPicture>& picture = explorer_->picture();
+  if (!picture)
+    return;
+  const SweepGrid& g = picture->table.header.grid;
+  const GridCell at = g.CellOf(cell);
+  const auto corner = [&](std::int64_t sign) {
+    const auto clampTo = [](std::int64_t v, std::int64_t count) {
+      return std::clamp<std::int64_t>(v, 0, count - 1);
+    };
+    return g.IndexOf(
+        {clampTo(at.i + sign * std::max<std::int64_t>(1, g.speed.count / 4), g.speed.count),
+         clampTo(at.j + sign * std::max<std::int64_t>(1, g.angle.count / 4), g.angle.count)});
+  };
+  Zoomed(corner(-1), corner(1));
+}
+
+void ExplorerWindow::SelectFreeReturn(int direction) {
+  const std::optional<RefiningPicture>& picture = explorer_->picture();
+  if (!picture)
+    return;
+  const std::int64_t cells = picture->table.header.grid.size();
+  const std::optional<std::int64_t> from = explorer_->SelectedPictureCell();
+  const std::optional<SweepRow> was = from ? explorer_->PictureRow(*from) : std::nullopt;
+  std::int64_t k = from.value_or(direction > 0 ? -1 : 0);
+  for (std::int64_t n = 0; n < cells; ++n) {
+    k = (k + direction + cells) % cells;
+    const std::optional<SweepRow> row = explorer_->PictureRow(k);
+    if (row && row->outcome == OutcomeClass::FreeReturn &&
+        (!was || row->point.speed != was->point.speed || row->point.angle != was->point.angle)) {
+      SelectShown(k);
+      ShowSelection();
+      ShowSelectedFlight();
+      Hovered(k);
+      return;
+    }
+  }
+  task_->setText(QStringLiteral("Keine freie Rückkehr auf dieser Karte"));
 }
 
 void ExplorerWindow::ShowSelectedFlight() {
@@ -547,17 +661,20 @@ void ExplorerWindow::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Space:
       time_->TogglePlay();
       return;
+    case Qt::Key_N:
+      SelectFreeReturn((event->modifiers() & Qt::ShiftModifier) != 0 ? -1 : 1);
+      return;
     case Qt::Key_Left:
-      explorer_->MoveSelection(-1, 0);
+      MoveToNextCell(-1, 0);
       break;
     case Qt::Key_Right:
-      explorer_->MoveSelection(1, 0);
+      MoveToNextCell(1, 0);
       break;
     case Qt::Key_Up:
-      explorer_->MoveSelection(0, 1);
+      MoveToNextCell(0, 1);
       break;
     case Qt::Key_Down:
-      explorer_->MoveSelection(0, -1);
+      MoveToNextCell(0, -1);
       break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -568,8 +685,29 @@ void ExplorerWindow::keyPressEvent(QKeyEvent* event) {
       return;
   }
   ShowSelection();
-  if (const std::optional<std::int64_t> cell = explorer_->SelectedPictureCell())
-    Hovered(cell);
+}
+
+void ExplorerWindow::MoveToNextCell(int speedCells, int angleCells) {
+  // A refined map's cell spans many points of its picture, all showing its run: on to the first
+  // point that shows another run, or to the edge.
+  const auto shown = [this] {
+    const std::optional<std::int64_t> cell = explorer_->SelectedPictureCell();
+    const std::optional<SweepRow> row = cell ? explorer_->PictureRow(*cell) : std::nullopt;
+    return std::pair(cell, row ? row->point.speed + " " + row->point.angle : std::string());
+  };
+  const auto from = shown();
+  auto now = from;
+  do {
+    const std::optional<std::int64_t> before = now.first;
+    explorer_->MoveSelection(speedCells, angleCells);
+    now = shown();
+    if (now.first == before)
+      break;  // at the edge
+  } while (!from.second.empty() && now.second == from.second);
+  if (now.first) {
+    SelectShown(*now.first);
+    Hovered(now.first);
+  }
 }
 
 std::optional<FlightHandOver> ExplorerWindow::SelectedFlight() const {
@@ -639,8 +777,10 @@ QString ExplorerWindow::SaveMapPng(const QString& path) {
   if (!saved)
     return QStringLiteral("Die Karte ist noch nicht fertig berechnet");
   SweepMapStyle style;
-  if (saved->fine)
+  if (saved->fine) {
     style.subtitle = RefinedMapSubtitle(saved->table, *saved->fine);
+    style.counts = CountRuns(saved->table.rows, kindShown_);  // its runs, not its cells
+  }
   QByteArray bytes;
   QBuffer buffer(&bytes);
   if (!buffer.open(QIODevice::WriteOnly) ||

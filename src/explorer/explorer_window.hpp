@@ -27,6 +27,8 @@ class QLineEdit;
 class QMenu;
 class QProgressBar;
 class QPushButton;
+class QScrollArea;
+class QSplitter;
 
 namespace orvask {
 
@@ -81,6 +83,7 @@ class ExplorerWindow : public QWidget {
   QPushButton* cancelButton() const { return cancel_; }
   QComboBox* mapKindBox() const { return kind_; }
   QComboBox* modelBox() const { return model_; }
+  QComboBox* rangeBox() const { return range_; }
   bool finding() const { return finder_ != nullptr; }
   // The map's subtitle as last drawn.
   const std::string& subtitle() const { return subtitle_; }
@@ -108,6 +111,8 @@ class ExplorerWindow : public QWidget {
 
  private:
   void BuildLayout();
+  // The map's and the views' shares of a window `w` pixels wide.
+  void SplitForWidth(int w);
   QWidget* BuildOptions();
   QWidget* BuildActions();
   void ShowPicture();
@@ -118,7 +123,16 @@ class ExplorerWindow : public QWidget {
   void ShowMoment(int k);
   void Hovered(std::optional<std::int64_t> cell);
   void Clicked(std::int64_t cell);
+  // Selects the run the picture's cell shows (its grid point while none is computed there).
+  void SelectShown(std::int64_t cell);
+  // Moves the selection by a cell of the map, to the run the next cell shows.
+  void MoveToNextCell(int speedCells, int angleCells);
   void Zoomed(std::int64_t corner1, std::int64_t corner2);
+  // The wheel over a cell: in round it, or out to the map before.
+  void Wheeled(std::int64_t cell, int steps);
+  // The next (direction 1) or previous (−1) cell of the picture in its order that shows a free
+  // return other than the selected one's, selected and shown.
+  void SelectFreeReturn(int direction);
   void CopyValues();
   void FindFreeReturn();
   void TakeFinderAnswer();
@@ -154,6 +168,8 @@ class ExplorerWindow : public QWidget {
   QLabel* hover_ = nullptr;
   QLabel* task_ = nullptr;
   QLabel* summary_ = nullptr;
+  QScrollArea* details_ = nullptr;
+  QSplitter* split_ = nullptr;
   QProgressBar* progress_ = nullptr;
   QPushButton* back_ = nullptr;
   QPushButton* cancel_ = nullptr;
@@ -164,6 +180,7 @@ class ExplorerWindow : public QWidget {
   QPushButton* saveTable_ = nullptr;
   QComboBox* kind_ = nullptr;
   QComboBox* model_ = nullptr;
+  QComboBox* range_ = nullptr;
   std::array<QLineEdit*, kOptionFields> edits_{};
   std::array<QLabel*, kOptionFields> notices_{};
   FlightViews* views_ = nullptr;

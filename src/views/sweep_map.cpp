@@ -20,6 +20,7 @@ constexpr auto kDefaultSpeed = static_cast<double>(RuleOf(Field::StartGeschw).in
 constexpr auto kDefaultAngle = static_cast<double>(RuleOf(Field::StartWinkel).initial);
 
 constexpr Colour kFreeReturn = 0x1A9850;
+constexpr Colour kFreeReturnInFront = 0x91CF60;  // a free return whose pass went before the Moon
 constexpr Colour kSteepReturn = 0xF46D43;
 constexpr Colour kHighReturn = 0xFEE08B;
 constexpr Colour kNoLunarPass = 0xB8CCE4;
@@ -36,6 +37,8 @@ constexpr std::array<Colour, kOutcomeClasses> kOutcomeColours{
 constexpr std::array<const char*, kOutcomeClasses> kOutcomeCaptions{
     "freie Rückkehr",      "zu steile Rückkehr", "zu hohe Rückkehr", "Mondeinschlag",
     "kein Mondvorbeiflug", "keine Rückkehr",     "Gleitkommafehler"};
+constexpr const char* kFreeReturnAround = "freie Rückkehr um den Mond";
+constexpr const char* kFreeReturnInFrontCaption = "freie Rückkehr vor dem Mond";
 
 // A perceptually uniform scale from dark violet over blue and green to yellow, at tenths.
 constexpr std::array<Colour, 11> kScale{0x440154, 0x482475, 0x414487, 0x355F8D, 0x2A788E, 0x21918C,
@@ -70,7 +73,7 @@ MapText TextOf(SweepMapKind kind) {
     case SweepMapKind::Moon:
       return {"Engster Abstand vom Mondmittelpunkt", "km"};
     case SweepMapKind::Return:
-      return {"Erdabstand bei der Rückkehr (erstes Minimum nach dem Mond)", "km"};
+      return {"Erdabstand im Perigäum (erstes Minimum nach dem Mond)", "km"};
     case SweepMapKind::Final:
       return {"Erdabstand am Ende der Flugdauer", "Erdradien"};
     case SweepMapKind::Perigee:
@@ -360,7 +363,6 @@ FigureRange RangeOf(const SweepTable& table, SweepMapKind kind) {
 // What the cells showed, for the legend.
 struct CellCounts {
   bool anyWithoutFigure = false;  // a scaled run without its figure
-  std::int64_t earthImpacts = 0;  // cells drawn as runs into the Earth, on the figure maps
 };
 
 // Every run's cell in its class colour or, on the figure maps, its figure's colour.
@@ -372,12 +374,13 @@ CellCounts DrawCells(DrawingSurface& s, const SweepTable& table, SweepMapKind ki
   CellCounts cells;
   for (const TableRow& r : table.rows) {
     Colour c = kOutcomeColours[static_cast<std::size_t>(r.outcome)];
+    if (r.outcome == OutcomeClass::FreeReturn && r.nearSide)
+      c = kFreeReturnInFront;
     if (kind != SweepMapKind::Outcome && r.outcome != OutcomeClass::MoonImpact &&
         r.outcome != OutcomeClass::Fault) {
       const std::optional<double> v = ScaledFigure(r, kind);
       if (IntoEarth(r, kind)) {
         c = kEarthImpact;
-        ++cells.earthImpacts;
       } else {
         cells.anyWithoutFigure = cells.anyWithoutFigure || !v;
         c = v ? ScaleColour(std::log(*v / lo) / std::log(hi / lo)) : kNoFigure;
@@ -476,9 +479,10 @@ void DrawTitle(DrawingSurface& s, const SweepTable& table, SweepMapKind kind,
 
 // Colour bar or class legend, then the colours every map shares and the default values.
 void DrawLegend(DrawingSurface& s, const SweepTable& table, SweepMapKind kind,
-                const SweepMapStyle& style, const std::array<std::int64_t, kOutcomeClasses>& counts,
-                const FigureRange& range, const CellCounts& cells, bool inside) {
+                const SweepMapStyle& style, const MapCounts& all, const FigureRange& range,
+                const CellCounts& cells, bool inside) {
   const SweepMapLayout& L = style.layout;
+  const std::array<std::int64_t, kOutcomeClasses>& counts = all.classes;
   const auto listed = [&](std::size_t c) { return !style.omitEmptyClasses || counts[c] > 0; };
 
   // Colour bar or class legend, then the colours every map shares.
@@ -492,6 +496,21 @@ void DrawLegend(DrawingSurface& s, const SweepTable& table, SweepMapKind kind,
     for (std::size_t c = 0; c < kOutcomeClasses; ++c) {
       if (!listed(c))
         continue;
+      if (c == static_cast<std::size_t>(OutcomeClass::FreeReturn)) {
+        // Round the far side and in front of the Moon apart: both are free returns.
+        const std::int64_t inFront = all.freeReturnsInFront;
+        if (!style.omitEmptyClasses || counts[c] > inFront) {
+          legendY = LegendEntry(
+              s, L, legendY, kFreeReturn,
+              std::string(kFreeReturnAround) + " (" + FormatInteger(counts[c] - inFront) + ")");
+        }
+        if (!style.omitEmptyClasses || inFront > 0) {
+          legendY = LegendEntry(
+              s, L, legendY, kFreeReturnInFront,
+              std::string(kFreeReturnInFrontCaption) + " (" + FormatInteger(inFront) + ")");
+        }
+        continue;
+      }
       legendY =
           LegendEntry(s, L, legendY, kOutcomeColours[c],
                       std::string(kOutcomeCaptions[c]) + " (" + FormatInteger(counts[c]) + ")");
@@ -508,9 +527,9 @@ void DrawLegend(DrawingSurface& s, const SweepTable& table, SweepMapKind kind,
           LegendEntry(s, L, legendY, kMoonImpact,
                       "Mondeinschlag (" + FormatInteger(counts[k(OutcomeClass::MoonImpact)]) + ")");
     }
-    if (!style.omitEmptyClasses || cells.earthImpacts > 0) {
+    if (!style.omitEmptyClasses || all.intoEarth > 0) {
       legendY = LegendEntry(s, L, legendY, kEarthImpact,
-                            "Erdeinschlag (" + FormatInteger(cells.earthImpacts) + ")");
+                            "Erdeinschlag (" + FormatInteger(all.intoEarth) + ")");
     }
     if (listed(k(OutcomeClass::Fault))) {
       legendY =
@@ -561,11 +580,7 @@ DrawingSurface DrawSweepMap(const SweepTable& table, SweepMapKind kind,
   const AxisMap x = MapOf(grid.speed, L.plotLeft, L.plotRight);
   const AxisMap y = MapOf(grid.angle, L.plotBottom, L.plotTop);  // angle upwards
   const FigureRange range = RangeOf(table, kind);
-  std::array<std::int64_t, kOutcomeClasses> counts{};
-  for (const TableRow& r : table.rows)
-    ++counts[static_cast<std::size_t>(r.outcome)];
-  if (style.counts)
-    counts = *style.counts;
+  const MapCounts counts = style.counts ? *style.counts : CountRuns(table.rows, kind);
   const CellCounts cells = DrawCells(s, table, kind, range, x, y);
   if (kind != SweepMapKind::Outcome)
     DrawFreeReturnBorder(s, table, x, y);
@@ -618,6 +633,29 @@ std::optional<std::int64_t> SweepMapCellAt(const SweepGrid& grid, int px, int py
 
 std::string_view OutcomeCaption(OutcomeClass c) {
   return kOutcomeCaptions[static_cast<std::size_t>(c)];
+}
+
+std::string_view OutcomeCaption(OutcomeClass c, bool inFront) {
+  if (c != OutcomeClass::FreeReturn)
+    return OutcomeCaption(c);
+  return inFront ? kFreeReturnInFrontCaption : kFreeReturnAround;
+}
+
+void MapCounts::Add(const TableRow& run, SweepMapKind kind) {
+  ++classes[static_cast<std::size_t>(run.outcome)];
+  if (run.outcome == OutcomeClass::FreeReturn && run.nearSide)
+    ++freeReturnsInFront;
+  // As DrawCells colours it on a figure map.
+  if (kind != SweepMapKind::Outcome && run.outcome != OutcomeClass::MoonImpact &&
+      run.outcome != OutcomeClass::Fault && IntoEarth(run, kind))
+    ++intoEarth;
+}
+
+MapCounts CountRuns(const std::vector<TableRow>& runs, SweepMapKind kind) {
+  MapCounts counts;
+  for (const TableRow& r : runs)
+    counts.Add(r, kind);
+  return counts;
 }
 
 }  // namespace orvask

@@ -37,14 +37,26 @@ struct SweepMapLayout {
 // column): the plot fills what the texts leave.
 SweepMapLayout SweepMapLayoutFor(int width, int height);
 
+// What a map's legend counts: runs, each once, however many cells of the picture show it (a
+// refined map's finest cells repeat the runs of their parents).
+struct MapCounts {
+  std::array<std::int64_t, kOutcomeClasses> classes{};
+  std::int64_t freeReturnsInFront = 0;  // free returns whose pass went in front of the Moon
+  std::int64_t intoEarth = 0;           // runs a figure map draws as into the Earth
+  // Counts one more run.
+  void Add(const TableRow& run, SweepMapKind kind);
+};
+// The counts of `runs`, a table's rows each of its own run, on a map of `kind`.
+MapCounts CountRuns(const std::vector<TableRow>& runs, SweepMapKind kind);
+
 // How a map is drawn beyond its table. The defaults draw the CLI's map.
 struct SweepMapStyle {
   SweepMapLayout layout;
   // The lines under the title ('\n' between them); by default one line of the counts and the
   // table's fixed options.
   std::optional<std::string> subtitle;
-  // The legend's counts per class; by default those of the table's rows.
-  std::optional<std::array<std::int64_t, kOutcomeClasses>> counts;
+  // The legend's counts; by default those of the table's rows.
+  std::optional<MapCounts> counts;
   // Classes without a count are left out of the legend.
   bool omitEmptyClasses = false;
 };
@@ -81,5 +93,8 @@ std::optional<std::int64_t> SweepMapCellAt(const SweepGrid& grid, int x, int y,
 
 // The German caption of an outcome class, as the legend writes it.
 std::string_view OutcomeCaption(OutcomeClass c);
+// The same for one run: a free return says whether its pass went round the Moon or in front of
+// it ("freie Rückkehr um den Mond", "freie Rückkehr vor dem Mond").
+std::string_view OutcomeCaption(OutcomeClass c, bool inFront);
 
 }  // namespace orvask

@@ -43,7 +43,7 @@ TEST(FlightSummary, ALinePerFigureTheRunHas) {
        high,
        {"Startgeschwindigkeit ( km/s ) = 3,088", "Startwinkel ( Grad ) = 226,0",
         "Ergebnis: zu hohe Rückkehr", "Engster Abstand vom Mondmittelpunkt = 2000 km nach 80,0 h",
-        "Erdabstand bei der Rückkehr = 7000 km nach 150,0 h",
+        "Erdabstand im Perigäum ( vom Mittelpunkt ) = 7000 km nach 150,0 h",
         "Periselen ( Höhe über dem Mond ) = 262,6 km, vor dem Mond",
         "Perigäum der Rückkehr ( Höhe ) = 629,0 km nach 150,0 h",
         "Erdabstand am Ende ( Erdradien ) = 2,50", "Anz. Schritte = 54000"}},
@@ -76,7 +76,7 @@ TEST(CellTexts, SmallNumbersReadAsPowersOfTen) {
     EXPECT_EQ(PowerOfTenText(c.value, ","), c.text) << c.value;
 }
 
-TEST(CellTexts, AMomentReadsItsFiguresInTwoLines) {
+TEST(CellTexts, AMomentReadsItsFiguresInFourLines) {
   MomentFigures f;
   f.hours = 61.04;
   f.earthDistance = 243512.4;
@@ -86,12 +86,12 @@ TEST(CellTexts, AMomentReadsItsFiguresInTwoLines) {
   f.earthSpeed = 1.23456;
   f.jacobi = -1.6543214;
   f.jacobiChange = 2.1449e-10;
-  EXPECT_EQ(MomentLines(f, ","),
-            (std::vector<std::string>{
-                "t = 61,0 h (2,54 Tage) · vom Erdmittelpunkt 243512 km, vom Mondmittelpunkt "
-                "150124 km · Höhe 148386 km über dem Mond",
-                "Geschwindigkeit gegen die Erde 1,235 km/s · Jacobi-Integral -1,654321 km²/s², "
-                "seit dem Start +2,14·10⁻¹⁰"}));
+  EXPECT_EQ(
+      MomentLines(f, ","),
+      (std::vector<std::string>{"t = 61,0 h (2,54 Tage) · Höhe 148386 km über dem Mond",
+                                "vom Erdmittelpunkt 243512 km · vom Mondmittelpunkt 150124 km",
+                                "Geschwindigkeit gegen die Erde 1,235 km/s",
+                                "Jacobi-Integral -1,654321 km²/s², seit dem Start +2,14·10⁻¹⁰"}));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 #include <atomic>
 #include <chrono>
 #include <map>
@@ -34,6 +35,7 @@
 #include "geometry/palette.hpp"
 #include "geometry/view_geometry.hpp"
 #include "run/number_text.hpp"
+#include "sweep/sweep_refine.hpp"
 #include "test_program.hpp"
 #include "views/rotating_view.hpp"
 
@@ -248,6 +250,19 @@ TEST_F(ExplorerWindowTest, ChoosingTheModelComputesItsRange) {
     for (const Model m : runs_.models)
       ASSERT_EQ(m, Model::Converged);
   }
+  // Either range in either model: the designed model's range, computed in the converged model.
+  EXPECT_EQ(w->rangeBox()->currentIndex(), 1);
+  restart();
+  w->rangeBox()->setCurrentIndex(0);
+  ASSERT_TRUE(WaitForMap(*w));
+  EXPECT_EQ(PictureGrid(*w).speed.Spec(), "3.000:3.195:0.005");
+  EXPECT_EQ(w->explorer().settings().model, Model::Converged);
+  {
+    const std::lock_guard lock(runs_.mutex);
+    ASSERT_EQ(runs_.models.size(), 1600U);
+    for (const Model m : runs_.models)
+      ASSERT_EQ(m, Model::Converged);
+  }
   // The flight options keep the model.
   restart();
   w->daysEdit()->setText(QStringLiteral("12"));
@@ -396,12 +411,12 @@ TEST_F(ExplorerWindowTest, AfterCancelTheMapCountsOnlyTheComputedFlights) {
   ASSERT_LT(done, 1600);
   ASSERT_TRUE(w->explorer().picture());
   EXPECT_NE(static_cast<std::int64_t>(w->explorer().picture()->table.rows.size()), done);
-  std::array<std::int64_t, kOutcomeClasses> counts{};
+  MapCounts counts;
   for (std::int64_t k = 0; k < w->explorer().grid().size(); ++k) {
     if (const std::optional<SweepRow>& row = w->explorer().Row(k))
-      ++counts[static_cast<std::size_t>(row->outcome)];
+      counts.Add(TableRowOf(*row), SweepMapKind::Outcome);
   }
-  EXPECT_EQ(std::accumulate(counts.begin(), counts.end(), std::int64_t{0}), done);
+  EXPECT_EQ(std::accumulate(counts.classes.begin(), counts.classes.end(), std::int64_t{0}), done);
   EXPECT_EQ(w->subtitle().rfind(std::to_string(done) + " von 1600 Flügen berechnet", 0), 0U)
       << w->subtitle();
   // What the map shows: the legend with those counts, without the classes no run had.
@@ -539,6 +554,34 @@ TEST_F(ExplorerWindowTest, SavedMapAndTableHaveTheBytesOfTheCommandLinesSweep) {
       described.replace("\"orvask-cli ", "\"orvask-explorer ");
       EXPECT_EQ(FileBytes(csv + ".json"), described) << what;
       EXPECT_TRUE(FileBytes(png) == FileBytes(dir.filePath("cli/map.png"))) << what;
+      // The legend counts the table's runs, in the window and in the saved picture alike,
+      // though a refined map shows them in many more cells.
+      const std::optional<MapExplorer::SavedSweep> saved = w.explorer().Saved();
+      ASSERT_TRUE(saved);
+      const SweepMapKind kind = c.kindIndex == 0 ? SweepMapKind::Outcome : SweepMapKind::Moon;
+      const MapCounts runs = CountRuns(saved->table.rows, kind);
+      EXPECT_EQ(std::accumulate(runs.classes.begin(), runs.classes.end(), std::int64_t{0}),
+                w.explorer().done());
+      SweepMapStyle shown;
+      shown.layout = SweepMapLayoutFor(w.mapView()->width(), w.mapView()->height());
+      shown.layout.plotTop += 18;  // below the subtitle's second line
+      shown.layout.barTop += 18;
+      shown.subtitle = w.subtitle();
+      shown.counts = runs;
+      shown.omitEmptyClasses = true;
+      EXPECT_TRUE(w.mapView()->picture() ==
+                  DrawSweepMap(w.explorer().picture()->table, kind, shown).image())
+          << what;
+      if (saved->fine) {
+        SweepMapStyle written;
+        written.subtitle = RefinedMapSubtitle(saved->table, *saved->fine);
+        written.counts = runs;
+        const QImage picture =
+            QImage::fromData(FileBytes(png)).convertToFormat(QImage::Format_RGB32);
+        EXPECT_TRUE(picture == DrawSweepMap(*saved->fine, kind, written).image()) << what;
+        written.counts.reset();  // the cells' counts
+        EXPECT_FALSE(picture == DrawSweepMap(*saved->fine, kind, written).image()) << what;
+      }
     }
     // Read back: merged alone, the table is itself; a refined table is whole already.
     QProcess merge;
@@ -612,7 +655,7 @@ TEST_F(ExplorerWindowTest, TheConvergedModelsCellsShowItsFigures) {
   QTest::mouseMove(w.mapView(), w.mapView()->CellCentre(cell));
   EXPECT_EQ(w.hoverText().toStdString(),
             "3,160 km/s, 231,5°: Mond engster Abstand " + local("moon_closest_km", 0) +
-                " km, Rückkehr " + local("earth_return_km", 0) + " km, hinter dem Mond, " +
+                " km, Rückkehr: Perigäum " + local("perigee_alt_km", 0) + " km, hinter dem Mond, " +
                 std::string(OutcomeCaption(OutcomeClass::SteepReturn)));
   QTest::mouseClick(w.mapView(), Qt::LeftButton, {}, w.mapView()->CellCentre(cell));
   const std::string summary = w.summaryText().toStdString();
@@ -693,8 +736,14 @@ TEST_F(ExplorerWindowTest, TheTimeBarShowsTheRowsOfTheExport) {
       const std::string text = w->momentText().toStdString();
       EXPECT_EQ(text.rfind("t = " + FormatFixed(rows.At(k, "t_s") / 3600, 1, ",") + " h", 0), 0U)
           << text;
-      EXPECT_NE(text.find("vom Erdmittelpunkt " +
-                          FormatFixed(rows.At(k, "earth_distance_km"), 0, ",") + " km"),
+      EXPECT_NE(
+          text.find("\nvom Erdmittelpunkt " + FormatFixed(rows.At(k, "earth_distance_km"), 0, ",") +
+                    " km · vom Mondmittelpunkt " +
+                    FormatFixed(rows.At(k, "moon_distance_km"), 0, ",") + " km\n"),
+          std::string::npos)
+          << text;
+      EXPECT_NE(text.find("\nJacobi-Integral " + FormatFixed(rows.At(k, "jacobi_km2_s2"), 6, ",") +
+                          " km²/s²"),
                 std::string::npos)
           << text;
       // The rings: the probe and the Moon on the overview, the probe on the Moon view.
@@ -813,6 +862,107 @@ TEST_F(ExplorerWindowTest, TheRotatingViewShowsTheModelsFlightAndOnRequestTheOth
   EXPECT_TRUE(dialogs_.errors.empty());
 }
 
+// On a refined map most cells show a run of another point than their own: a click, and the
+// arrow keys, select that run, so that the line under the map and the details name the same
+// flight with the same figures.
+TEST_F(ExplorerWindowTest, TheLineUnderTheMapAndTheDetailsDescribeOneFlight) {
+  ExplorerWindowSetup setup;
+  setup.sweep.jobs = 4;
+  setup.sweep.refine = true;
+  setup.sweep.memo = memo_;  // real runs
+  setup.grid = SweepGrid{ParseGridAxis("speed", "3.095:3.105:0.005", Field::StartGeschw),
+                         ParseGridAxis("angle", "225.0:227.0:1.0", Field::StartWinkel)};
+  ExplorerWindow w(dialogs_, setup);
+  w.show();
+  ASSERT_TRUE(WaitFor(w, [&] {
+    return w.explorer().refinementDone() && !w.explorer().computing() &&
+           w.explorer().pictureRefined();
+  }));
+  w.PollNow();
+  const auto agree = [&](const std::string& what) {
+    const std::string hover = w.hoverText().toStdString();
+    const std::string summary = w.summaryText().toStdString();
+    const std::optional<StartValues>& s = w.explorer().selected();
+    ASSERT_TRUE(s) << what;
+    const std::string speed = FormatFixed(s->start.speed, 3, ",");
+    const std::string angle = FormatFixed(s->start.angle, 1, ",");
+    EXPECT_EQ(hover.rfind(speed + " km/s, " + angle + "°:", 0), 0U) << what << ": " << hover;
+    EXPECT_NE(summary.find("Startgeschwindigkeit ( km/s ) = " + speed + "\n"), std::string::npos)
+        << what << ": " << summary;
+    // The closest Moon approach, in either text.
+    const std::size_t at = hover.find("Mond engster Abstand ");
+    ASSERT_NE(at, std::string::npos) << hover;
+    const std::string km = hover.substr(at + 21, hover.find(" km", at) - at - 21);
+    EXPECT_NE(summary.find("Engster Abstand vom Mondmittelpunkt = " + km + " km"),
+              std::string::npos)
+        << what << ": " << hover << "\n"
+        << summary;
+  };
+  const SweepGrid& fine = w.explorer().picture()->table.header.grid;
+  int others = 0;
+  for (std::int64_t cell = 0; cell < fine.size() && others < 4; ++cell) {
+    if (w.explorer().PictureRow(cell)->point.speed == w.explorer().PicturePoint(cell).speed &&
+        w.explorer().PictureRow(cell)->point.angle == w.explorer().PicturePoint(cell).angle)
+      continue;  // the cell's own run
+    ++others;
+    QTest::mouseClick(w.mapView(), Qt::LeftButton, {}, w.mapView()->CellCentre(cell));
+    agree("cell " + std::to_string(cell));
+  }
+  EXPECT_EQ(others, 4);
+  w.mapView()->setFocus();
+  for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Up, Qt::Key_Right, Qt::Key_Down}) {
+    const std::string before = w.explorer().selected()->speed + w.explorer().selected()->angle;
+    QTest::keyClick(w.mapView(), key);
+    QTest::keyClick(w.mapView(), Qt::Key_Return);
+    EXPECT_NE(w.explorer().selected()->speed + w.explorer().selected()->angle, before);
+    agree("key " + std::to_string(key));
+  }
+  EXPECT_TRUE(dialogs_.errors.empty());
+}
+
+// The wheel zooms in round the cell under the pointer and back out; N and Shift+N select the
+// next and the previous cell of a free return.
+TEST_F(ExplorerWindowTest, TheWheelZoomsAtThePointerAndNFindsTheFreeReturns) {
+  const auto w = Open(",");
+  ASSERT_TRUE(WaitForMap(*w));
+  MapView* map = w->mapView();
+  const QPointF at = map->CellCentre(30 * 40 + 8);  // 3.150 km/s, 220.0°; the pointer stays
+  const auto wheel = [&](int delta) {
+    QWheelEvent event(at, map->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(map, &event);
+  };
+  wheel(120);
+  const SweepGrid& zoomed = w->explorer().grid();
+  EXPECT_TRUE(w->backButton()->isEnabled());
+  // Half of each axis round the cell's values.
+  EXPECT_EQ(zoomed.speed.Spec().substr(0, 6), "3.100:") << zoomed.speed.Spec();
+  EXPECT_LE(zoomed.speed.Value(zoomed.speed.count - 1), 3.2L);
+  EXPECT_LE(zoomed.angle.Value(0), 220.0L);
+  EXPECT_GE(zoomed.angle.Value(zoomed.angle.count - 1), 224.5L);
+  EXPECT_LE(zoomed.angle.Value(zoomed.angle.count - 1), 225.5L);
+  ASSERT_TRUE(WaitForMap(*w));
+  wheel(-120);
+  EXPECT_EQ(w->explorer().grid().speed.Spec(), "3.000:3.195:0.005");
+  EXPECT_FALSE(w->backButton()->isEnabled());
+
+  // The stand-in's free returns are every third grid index.
+  map->setFocus();
+  QTest::mouseClick(map, Qt::LeftButton, {}, map->CellCentre(10));
+  std::vector<std::int64_t> visited;
+  for (int n = 0; n < 3; ++n) {
+    QTest::keyClick(map, Qt::Key_N);
+    visited.push_back(*w->explorer().SelectedPictureCell());
+  }
+  EXPECT_EQ(visited, (std::vector<std::int64_t>{12, 15, 18}));
+  QTest::keyClick(map, Qt::Key_N, Qt::ShiftModifier);
+  EXPECT_EQ(w->explorer().SelectedPictureCell(), 15);
+  EXPECT_TRUE(w->summaryText().contains(QStringLiteral("freie Rückkehr")) ||
+              w->summaryText().contains(QStringLiteral("Ergebnis:")));
+  EXPECT_TRUE(w->hoverText().startsWith(QString::fromStdString(
+      FieldSpeedText(w->explorer().grid().Point(15).start.speed, ",") + " km/s")));
+}
+
 TEST_F(ExplorerWindowTest, FitsASmallScreenAndKeepsItsLayoutWhenTextsChange) {
   const auto w = Open();
   ASSERT_TRUE(WaitForMap(*w));
@@ -859,7 +1009,7 @@ TEST_F(ExplorerWindowTest, FindFreeReturnSelectsTheExactAnswer) {
       *w, [&] { return !w->finding(); }, 300s));
   EXPECT_EQ(w->taskText().toStdString(),
             "Freie Rückkehr gefunden: 3,10378766066476961642 km/s, 224,362605714990191785°: "
-            "Periselen 150,0 km, Perigäum 40,0 km, hinter dem Mond, freie Rückkehr");
+            "Periselen 150,0 km, Perigäum 40,0 km, hinter dem Mond, freie Rückkehr um den Mond");
   EXPECT_FALSE(w->explorer().canGoBack());
   EXPECT_TRUE(w->explorer().SelectedPictureCell());
   EXPECT_TRUE(w->summaryText().contains(
@@ -882,6 +1032,15 @@ TEST_F(ExplorerWindowTest, FindFreeReturnSelectsTheExactAnswer) {
   Program rounded(".");
   rounded.Run(TextsWithStart(w->explorer().settings(), "3.104", "224.4"));
   EXPECT_FALSE(w->shownViews().moon.image() == rounded.views.moon.image());
+  // Another model: the answer was the designed model's, and is said no more.
+  w->modelBox()->setCurrentIndex(1);
+  EXPECT_EQ(w->taskText(), QStringLiteral(" "));
+  EXPECT_EQ(w->hoverText(), QStringLiteral(" "));
+  QTest::mouseClick(w->copyButton(), Qt::LeftButton);
+  EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(
+      QStringLiteral("\norvask --speed 3.104 --angle 224.4 --days 10.00 --brake 1.0 "
+                     "--brake-hours 66.0 --model converged\n")))
+      << QGuiApplication::clipboard()->text().toStdString();
   EXPECT_TRUE(dialogs_.errors.empty());
 }
 

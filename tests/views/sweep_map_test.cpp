@@ -130,6 +130,54 @@ TEST(SweepMap, PerigeeAltitudesAndTheCorridor) {
             DrawSweepMap(t, SweepMapKind::Return).image().copy(bar));
 }
 
+// The legend counts runs, not cells, on every kind of map: its figures are those of the runs
+// given (a refined map's cells repeat theirs), the Earth impacts of a figure map included; the
+// free returns count and show apart by the side of the Moon their pass went.
+TEST(SweepMap, TheLegendCountsTheRunsAndTheFreeReturnsBySide) {
+  SweepTable t = Table();
+  std::vector<SweepRow> rows;
+  const SweepGrid& g = t.header.grid;
+  for (std::int64_t i = 0; i < g.size(); ++i) {
+    SweepRow r;
+    r.point = g.Point(i);
+    r.outcome = t.rows[static_cast<std::size_t>(i)].outcome;
+    if (r.outcome != OutcomeClass::Fault) {
+      r.encounters.moonClosest = Encounter{0, 2000.0L * static_cast<long double>(i + 1), 0, 0};
+      r.encounters.earthReturn =
+          Encounter{1, 6371 - 5000 + 900.0L * static_cast<long double>(i), 0, 0};
+      r.encounters.farSideCrossing = i == 0 || i == 7;  // the other free returns in front
+    }
+    if (r.outcome == OutcomeClass::SteepReturn)
+      r.encounters.impact = Impact{Body::Earth, Encounter{2, 6371, 0, 0}};
+    rows.push_back(r);
+  }
+  t = MakeSweepTable(t.header, std::nullopt, rows);
+  struct Case {
+    SweepMapKind kind;
+    std::int64_t intoEarth;
+  };
+  for (const Case c : {Case{SweepMapKind::Outcome, 0}, Case{SweepMapKind::Moon, 1},
+                       Case{SweepMapKind::Perigee, 5}}) {
+    const MapCounts counts = CountRuns(t.rows, c.kind);
+    EXPECT_EQ(counts.classes[static_cast<std::size_t>(OutcomeClass::FreeReturn)], 4);
+    EXPECT_EQ(counts.freeReturnsInFront, 2);
+    EXPECT_EQ(counts.intoEarth, c.intoEarth);
+    SweepMapStyle given;
+    given.counts = counts;
+    EXPECT_TRUE(DrawSweepMap(t, c.kind).image() == DrawSweepMap(t, c.kind, given).image());
+    // Another count of the runs, the same cells: another legend.
+    given.counts->classes[static_cast<std::size_t>(OutcomeClass::FreeReturn)] += 2;
+    given.counts->intoEarth += 1;
+    EXPECT_FALSE(DrawSweepMap(t, c.kind).image() == DrawSweepMap(t, c.kind, given).image());
+  }
+  const DrawingSurface outcome = DrawSweepMap(t, SweepMapKind::Outcome);
+  EXPECT_EQ(At(outcome, g, 7), 0x1A9850u);  // round the Moon
+  EXPECT_EQ(At(outcome, g, 9), 0x91CF60u);  // in front of it
+  EXPECT_EQ(OutcomeCaption(OutcomeClass::FreeReturn, false), "freie Rückkehr um den Mond");
+  EXPECT_EQ(OutcomeCaption(OutcomeClass::FreeReturn, true), "freie Rückkehr vor dem Mond");
+  EXPECT_EQ(OutcomeCaption(OutcomeClass::HighReturn, true), "zu hohe Rückkehr");
+}
+
 TEST(SweepMap, NeedsTheWholeSweep) {
   SweepTable t = Table();
   t.rows.pop_back();
