@@ -130,6 +130,10 @@ Outcome Execute(const Options& o, int& argc, char** argv, DrawingCommands* drawi
     r.fault = drawing->Render(o, argc, argv);
     return r;
   }
+  if (o.command == "animate") {
+    r.fault = drawing->Animate(o, argc, argv);
+    return r;
+  }
   if (o.command == "export") {
     try {
       ExportStates(o);
@@ -181,7 +185,7 @@ int Main(int argc, char** argv, DrawingCommands* drawing) {
     WriteStandardOutput(o.json ? KeyValueJson(r.out, kSummaryListKeys) : r.out);
     if (r.fault) {
       std::cerr << "orvask-cli: " << r.fault->what();
-      if (o.command != "render" && o.command != "export")
+      if (o.command != "render" && o.command != "export" && o.command != "animate")
         std::cerr << " (step " << r.faultStep << ')';
       std::cerr << '\n';
       return kExitFault;
@@ -203,7 +207,8 @@ int Main(int argc, char** argv, DrawingCommands* drawing) {
 }  // namespace
 
 bool NeedsDrawing(const Options& o) {
-  return !o.help && !o.version && (o.command == "render" || o.draw || !o.pngPath.empty());
+  return !o.help && !o.version &&
+         (o.command == "render" || o.command == "animate" || o.draw || !o.pngPath.empty());
 }
 
 int CliMain(int argc, char** argv, DrawingCommands* drawing) {

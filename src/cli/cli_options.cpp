@@ -134,6 +134,25 @@ void SplitWords(const std::vector<std::string>& args, Options& o, std::vector<Gi
   }
 }
 
+// animate's options together: an output, a size only for a video that takes it.
+void CheckAnimation(const Options& o) {
+  if (o.animationOut.empty() && o.framesDir.empty())
+    throw UsageError("animate needs --out FILE or --frames DIR");
+  if (o.videoSize && !(o.videoFormat && TakesVideoSize(*o.videoFormat)))
+    throw UsageError(
+        "--size: only for an .mp4 or .webm --out (a GIF and PNG frames keep the views' pixels)");
+  if (o.videoFormat == VideoFormat::Gif && o.pace.fps > kMaxGifFps)
+    throw UsageError("--fps: a GIF shows at most " + std::to_string(kMaxGifFps) +
+                     " frames a second (its delays are whole hundredths)");
+  if (o.pace.kind == AnimationPace::Kind::Seconds) {
+    const std::int64_t frames = (o.pace.thousandths * o.pace.fps + 500) / 1000;
+    if (frames > kMaxFrames)
+      throw UsageError("--seconds: " + std::to_string(frames) + " frames at " +
+                       std::to_string(o.pace.fps) + " a second, at most " +
+                       std::to_string(kMaxFrames));
+  }
+}
+
 // The options a command cannot do without, and those it cannot take together.
 void CheckRequired(const Options& o) {
   if (o.command == "render" && o.outDir.empty())
@@ -152,6 +171,8 @@ void CheckRequired(const Options& o) {
     throw UsageError("--resume: not with --refine; finish the sweep, then run it with --refine");
   if (o.command == "sweep-merge" && o.parts.empty())
     throw UsageError("sweep-merge needs the part files");
+  if (o.command == "animate")
+    CheckAnimation(o);
 }
 
 // A sweep's grid from --speed and --angle; its runs' own start values are then the grid's.

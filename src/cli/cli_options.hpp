@@ -7,6 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "animation/animation_pace.hpp"
+#include "animation/animation_view.hpp"
+#include "animation/video_format.hpp"
 #include "converged/model.hpp"
 #include "run/start_parameters.hpp"
 #include "sweep/sweep_grid.hpp"
@@ -31,7 +34,8 @@ class UsageError : public std::runtime_error {
 inline constexpr int kMaxRepeat = 10000;
 
 struct Options {
-  std::string command;  // summary, log, track, render, export, sweep, sweep-merge, find-free-return
+  // summary, log, track, render, export, sweep, sweep-merge, find-free-return, animate
+  std::string command;
   ParameterTexts texts;           // with '.' as separator, as they go into the run
   int repeat = 1;                 // summary: runs in one process
   bool draw = false;              // summary: each run with all the window's drawing
@@ -54,6 +58,12 @@ struct Options {
   std::string resumePath;       // sweep: a partial table whose missing rows to run
   int refine = 0;               // sweep: levels of refinement after the grid
   Corridor corridor;            // summary, sweep, find-free-return: perigee altitudes, km
+  std::string animationOut;     // animate: the video or GIF (its format by the extension)
+  std::optional<VideoFormat> videoFormat;        // animate: of animationOut
+  std::string framesDir;                         // animate: PNG frames
+  AnimationView view = AnimationView::Transfer;  // animate
+  AnimationPace pace;                            // animate: frames a second and pace
+  std::optional<std::pair<int, int>> videoSize;  // animate: --size for .mp4 and .webm
   long double periluneAlt = 150;
   long double perigeeAlt = 40;     // find-free-return: wanted perilune and perigee altitude, km
   std::vector<std::string> parts;  // sweep-merge: the part files

@@ -1,6 +1,7 @@
 #include "cli/command_table.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "cli/option_values.hpp"
@@ -12,6 +13,24 @@ namespace orvask::cli {
 namespace {
 
 constexpr std::array<std::string_view, 5> kMaps{"moon", "return", "final", "perigee", "outcome"};
+constexpr std::array<std::string_view, 3> kFormats{"png", "ppm", "bmp"};
+constexpr std::array<std::string_view, 2> kFrames{"rotating", "models"};
+
+// `value` when it is one of `choices`; else refused naming them ("--map: unknown map 'x' (moon,
+// return, final, perigee or outcome)").
+std::string Choice(std::string_view option, std::string_view what,
+                   std::span<const std::string_view> choices, const std::string& value) {
+  if (std::find(choices.begin(), choices.end(), value) != choices.end())
+    return value;
+  std::string list;
+  for (std::size_t i = 0; i < choices.size(); ++i)
+    list += std::string(i == 0                    ? ""
+                        : i + 1 == choices.size() ? " or "
+                                                  : ", ") +
+            std::string(choices[i]);
+  throw UsageError(std::string(option) + ": unknown " + std::string(what) + " " +
+                   QuotedText(value) + " (" + list + ")");
+}
 
 // The highest altitude the targeter takes: far beyond any free return.
 constexpr long double kMaxTargetAltitude = 10000;
@@ -45,10 +64,8 @@ void SetCheckStep(ParseState& s, std::string_view, const std::string&) {
   s.o.checkStep = true;
 }
 
-void SetModel(ParseState& s, std::string_view, const std::string& value) {
-  const std::optional<Model> model = ModelFromName(value);
-  if (!model)
-    throw UsageError("--model: unknown model " + QuotedText(value) + " (designed or converged)");
+void SetModel(ParseState& s, std::string_view name, const std::string& value) {
+  const std::optional<Model> model = ModelFromName(Choice(name, "model", kModelNames, value));
   s.o.model = *model;
   s.o.modelGiven = true;
 }
@@ -57,20 +74,16 @@ void SetOut(ParseState& s, std::string_view, const std::string& value) {
   s.o.outDir = value;
 }
 
-void SetFormat(ParseState& s, std::string_view, const std::string& value) {
-  if (value != "png" && value != "ppm" && value != "bmp")
-    throw UsageError("--format: unknown format " + QuotedText(value) + " (png, ppm or bmp)");
-  s.o.format = value;
+void SetFormat(ParseState& s, std::string_view name, const std::string& value) {
+  s.o.format = Choice(name, "format", kFormats, value);
 }
 
 void SetReplay(ParseState& s, std::string_view, const std::string&) {
   s.o.replay = true;
 }
 
-void SetFrame(ParseState& s, std::string_view, const std::string& value) {
-  if (value != "rotating" && value != "models")
-    throw UsageError("--frame: unknown frame " + QuotedText(value) + " (rotating or models)");
-  s.o.frame = value;
+void SetFrame(ParseState& s, std::string_view name, const std::string& value) {
+  s.o.frame = Choice(name, "frame", kFrames, value);
 }
 
 void SetCsv(ParseState& s, std::string_view, const std::string& value) {
@@ -85,11 +98,8 @@ void SetPng(ParseState& s, std::string_view, const std::string& value) {
   s.o.pngPath = value;
 }
 
-void SetMap(ParseState& s, std::string_view, const std::string& value) {
-  if (std::find(kMaps.begin(), kMaps.end(), value) == kMaps.end())
-    throw UsageError("--map: unknown map " + QuotedText(value) +
-                     " (moon, return, final, perigee or outcome)");
-  s.o.map = value;
+void SetMap(ParseState& s, std::string_view name, const std::string& value) {
+  s.o.map = Choice(name, "map", kMaps, value);
 }
 
 void SetQuiet(ParseState& s, std::string_view, const std::string&) {
@@ -149,6 +159,75 @@ void SetPerigeeAlt(ParseState& s, std::string_view name, const std::string& valu
   s.o.perigeeAlt = TargetAltitude(name, value);
 }
 
+// animate's --out: a file, its format by the extension.
+void SetAnimationOut(ParseState& s, std::string_view, const std::string& value) {
+  s.o.videoFormat = VideoFormatOfPath(value);
+  if (!s.o.videoFormat)
+    throw UsageError("--out: " + QuotedText(value) +
+                     " has no extension of a format (.mp4, .webm or .gif; PNG frames with "
+                     "--frames DIR)");
+  s.o.animationOut = value;
+}
+
+void SetFrames(ParseState& s, std::string_view, const std::string& value) {
+  s.o.framesDir = value;
+}
+
+void SetView(ParseState& s, std::string_view, const std::string& value) {
+  const std::optional<AnimationView> view = AnimationViewFromName(value);
+  if (!view)
+    throw UsageError("--view: unknown view " + QuotedText(value) +
+                     " (transfer, moon, earth, window, rotating or models)");
+  s.o.view = *view;
+}
+
+void SetFps(ParseState& s, std::string_view name, const std::string& value) {
+  s.o.pace.fps = CountOption(name, value, 1, kMaxFps);
+}
+
+// A positive decimal in thousandths, from 0.001 to `high`.
+std::int64_t Thousandths(std::string_view name, const std::string& value, long double high,
+                         std::string_view unit) {
+  const long double v = RealOption(name, value);
+  if (!(v >= 0.001L && v <= high)) {
+    throw UsageError(std::string(name) + ": " + QuotedText(value) + " is outside 0.001 to " +
+                     ShortestDecimal(high) + " " + std::string(unit));
+  }
+  return std::llround(v * 1000);
+}
+
+// --seconds and --hours-per-second: one of them sets the pace.
+void SetPace(ParseState& s, AnimationPace::Kind kind) {
+  if (s.o.pace.kind != AnimationPace::Kind::Replay)
+    throw UsageError("--seconds and --hours-per-second both set the pace; give one");
+  s.o.pace.kind = kind;
+}
+
+void SetSeconds(ParseState& s, std::string_view name, const std::string& value) {
+  SetPace(s, AnimationPace::Kind::Seconds);
+  s.o.pace.thousandths = Thousandths(name, value, 3600, "s");
+}
+
+void SetHoursPerSecond(ParseState& s, std::string_view name, const std::string& value) {
+  SetPace(s, AnimationPace::Kind::HoursPerSecond);
+  s.o.pace.thousandths = Thousandths(name, value, 100000, "hours a second");
+}
+
+// WxH, each side even (4:2:0 video) from 16 to kMaxVideoSide pixels.
+void SetSize(ParseState& s, std::string_view, const std::string& value) {
+  constexpr int kMaxVideoSide = 4096;
+  const auto x = value.find('x');
+  const auto side = [&](const std::string& text) {
+    const int v = CountOption("--size", text, 16, kMaxVideoSide);
+    if (v % 2 != 0)
+      throw UsageError("--size: " + QuotedText(value) + " has an odd side (video needs even ones)");
+    return v;
+  };
+  if (x == std::string::npos)
+    throw UsageError("--size: " + QuotedText(value) + " is not WIDTHxHEIGHT");
+  s.o.videoSize = {side(value.substr(0, x)), side(value.substr(x + 1))};
+}
+
 constexpr OptionRow kJson{
     "--json", "", "the same keys and values as one JSON object (numbers as printed)", SetJson};
 
@@ -170,10 +249,13 @@ constexpr OptionRow kBrake = ParameterRow<Field::Brems>(
     "--brake", "FACTOR", "braking factor {low}..{high} (default {initial})");
 constexpr OptionRow kBrakeHours = ParameterRow<Field::BremsLOI>(
     "--brake-hours", "H", "braking time in hours after injection (default {initial})");
-constexpr OptionRow kModel{"--model", "MODEL",
+constexpr OptionRow kModel{"--model",
+                           "MODEL",
                            "designed (default: the window's step) or converged (the same\n"
                            "equations integrated to convergence)",
-                           SetModel};
+                           SetModel,
+                           {},
+                           kModelNames};
 
 // A sweep's grid and what all its runs share.
 constexpr OptionRow kSweepSpeed = ParameterRow<Field::StartGeschw>(
@@ -193,11 +275,14 @@ constexpr OptionRow kTableCsv{"--csv", "FILE",
                               "description in FILE.json",
                               SetCsv};
 constexpr OptionRow kPng{"--png", "FILE", "a map of the sweep, drawn as --map says", SetPng};
-constexpr OptionRow kMap{"--map", "MAP",
+constexpr OptionRow kMap{"--map",
+                         "MAP",
                          "moon (closest approach), return (Earth distance of the return),\n"
                          "final (Earth distance at the end), perigee (the return's perigee\n"
                          "altitude, the corridor marked) or outcome (default)",
-                         SetMap};
+                         SetMap,
+                         {},
+                         kMaps};
 
 constexpr std::array kSummaryOptions{
     kSpeed,
@@ -226,10 +311,13 @@ constexpr std::array kLogOptions{
     kDays,
     kBrake,
     kBrakeHours,
-    OptionRow{"--model", "MODEL",
+    OptionRow{"--model",
+              "MODEL",
               "designed (default) or converged, which has no step control: its log\n"
               "is empty",
-              SetModel},
+              SetModel,
+              {},
+              kModelNames},
 };
 constexpr std::array kRenderOptions{
     kSpeed,
@@ -240,13 +328,16 @@ constexpr std::array kRenderOptions{
     kModel,
     OptionRow{"--out", "DIR", "folder for transfer, moon and earth pictures (made when missing)",
               SetOut},
-    OptionRow{"--format", "FMT", "png (default), ppm or bmp", SetFormat},
+    OptionRow{"--format", "FMT", "png (default), ppm or bmp", SetFormat, {}, kFormats},
     OptionRow{"--replay", "", "apply the whole animation replay first", SetReplay},
-    OptionRow{"--frame", "FRAME",
+    OptionRow{"--frame",
+              "FRAME",
               "rotating: also rotating.FMT, the flight in the frame turning with the\n"
               "Moon; models: rotating.FMT and models.FMT, both models' flights in that\n"
               "frame side by side (designed left) with L1-L5 and the zero-velocity curve",
-              SetFrame},
+              SetFrame,
+              {},
+              kFrames},
 };
 constexpr std::array kExportOptions{
     kSpeed,
@@ -287,7 +378,12 @@ constexpr std::array kMergeOptions{
     kTableCsv,
     kPng,
     kMap,
-    OptionRow{"--model", "MODEL", "refuse parts that are not sweeps of this model", SetModel},
+    OptionRow{"--model",
+              "MODEL",
+              "refuse parts that are not sweeps of this model",
+              SetModel,
+              {},
+              kModelNames},
 };
 constexpr std::array kFindOptions{
     ParameterRow<Field::StartGeschw>(
@@ -307,6 +403,39 @@ constexpr std::array kFindOptions{
     kJobs,
     kJson,
 };
+
+constexpr std::array kAnimateOptions{
+    kSpeed,
+    kAngle,
+    kDays,
+    kBrake,
+    kBrakeHours,
+    kModel,
+    OptionRow{"--out", "FILE",
+              "the animation as .mp4 (H.264), .webm (VP9) or .gif (every colour\n"
+              "exact), the format by the extension",
+              SetAnimationOut},
+    OptionRow{"--frames", "DIR", "every frame as DIR/frame-00000.png, ... (made when missing)",
+              SetFrames},
+    OptionRow{"--view", "VIEW",
+              "transfer (default), moon, earth, window (the three side by side),\n"
+              "rotating (the flight in the frame turning with the Moon, a marker\n"
+              "moving) or models (both models' flights so)",
+              SetView},
+    OptionRow{"--fps", "N", "frames a second, 1 to 60 (default 30; a GIF at most 50)", SetFps},
+    OptionRow{"--seconds", "S", "the whole flight in S seconds", SetSeconds},
+    OptionRow{"--hours-per-second", "H",
+              "H flight hours a second (default: the window's replay, 14.2)", SetHoursPerSecond},
+    OptionRow{"--size", "WxH",
+              "the video's size in pixels, even sides (.mp4 and .webm; the views\n"
+              "scaled to fit, default their own)",
+              SetSize},
+};
+
+constexpr std::string_view kAnimateNotes =
+    "Each frame is the view as the window's replay shows it at that moment, with the\n"
+    "moment's time in a strip below; the first frame is the view after the run, the last\n"
+    "the whole replay (as render --replay writes it).\n";
 
 constexpr std::string_view kSummaryNotes =
     "Besides the step-start figures (moon_min_km, moon_min_h) it gives encounters located\n"
@@ -368,6 +497,8 @@ constexpr std::array kCommands{
                "aims speed and angle, from the best lunar pass of a coarse sweep round\n"
                "--speed and --angle, at a perilune and a perigee altitude (Newton's method)",
                kFindOptions, kFindNotes},
+    CommandRow{"animate", "", "writes the flight's replay as a video, a GIF or PNG frames",
+               kAnimateOptions, kAnimateNotes},
 };
 
 }  // namespace

@@ -30,6 +30,10 @@ struct OptionRow {
   std::string_view help;
   OptionSetter set;
   std::optional<Field> field = {};
+  // The values it takes, when they are a list of words (its setter refuses others); the
+  // completion offers them. Otherwise the completion reads `value`: FILE, or a name ending in
+  // FILE, and PARTIAL complete as file names, DIR as folder names, others not at all.
+  std::span<const std::string_view> choices = {};
 };
 
 // The help of an option with its field's values put in.

@@ -1,9 +1,10 @@
 // orvask-cli-draw: orvask-cli with the pictures (Qt Gui), started by orvask-cli for render,
-// --draw and a sweep's --png with the same arguments.
+// animate, --draw and a sweep's --png with the same arguments.
 
 #include <memory>
 #include <optional>
 
+#include "cli/animate_command.hpp"
 #include "cli/drawing_commands.hpp"
 #include "cli/gui_session.hpp"
 #include "cli/picture_encoding.hpp"
@@ -24,6 +25,9 @@ class QtDrawing : public DrawingCommands {
   std::optional<FloatingPointError> Render(const Options& o, int& argc, char** argv) override {
     return RenderViews(o, argc, argv);
   }
+  std::optional<FloatingPointError> Animate(const Options& o, int& argc, char** argv) override {
+    return AnimateFlight(o, argc, argv);
+  }
   void PrepareViews(Simulation& sim, int& argc, char** argv) override {
     session_.emplace(argc, argv);
     views_ = std::make_unique<ViewSurfaces>();
@@ -36,16 +40,14 @@ class QtDrawing : public DrawingCommands {
     ObserverPair both(drawing, stats);
     RunModelFlight(model, sim, texts, ".", both);
   }
-  std::string SweepMapPng(const SweepTable& table, const SweepTable* runs, const std::string& map,
+  std::string SweepMapPng(const SweepMapEntries& entries, const std::optional<MapCounts>& counts,
                           const std::optional<std::string>& subtitle, const std::string& path,
                           int argc, char** argv) override {
     const GuiSession gui(argc, argv);
-    const SweepMapKind kind = SweepMapKindFromName(map);
     SweepMapStyle style;
     style.subtitle = subtitle;
-    if (runs)
-      style.counts = CountRuns(runs->rows, kind);
-    const DrawingSurface picture = DrawSweepMap(table, kind, style);
+    style.counts = counts;
+    const DrawingSurface picture = DrawSweepMap(entries, style);
     return Encoded(picture.image(), "png", path);
   }
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
@@ -89,6 +90,27 @@ int WriteInPieces(const FileOperations& ops, int fd, std::string_view bytes,
   return 0;
 }
 
+// Writes the contents of `output` in pieces: its bytes, or its spool's read back.
+int WriteContents(const FileOperations& ops, int fd, const PathOutput& output,
+                  const InterruptCatcher& catcher) {
+  if (output.spool == nullptr)
+    return WriteInPieces(ops, fd, output.bytes, catcher);
+  std::string piece(kPiece, '\0');
+  for (off_t at = 0;;) {
+    const ssize_t n = ::pread(output.spool->descriptor(), piece.data(), piece.size(), at);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0)
+      return errno;
+    if (n == 0)
+      return 0;
+    at += n;
+    if (const int error = WriteInPieces(
+            ops, fd, std::string_view(piece).substr(0, static_cast<std::size_t>(n)), catcher))
+      return error;
+  }
+}
+
 // Makes the folder of `p` and those above it that are missing, noting each.
 void MakeFolders(const Pending& p, Undo& undo) {
   const fs::path folder = fs::path(p.target.file).parent_path();
@@ -122,7 +144,7 @@ void WriteTemporary(Pending& p, const FileOperations& ops, const InterruptCatche
   p.temporary = name;
   int error = 0;
   try {
-    error = WriteInPieces(ops, fd, p.output->bytes, catcher);
+    error = WriteContents(ops, fd, *p.output, catcher);
   } catch (...) {
     ops.Close(fd);
     throw;
@@ -165,7 +187,7 @@ void WriteStream(const Pending& p, const FileOperations& ops, const InterruptCat
   }
   int error = 0;
   try {
-    error = WriteInPieces(ops, fd, p.output->bytes, catcher);
+    error = WriteContents(ops, fd, *p.output, catcher);
   } catch (...) {
     if (opened)
       ops.Close(fd);
@@ -215,7 +237,57 @@ void Commit(Undo& undo, const FileOperations& ops) {
   }
 }
 
+// The folder a spool for the output `path` is made in.
+std::string SpoolFolder(const std::string& path) {
+  const OutputTarget target = ResolveOutput(path, true);
+  if (target.kind != OutputTarget::Kind::Stream) {
+    const fs::path folder = fs::path(target.file).parent_path();
+    struct stat st {};
+    if (!folder.empty() && ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+      return folder.string();
+  }
+  const char* tmp = std::getenv("TMPDIR");
+  return tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
+}
+
 }  // namespace
+
+Spool::Spool(const std::string& path) : path_(path) {
+  const std::string folder = SpoolFolder(path);
+  fd_ = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd_ < 0) {  // a file system without unnamed files
+    std::string name = folder + "/.orvask-spool-XXXXXX";
+    fd_ = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd_ >= 0)
+      ::unlink(name.c_str());
+  }
+  if (fd_ < 0)
+    throw Failure("write", path, errno);
+  buffer_.reserve(kPiece);
+}
+
+Spool::~Spool() {
+  ::close(fd_);
+}
+
+void Spool::Append(std::string_view bytes) {
+  buffer_ += bytes;
+  if (buffer_.size() >= kPiece)
+    Flush();
+}
+
+void Spool::Flush() {
+  std::string_view rest = buffer_;
+  while (!rest.empty()) {
+    const ssize_t n = ::write(fd_, rest.data(), rest.size());
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0)
+      throw Failure("write", path_, errno);
+    rest.remove_prefix(static_cast<std::size_t>(n));
+  }
+  buffer_.clear();
+}
 
 void WriteOutputs(const std::vector<PathOutput>& outputs, const FileOperations& ops) {
   const InterruptCatcher catcher;

@@ -1,11 +1,37 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/file_operations.hpp"
 
 namespace orvask::cli {
+
+// The contents of an output too large to hold, written ahead piece by piece into a file that
+// no one else sees: made beside the output (or, for standard output and other streams, in the
+// temporary folder) and unlinked at once, so that nothing stays behind whatever ends the
+// process. WriteOutputs copies it to its place.
+class Spool {
+ public:
+  // For the output `path` (as PathOutput names it).
+  explicit Spool(const std::string& path);
+  ~Spool();
+  Spool(const Spool&) = delete;
+  Spool& operator=(const Spool&) = delete;
+
+  // Throws std::runtime_error "cannot write PATH: reason".
+  void Append(std::string_view bytes);
+  // Writes out what is buffered: the file then holds every byte appended.
+  void Flush();
+  int descriptor() const { return fd_; }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+  std::string buffer_;
+};
 
 // A file a command writes: its path ("-" for standard output) and its whole contents.
 struct PathOutput {
@@ -13,6 +39,8 @@ struct PathOutput {
   std::string bytes;
   std::string option = {};  // that named it, for messages ("--csv"); may be empty
   bool makeFolder = false;  // create its folder (and those above) when missing
+  // When set, the contents are the spool's (flushed) instead of `bytes`.
+  const Spool* spool = nullptr;
 };
 
 // Writes all outputs of a command or none:

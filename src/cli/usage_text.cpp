@@ -16,7 +16,8 @@ constexpr std::string_view kClosing =
     "Exit status: 0 done; 1 find-free-return did not converge (the reason on stderr);\n"
     "  2 bad input or an output that could not be written (standard output included);\n"
     "  3 the flight ended in a floating-point fault (summary, log and track print the steps\n"
-    "  before it, summary with a fault= line; render writes the views as far as drawn).\n";
+    "  before it, summary with a fault= line; render writes the views as far as drawn,\n"
+    "  animate nothing).\n";
 
 // "  --name VALUE        help", further help lines indented to the help column.
 std::string OptionLines(const OptionRow& o) {

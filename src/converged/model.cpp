@@ -1,11 +1,8 @@
 #include "converged/model.hpp"
 
-#include <array>
-
 namespace orvask {
 namespace {
 
-constexpr std::array<std::string_view, 2> kNames{"designed", "converged"};
 constexpr std::array<std::string_view, 2> kIdentities{"designed", "converged-double"};
 
 std::optional<Model> Find(const std::array<std::string_view, 2>& names, std::string_view name) {
@@ -19,11 +16,11 @@ std::optional<Model> Find(const std::array<std::string_view, 2>& names, std::str
 }  // namespace
 
 std::string_view ModelName(Model m) {
-  return kNames[static_cast<std::size_t>(m)];
+  return kModelNames[static_cast<std::size_t>(m)];
 }
 
 std::optional<Model> ModelFromName(std::string_view name) {
-  return Find(kNames, name);
+  return Find(kModelNames, name);
 }
 
 std::string_view ModelIdentity(Model m) {

@@ -29,6 +29,7 @@
 #include "analysis/state_table.hpp"
 #include "assets/resources.hpp"
 #include "explorer/cell_texts.hpp"
+#include "explorer/flight_animation_button.hpp"
 #include "explorer/flight_time_bar.hpp"
 #include "explorer/flight_views.hpp"
 #include "explorer/map_view.hpp"
@@ -425,6 +426,10 @@ QWidget* ExplorerWindow::BuildActions() {
   grid->addWidget(find_, 2, 0);
   grid->addWidget(saveMap_, 0, 1);
   grid->addWidget(saveTable_, 1, 1);
+  grid->addWidget(
+      animation_ = new FlightAnimationButton([this] { return SelectedFlight(); }, separator_,
+                                             [this](const QString& t) { task_->setText(t); }),
+      2, 1);
   return actions;
 }
 
@@ -610,6 +615,15 @@ void ExplorerWindow::SelectFreeReturn(int direction) {
   task_->setText(QStringLiteral("Keine freie Rückkehr auf dieser Karte"));
 }
 
+std::optional<AnimatedFlight> ExplorerWindow::SelectedFlight() const {
+  const std::optional<StartValues>& values = explorer_->selected();
+  if (!values)
+    return std::nullopt;
+  AnimatedFlight flight{explorer_->settings().model, explorer_->settings().fixed.parameters()};
+  SetStart(flight.parameters, values->start.speed, values->start.angle);
+  return flight;
+}
+
 void ExplorerWindow::ShowSelectedFlight() {
   const std::optional<StartValues>& values = explorer_->selected();
   if (!values)
@@ -710,7 +724,7 @@ void ExplorerWindow::MoveToNextCell(int speedCells, int angleCells) {
   }
 }
 
-std::optional<FlightHandOver> ExplorerWindow::SelectedFlight() const {
+std::optional<FlightHandOver> ExplorerWindow::SelectedHandOver() const {
   const std::optional<StartValues>& values = explorer_->selected();
   if (!values)
     return std::nullopt;
@@ -737,7 +751,7 @@ constexpr std::array<const char*, 5> kValueCaptions{
 }  // namespace
 
 void ExplorerWindow::OpenInMainWindow() {
-  const std::optional<FlightHandOver> flight = SelectedFlight();
+  const std::optional<FlightHandOver> flight = SelectedHandOver();
   if (!flight)
     return;
   QStringList arguments;
@@ -751,7 +765,7 @@ void ExplorerWindow::OpenInMainWindow() {
 }
 
 QString ExplorerWindow::ValuesText() const {
-  const std::optional<FlightHandOver> flight = SelectedFlight();
+  const std::optional<FlightHandOver> flight = SelectedHandOver();
   if (!flight)
     return {};
   std::string lines;
@@ -779,7 +793,7 @@ QString ExplorerWindow::SaveMapPng(const QString& path) {
   SweepMapStyle style;
   if (saved->fine) {
     style.subtitle = RefinedMapSubtitle(saved->table, *saved->fine);
-    style.counts = CountRuns(saved->table.rows, kindShown_);  // its runs, not its cells
+    style.counts = CountRuns(MapEntriesOf(saved->table, kindShown_));  // its runs, not its cells
   }
   QByteArray bytes;
   QBuffer buffer(&bytes);

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "animation/animation_frames.hpp"
 #include "explorer/flight_options.hpp"
 #include "explorer/free_return_task.hpp"
 #include "explorer/map_explorer.hpp"
@@ -34,6 +35,7 @@ namespace orvask {
 
 class Dialogs;
 class FlightTimeBar;
+class FlightAnimationButton;
 class FlightViews;
 class MapView;
 
@@ -82,6 +84,9 @@ class ExplorerWindow : public QWidget {
   QPushButton* backButton() const { return back_; }
   QPushButton* cancelButton() const { return cancel_; }
   QComboBox* mapKindBox() const { return kind_; }
+  FlightAnimationButton* animationButton() const { return animation_; }
+  // The selected flight as its animation runs it: the map's options and model, its start values.
+  std::optional<AnimatedFlight> SelectedFlight() const;
   QComboBox* modelBox() const { return model_; }
   QComboBox* rangeBox() const { return range_; }
   bool finding() const { return finder_ != nullptr; }
@@ -141,7 +146,7 @@ class ExplorerWindow : public QWidget {
   std::string MapSubtitle() const;
   // The selected flight as the main window and orvask-cli take it: start values and options as
   // '.' texts, the model.
-  std::optional<FlightHandOver> SelectedFlight() const;
+  std::optional<FlightHandOver> SelectedHandOver() const;
 
   Dialogs& dialogs_;
   std::string separator_;
@@ -187,6 +192,7 @@ class ExplorerWindow : public QWidget {
   FlightTimeBar* time_ = nullptr;
   QLabel* moment_ = nullptr;
   QCheckBox* both_ = nullptr;
+  FlightAnimationButton* animation_ = nullptr;
 };
 
 }  // namespace orvask

@@ -198,7 +198,9 @@ std::optional<MapExplorer::SavedSweep> MapExplorer::Saved() const {
 
 MapCounts MapExplorer::ComputedCounts(SweepMapKind kind) const {
   MapCounts counts;
-  const auto add = [&](const SweepRow& row) { counts.Add(TableRowOf(row), kind); };
+  const auto add = [&](const SweepRow& row) {
+    counts.Add(MapEntryOf(TableRowOf(row), kind), kind);
+  };
   const Level& top = Top();
   for (const std::optional<SweepRow>& row : top.rows) {
     if (row)

@@ -4,6 +4,7 @@
 #include "flight/fp_fault.hpp"
 #include "run/observer_list.hpp"
 #include "run/simulation.hpp"
+#include "views/rotating_pictures.hpp"
 #include "views/rotating_view.hpp"
 #include "views/run_command.hpp"
 
@@ -25,9 +26,7 @@ void ShownFlight::Show(const SweepSettings& settings, const StartPoint& start, b
   start_ = start;
   views_ = std::make_unique<ViewSurfaces>();
   rows_ = StateRows();
-  encounters_ = EncounterObserver();
-  track_ = RotatingTrack();
-  jacobi_ = JacobiObserver();
+  frame_ = std::make_unique<RotatingFrameObservers>();
   compared_.reset();
   comparing_ = compare;
   rotating_ = DrawingSurface(1, 1);
@@ -36,7 +35,7 @@ void ShownFlight::Show(const SweepSettings& settings, const StartPoint& start, b
   SetStart(parameters, start.speed, start.angle);
   RunCommandListener quiet;
   RunDrawing drawing(*views_, quiet);
-  ObserverList all{&drawing, &rows_, &encounters_, &track_, &jacobi_};
+  ObserverList all{&drawing, &rows_, &frame_->all};
   RunModelFlight(settings.model, *sim, parameters, all);
   Compare(compare);
 }
@@ -68,8 +67,9 @@ void ShownFlight::DrawRotating() {
       comparing() ? std::optional<ComparedFlight>(
                         ComparedFlight{*compared_, ModelCaption(OtherModel(settings_.model))})
                   : std::nullopt;
-  DrawRotatingView(rotating_, constants_, track_, encounters_.results(), jacobi_.results().start,
-                   ModelCaption(settings_.model), other ? &*other : nullptr);
+  DrawRotatingView(rotating_, constants_, frame_->track, frame_->encounters.results(),
+                   frame_->jacobi.results().start, ModelCaption(settings_.model),
+                   other ? &*other : nullptr);
 }
 
 MomentFigures ShownFlight::FiguresAt(std::size_t k) const {
@@ -80,11 +80,12 @@ MomentFigures ShownFlight::FiguresAt(std::size_t k) const {
 std::optional<MomentPixels> ShownFlight::PixelsAt(std::size_t k) const {
   const StateRow& r = rows_.rows().at(k);
   try {
-    MomentPixels px{
-        TransferPoint(r.probe.X, r.probe.Y), TransferPoint(r.bodies.xM, r.bodies.yM),
-        MoonViewPoint(r.probe.X, r.probe.Y, r.bodies.xM, r.bodies.yM),
-        k < track_.points().size() ? RotatingViewPixel(track_.points()[k], constants_) : Pixel{},
-        std::nullopt};
+    MomentPixels px{TransferPoint(r.probe.X, r.probe.Y), TransferPoint(r.bodies.xM, r.bodies.yM),
+                    MoonViewPoint(r.probe.X, r.probe.Y, r.bodies.xM, r.bodies.yM),
+                    k < frame_->track.points().size()
+                        ? RotatingViewPixel(frame_->track.points()[k], constants_)
+                        : Pixel{},
+                    std::nullopt};
     if (comparing() && k < compared_->points().size())
       px.comparedRotating = RotatingViewPixel(compared_->points()[k], constants_);
     return px;

@@ -4,8 +4,6 @@
 #include <optional>
 #include <vector>
 
-#include "analysis/encounter_observer.hpp"
-#include "analysis/jacobi.hpp"
 #include "analysis/moment_figures.hpp"
 #include "analysis/rotating_track.hpp"
 #include "analysis/state_table.hpp"
@@ -13,6 +11,7 @@
 #include "geometry/view_geometry.hpp"
 #include "sweep/sweep_outcome.hpp"
 #include "views/drawing_surface.hpp"
+#include "views/rotating_pictures.hpp"
 #include "views/view_surfaces.hpp"
 
 // The flight shown beside the map: its views as the main window paints them after start-up and
@@ -66,9 +65,7 @@ class ShownFlight {
   SweepSettings settings_;
   StartPoint start_;
   StateRows rows_;
-  EncounterObserver encounters_;
-  RotatingTrack track_;
-  JacobiObserver jacobi_;
+  std::unique_ptr<RotatingFrameObservers> frame_ = std::make_unique<RotatingFrameObservers>();
   std::optional<RotatingTrack> compared_;  // the other model's, once run
   bool comparing_ = false;
 };

@@ -3,6 +3,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <exception>
 #include <mutex>
 #include <optional>
@@ -17,40 +18,73 @@ std::shared_ptr<EarthMoonMemo> FilledMemo() {
   return memo;
 }
 
-std::vector<SweepRow> RunSweep(const SweepJob& job, const RowCallback& onRow,
-                               const std::atomic<bool>* cancel,
-                               std::shared_ptr<EarthMoonMemo> memo) {
+void RunSweepInOrder(const SweepJob& job, const PointSequence& points, const RowCallback& inOrder,
+                     std::size_t window, const RowCallback& onRow, const std::atomic<bool>* cancel,
+                     std::shared_ptr<EarthMoonMemo> memo) {
   if (!memo)
     memo = FilledMemo();
-  const std::size_t n = job.points.size();
-  std::vector<std::optional<SweepRow>> slots(n);
-  std::atomic<std::size_t> next{0};
+  window = std::max<std::size_t>(window, 1);
+  const std::size_t n = points.count;
+  // Row i waits in slot i % window until the rows before it are taken.
+  std::vector<std::optional<SweepRow>> slots(std::min(window, n));
+  std::mutex mutex;  // guards next, taken, emitting, slots and error
+  std::condition_variable windowMoved;
+  std::size_t next = 0;   // the first point not started
+  std::size_t taken = 0;  // the first row not yet given to inOrder
+  bool emitting = false;  // a worker is giving rows to inOrder
   std::mutex callbackMutex;
-  std::mutex errorMutex;
   std::exception_ptr error;
   std::atomic<bool> failed{false};
 
+  const auto stopped = [&] { return (cancel != nullptr && cancel->load()) || failed.load(); };
+  // Gives the waiting rows from `taken` on to inOrder, the lock released meanwhile.
+  const auto emit = [&](std::unique_lock<std::mutex>& lock) {
+    if (emitting)
+      return;
+    emitting = true;
+    while (taken < next && slots[taken % window]) {
+      SweepRow row = std::move(*slots[taken % window]);
+      slots[taken % window].reset();
+      lock.unlock();
+      try {
+        inOrder(row);
+      } catch (...) {
+        lock.lock();
+        emitting = false;
+        throw;
+      }
+      lock.lock();
+      ++taken;
+      windowMoved.notify_all();
+    }
+    emitting = false;
+  };
   const auto work = [&] {
     try {
       const auto sim = std::make_unique<Simulation>();
       sim->memo = memo;
       for (;;) {
-        if ((cancel != nullptr && cancel->load()) || failed.load())
+        std::unique_lock lock(mutex);
+        windowMoved.wait(lock, [&] { return next < taken + window || stopped(); });
+        if (stopped() || next >= n)
           return;
-        const std::size_t i = next.fetch_add(1);
-        if (i >= n)
-          return;
-        slots[i] = job.runPoint(*sim, job.settings, job.points[i]);
+        const std::size_t i = next++;
+        lock.unlock();
+        SweepRow row = job.runPoint(*sim, job.settings, points.at(i));
         if (onRow) {
-          const std::lock_guard lock(callbackMutex);
-          onRow(*slots[i]);
+          const std::lock_guard callbackLock(callbackMutex);
+          onRow(row);
         }
+        lock.lock();
+        slots[i % window] = std::move(row);
+        emit(lock);
       }
     } catch (...) {
-      const std::lock_guard lock(errorMutex);
+      const std::lock_guard lock(mutex);
       if (!error)
         error = std::current_exception();
       failed = true;
+      windowMoved.notify_all();
     }
   };
   const std::size_t threads =
@@ -64,13 +98,17 @@ std::vector<SweepRow> RunSweep(const SweepJob& job, const RowCallback& onRow,
     w.join();
   if (error)
     std::rethrow_exception(error);
+}
 
+std::vector<SweepRow> RunSweep(const SweepJob& job, const RowCallback& onRow,
+                               const std::atomic<bool>* cancel,
+                               std::shared_ptr<EarthMoonMemo> memo) {
   std::vector<SweepRow> rows;
-  rows.reserve(n);
-  for (std::optional<SweepRow>& slot : slots) {
-    if (slot)
-      rows.push_back(std::move(*slot));
-  }
+  rows.reserve(job.points.size());
+  const PointSequence points{job.points.size(), [&](std::size_t i) { return job.points[i]; }};
+  RunSweepInOrder(
+      job, points, [&](const SweepRow& row) { rows.push_back(row); }, job.points.size(), onRow,
+      cancel, std::move(memo));
   return rows;
 }
 

@@ -192,6 +192,12 @@ std::string RefineMember(const SweepTable& table) {
 
 std::string SweepSidecarText(const SweepTable& table, std::string_view csvName,
                              std::string_view csv) {
+  return SweepSidecarText(table, csvName, static_cast<std::int64_t>(table.rows.size()),
+                          Sha256Hex(csv));
+}
+
+std::string SweepSidecarText(const SweepTable& table, std::string_view csvName, std::int64_t rows,
+                             std::string_view sha256) {
   std::string columns;
   for (const Column& c : kColumns) {
     columns += std::string(columns.empty() ? "" : ",\n") +
@@ -230,12 +236,11 @@ std::string SweepSidecarText(const SweepTable& table, std::string_view csvName,
          "  \"orvask:part\": " +
          (table.shard ? JsonString(ShardText(*table.shard)) : std::string("null")) +
          RefineMember(table) + ",\n  \"orvask:complete\": " + (table.partial ? "false" : "true") +
-         ",\n  \"orvask:rows\": " + FormatInteger(static_cast<std::int64_t>(table.rows.size())) +
-         ",\n  \"orvask:sha256\": " + JsonString(Sha256Hex(csv)) + "\n}\n";
+         ",\n  \"orvask:rows\": " + FormatInteger(rows) +
+         ",\n  \"orvask:sha256\": " + JsonString(std::string(sha256)) + "\n}\n";
 }
 
-SweepTable ReadSweepTable(std::string_view csv, std::string_view sidecar,
-                          const std::string& csvName, const std::string& sidecarName) {
+SweepDescription ReadSweepDescription(std::string_view sidecar, const std::string& sidecarName) {
   JsonValue doc;
   try {
     doc = ParseJson(sidecar);
@@ -332,21 +337,32 @@ SweepTable ReadSweepTable(std::string_view csv, std::string_view sidecar,
   }
   table.partial =
       Need(doc, "orvask:complete", JsonValue::Kind::Boolean, sidecarName).text == "false";
+  return {std::move(table), Need(doc, "orvask:rows", JsonValue::Kind::Number, sidecarName).text,
+          Need(doc, "orvask:sha256", JsonValue::Kind::String, sidecarName).text,
+          FileNameOfUrl(Need(doc, "url", JsonValue::Kind::String, sidecarName).text)};
+}
 
-  ReadSweepRows(csv, table, csvName);
-  if (Need(doc, "orvask:rows", JsonValue::Kind::Number, sidecarName).text !=
-      FormatInteger(static_cast<std::int64_t>(table.rows.size())))
+void CheckDescribedTable(const SweepDescription& d, std::int64_t rows, std::string_view sha256,
+                         std::string_view sidecar, const std::string& csvName,
+                         const std::string& sidecarName) {
+  if (d.rows != FormatInteger(rows))
     throw std::invalid_argument(Fail(sidecarName, "its row count is not that of " + csvName));
-  if (Need(doc, "orvask:sha256", JsonValue::Kind::String, sidecarName).text != Sha256Hex(csv)) {
+  if (d.sha256 != sha256) {
     throw std::invalid_argument(
         Fail(csvName, "not the table its description " + sidecarName +
                           " was written for (its checksum differs: changed afterwards?)"));
   }
-  const std::optional<std::string> url =
-      FileNameOfUrl(Need(doc, "url", JsonValue::Kind::String, sidecarName).text);
-  if (!url || SweepSidecarText(table, *url, csv) != sidecar)
+  if (!d.url || SweepSidecarText(d.table, *d.url, rows, sha256) != sidecar)
     throw std::invalid_argument(Fail(sidecarName, "not the description sweep writes (edited?)"));
-  return table;
+}
+
+SweepTable ReadSweepTable(std::string_view csv, std::string_view sidecar,
+                          const std::string& csvName, const std::string& sidecarName) {
+  SweepDescription d = ReadSweepDescription(sidecar, sidecarName);
+  ReadSweepRows(csv, d.table, csvName);
+  CheckDescribedTable(d, static_cast<std::int64_t>(d.table.rows.size()), Sha256Hex(csv), sidecar,
+                      csvName, sidecarName);
+  return std::move(d.table);
 }
 
 }  // namespace orvask

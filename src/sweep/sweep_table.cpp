@@ -236,55 +236,129 @@ SweepTable MakeSweepTable(const SweepHeader& header, const std::optional<Shard>&
   return table;
 }
 
-void ReadSweepRows(std::string_view csv, SweepTable& table, const std::string& name) {
+SweepRowReader::SweepRowReader(const SweepTable& table, std::string name)
+    : table_(table), name_(std::move(name)) {
+  try {
+    corridor_ = CorridorOf(table.header);
+  } catch (const std::invalid_argument& e) {
+    throw std::invalid_argument(name_ + ": " + e.what());
+  }
+  range_ = table.shard ? ShardRange(table.header.grid.size(), table.shard->k, table.shard->n)
+                       : IndexRange{0, table.header.grid.size()};
+}
+
+TableRow SweepRowReader::Row(std::string_view line) {
+  ++line_;
+  const std::string where = Where(name_, line_);
+  TableRow row = ReadRow(line, table_.header, table_.refine > 0, corridor_, where);
+  if (rows_ > 0 && row.index <= last_)
+    throw std::invalid_argument(where + "rows not in grid order");
+  if (row.index >= table_.header.grid.size() && row.index != rows_)
+    throw std::invalid_argument(where + "a refined run's index is not the row's place");
+  if (table_.partial && (row.index < range_.begin || row.index >= range_.end))
+    throw std::invalid_argument(name_ + ": row " + FormatInteger(row.index) + " is not one of " +
+                                (table_.shard ? "part " + ShardText(*table_.shard) : "the sweep"));
+  if (rows_ == 0)
+    first_ = row.index;
+  if (row.index < table_.header.grid.size())
+    ++gridRows_;
+  last_ = row.index;
+  ++rows_;
+  return row;
+}
+
+void SweepRowReader::Finish() const {
+  if (table_.partial)
+    return;
+  if (gridRows_ != range_.end - range_.begin || (rows_ > 0 && first_ != range_.begin)) {
+    throw std::invalid_argument(
+        name_ + ": " + (table_.shard ? "part " + ShardText(*table_.shard) : std::string("sweep")) +
+        " does not hold its rows " + FormatInteger(range_.begin) + " to " +
+        FormatInteger(range_.end - 1) + " completely");
+  }
+}
+
+void CheckColumnHeader(std::string_view csv, const std::string& name) {
   if (!csv.starts_with(kColumns))
     throw std::invalid_argument(Where(name, 1) + "not the sweep's column header");
+}
+
+void ReadSweepRows(std::string_view csv, SweepTable& table, const std::string& name) {
+  CheckColumnHeader(csv, name);
   if (!csv.ends_with('\n'))
     throw std::invalid_argument(name + ": incomplete, the last line has no end");
-  try {
-    table.corridor = CorridorOf(table.header);
-  } catch (const std::invalid_argument& e) {
-    throw std::invalid_argument(name + ": " + e.what());
-  }
+  SweepRowReader reader(table, name);
+  table.corridor = reader.corridor();
   table.rows.clear();
   csv.remove_prefix(kColumns.size());
-  std::size_t lineNumber = 2;
-  for (std::size_t from = 0; from < csv.size(); ++lineNumber) {
+  for (std::size_t from = 0; from < csv.size();) {
     const std::size_t end = csv.find('\n', from);
-    const std::string where = Where(name, lineNumber);
-    TableRow row = ReadRow(csv.substr(from, end - from), table.header, table.refine > 0,
-                           table.corridor, where);
-    if (!table.rows.empty() && row.index <= table.rows.back().index)
-      throw std::invalid_argument(where + "rows not in grid order");
-    if (row.index >= table.header.grid.size() &&
-        row.index != static_cast<std::int64_t>(table.rows.size()))
-      throw std::invalid_argument(where + "a refined run's index is not the row's place");
-    table.rows.push_back(std::move(row));
+    table.rows.push_back(reader.Row(csv.substr(from, end - from)));
     from = end + 1;
   }
-  const IndexRange r = table.shard
-                           ? ShardRange(table.header.grid.size(), table.shard->k, table.shard->n)
-                           : IndexRange{0, table.header.grid.size()};
-  if (table.partial) {
-    for (const TableRow& row : table.rows) {
-      if (row.index < r.begin || row.index >= r.end)
-        throw std::invalid_argument(
-            name + ": row " + FormatInteger(row.index) + " is not one of " +
-            (table.shard ? "part " + ShardText(*table.shard) : "the sweep"));
-    }
-    return;
-  }
-  const auto gridRows = static_cast<std::int64_t>(
-      std::count_if(table.rows.begin(), table.rows.end(),
-                    [&](const TableRow& row) { return row.index < table.header.grid.size(); }));
-  if (gridRows != r.end - r.begin || (!table.rows.empty() && table.rows.front().index != r.begin)) {
-    throw std::invalid_argument(
-        name + ": " + (table.shard ? "part " + ShardText(*table.shard) : std::string("sweep")) +
-        " does not hold its rows " + FormatInteger(r.begin) + " to " + FormatInteger(r.end - 1) +
-        " completely");
-  }
+  reader.Finish();
   if (table.refine > 0)
     CheckRefinedRows(table, name);
+}
+
+void CheckMergeablePart(const SweepTable& first, const std::string& firstName,
+                        const SweepTable& part, const std::string& name) {
+  if (part.refine > 0) {
+    throw std::invalid_argument(name +
+                                " is a refined sweep, whole already; sweep-merge joins the parts "
+                                "of a sweep (--refine takes no --shard)");
+  }
+  if (part.partial) {
+    throw std::invalid_argument(name +
+                                " is a partial table of an interrupted sweep; finish it with "
+                                "sweep --resume");
+  }
+  if (IdentityText(part) != IdentityText(first)) {
+    throw std::invalid_argument(name + " is not a part of the same sweep as " + firstName + " (" +
+                                IdentityText(part) + " against " + IdentityText(first) + ")");
+  }
+}
+
+RowOwners::RowOwners(std::int64_t total, const std::string& firstName) {
+  if (total > kMaxSweepRuns)
+    throw std::invalid_argument(firstName + ": more than " + FormatInteger(kMaxSweepRuns) +
+                                " runs");
+  owner_.assign(static_cast<std::size_t>(total), -1);
+}
+
+void RowOwners::Note(std::int64_t index, int part, const std::vector<std::optional<Shard>>& shards,
+                     const std::vector<std::string>& names) {
+  int& o = owner_[static_cast<std::size_t>(index)];
+  if (o >= 0) {
+    const auto& a = shards[static_cast<std::size_t>(o)];
+    const auto& b = shards[static_cast<std::size_t>(part)];
+    std::string what = "row " + FormatInteger(index);
+    if (a && b && *a == *b)
+      what = "part " + ShardText(*a);
+    throw std::invalid_argument(what + " given twice: in " + names[static_cast<std::size_t>(o)] +
+                                " and " + names[static_cast<std::size_t>(part)]);
+  }
+  o = part;
+}
+
+void RowOwners::CheckComplete(const std::optional<Shard>& firstShard) const {
+  const auto missing = std::find(owner_.begin(), owner_.end(), -1);
+  if (missing == owner_.end())
+    return;
+  const auto index = static_cast<std::int64_t>(missing - owner_.begin());
+  const auto total = static_cast<std::int64_t>(owner_.size());
+  std::string message = "rows missing, the first is row " + FormatInteger(index);
+  if (firstShard) {
+    const int n = firstShard->n;
+    for (int k = 1; k <= n; ++k) {
+      const IndexRange r = ShardRange(total, k, n);
+      if (index >= r.begin && index < r.end) {
+        message = "part " + FormatInteger(k) + "/" + FormatInteger(n) + " missing (rows " +
+                  FormatInteger(r.begin) + " to " + FormatInteger(r.end - 1) + ")";
+      }
+    }
+  }
+  throw std::invalid_argument(message);
 }
 
 SweepTable MergeSweepParts(const std::vector<SweepTable>& parts,
@@ -295,55 +369,16 @@ SweepTable MergeSweepParts(const std::vector<SweepTable>& parts,
   whole.header = parts[0].header;
   whole.corridor = parts[0].corridor;
   whole.program = parts[0].program;
-  const std::string identity = IdentityText(parts[0]);
-  const std::int64_t total = whole.header.grid.size();
-  if (total > kMaxSweepRuns)
-    throw std::invalid_argument(names[0] + ": more than " + FormatInteger(kMaxSweepRuns) + " runs");
-  std::vector<int> owner(static_cast<std::size_t>(total), -1);
+  RowOwners owners(whole.header.grid.size(), names[0]);
+  std::vector<std::optional<Shard>> shards;
+  for (const SweepTable& part : parts)
+    shards.push_back(part.shard);
   for (std::size_t p = 0; p < parts.size(); ++p) {
-    if (parts[p].refine > 0) {
-      throw std::invalid_argument(names[p] +
-                                  " is a refined sweep, whole already; sweep-merge joins the parts "
-                                  "of a sweep (--refine takes no --shard)");
-    }
-    if (parts[p].partial) {
-      throw std::invalid_argument(names[p] +
-                                  " is a partial table of an interrupted sweep; finish it with "
-                                  "sweep --resume");
-    }
-    if (IdentityText(parts[p]) != identity) {
-      throw std::invalid_argument(names[p] + " is not a part of the same sweep as " + names[0] +
-                                  " (" + IdentityText(parts[p]) + " against " + identity + ")");
-    }
-    for (const TableRow& row : parts[p].rows) {
-      int& o = owner[static_cast<std::size_t>(row.index)];
-      if (o >= 0) {
-        const auto& a = parts[static_cast<std::size_t>(o)];
-        std::string what = "row " + FormatInteger(row.index);
-        if (a.shard && parts[p].shard && *a.shard == *parts[p].shard)
-          what = "part " + ShardText(*a.shard);
-        throw std::invalid_argument(what + " given twice: in " +
-                                    names[static_cast<std::size_t>(o)] + " and " + names[p]);
-      }
-      o = static_cast<int>(p);
-    }
+    CheckMergeablePart(parts[0], names[0], parts[p], names[p]);
+    for (const TableRow& row : parts[p].rows)
+      owners.Note(row.index, static_cast<int>(p), shards, names);
   }
-  const auto missing = std::find(owner.begin(), owner.end(), -1);
-  if (missing != owner.end()) {
-    const auto index = static_cast<std::int64_t>(missing - owner.begin());
-    std::string message = "rows missing, the first is row " + FormatInteger(index);
-    if (parts[0].shard) {
-      const int n = parts[0].shard->n;
-      for (int k = 1; k <= n; ++k) {
-        const IndexRange r = ShardRange(total, k, n);
-        if (index >= r.begin && index < r.end) {
-          message = "part " + FormatInteger(k) + "/" + FormatInteger(n) + " missing (rows " +
-                    FormatInteger(r.begin) + " to " + FormatInteger(r.end - 1) + ")";
-        }
-      }
-    }
-    throw std::invalid_argument(message);
-  }
+  owners.CheckComplete(parts[0].shard);
   for (const SweepTable& part : parts)
     whole.rows.insert(whole.rows.end(), part.rows.begin(), part.rows.end());
   std::sort(whole.rows.begin(), whole.rows.end(),

@@ -100,6 +100,58 @@ SweepTable MakeSweepTable(const SweepHeader& header, const std::optional<Shard>&
 // `name` (the file) goes into the messages, with the line. Throws std::invalid_argument.
 void ReadSweepRows(std::string_view csv, SweepTable& table, const std::string& name);
 
+// The checks of ReadSweepRows on one row at a time, for a table read without holding its rows
+// (the refinement's checks, which need them all, aside): `table` gives the header, part,
+// partial flag and refinement.
+class SweepRowReader {
+ public:
+  // Throws std::invalid_argument when the fixed options name no corridor.
+  SweepRowReader(const SweepTable& table, std::string name);
+  const Corridor& corridor() const { return corridor_; }
+  // The next row, a line after the column header without its end.
+  TableRow Row(std::string_view line);
+  // Once every row is read: a complete table holds its rows completely.
+  void Finish() const;
+  std::int64_t rows() const { return rows_; }
+
+ private:
+  const SweepTable& table_;
+  std::string name_;
+  Corridor corridor_;
+  IndexRange range_;
+  std::size_t line_ = 1;  // of the last row read
+  std::int64_t rows_ = 0;
+  std::int64_t gridRows_ = 0;
+  std::int64_t first_ = 0;
+  std::int64_t last_ = 0;
+};
+
+// Throws std::invalid_argument (line 1 of `name`) unless `csv` starts with the column header.
+void CheckColumnHeader(std::string_view csv, const std::string& name);
+
+// Throws unless `part` (file `name`) may be merged with the first part `first`: whole, not
+// refined, of the same sweep.
+void CheckMergeablePart(const SweepTable& first, const std::string& firstName,
+                        const SweepTable& part, const std::string& name);
+
+// Which part holds each row of a sweep being merged.
+class RowOwners {
+ public:
+  // Throws when the sweep has more runs than a table may hold (`firstName` in the message).
+  RowOwners(std::int64_t total, const std::string& firstName);
+  // Part `part` holds row `index` (within the sweep); throws naming both parts when another
+  // does already (`shards` and `names` of all parts).
+  void Note(std::int64_t index, int part, const std::vector<std::optional<Shard>>& shards,
+            const std::vector<std::string>& names);
+  // Throws naming the first missing row, or its part when the first part is one of N.
+  void CheckComplete(const std::optional<Shard>& firstShard) const;
+  // The part of row `index`, once all are noted.
+  int Owner(std::int64_t index) const { return owner_[static_cast<std::size_t>(index)]; }
+
+ private:
+  std::vector<int> owner_;  // -1: none yet
+};
+
 // The whole sweep from its parts: all of the same sweep, together holding each row exactly
 // once. Throws std::invalid_argument naming the parts concerned and the missing or doubled ones.
 SweepTable MergeSweepParts(const std::vector<SweepTable>& parts,

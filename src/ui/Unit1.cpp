@@ -27,6 +27,7 @@
 #include "ui/image_view.hpp"
 #include "ui/information_message.hpp"
 #include "ui/jpeg_picture.hpp"
+#include "ui/window_animation.hpp"
 #include "views/run_command.hpp"
 
 namespace orvask {
@@ -240,6 +241,7 @@ TForm1::TForm1(Dialogs& dialogs, QWidget* parent)
   setWindowIcon(QIcon(QString::fromLatin1(kIconResource)));
 
   CreateWindowControls();
+  animation_ = std::make_unique<WindowAnimation>(*this, dialogs_);
   ConnectHandlers();
   SetTabOrder();
   c_.Ed_StartGeschw->setFocus();
@@ -568,6 +570,7 @@ void TForm1::Lb_ExitClick() {
 void TForm1::Lb_GOClick() {
   RunHandler(dialogs_, [this] {
     c_.Ch_Box_Bahngrafik->setChecked(false);  // hides the diagram through its toggle
+    animation_->RunStarting();
     // Monotonic: the time of day jumps at midnight and with clock changes.
     const auto started = std::chrono::steady_clock::now();
 
@@ -604,6 +607,7 @@ void TForm1::Lb_GOClick() {
     SetCaption(c_.Lb_Rechzeit, QStringLiteral("Rechenzeit ( Sek ) = ") +
                                    QString::fromStdString(FormatFixed(elapsed.count(), 3, sep)));
     RepaintViews();
+    animation_->RunEnded();
     c_.Pan_Animation->show();
   });
 }

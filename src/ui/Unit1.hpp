@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <future>
+#include <memory>
 #include <string>
 
 #include "converged/model.hpp"
@@ -25,6 +26,7 @@ namespace orvask {
 class ClickableLabel;
 class Dialogs;
 class ImageView;
+class WindowAnimation;
 
 // The program's main window, Form1: the start-parameter group, the run, view and animation
 // panels, the three views, the diagram and the two memos at fixed places.
@@ -95,6 +97,7 @@ class TForm1 : public QWidget {
   const Controls& controls() const { return c_; }
   const Simulation& simulation() const { return sim_; }
   const ViewSurfaces& views() const { return views_; }
+  WindowAnimation& animation() const { return *animation_; }
 
   // The parameter field of `field`.
   QLineEdit* FieldEdit(Field field) const;
@@ -158,6 +161,7 @@ class TForm1 : public QWidget {
   Simulation sim_;
   ViewSurfaces views_;  // the views' pictures, shown unscaled by the image controls
   SystemClipboard clipboard_;
+  std::unique_ptr<WindowAnimation> animation_;  // "Animation speichern …" (window_animation)
   // The start-up views drawn on a worker while the controls are built; FormCreate waits for it.
   // Declared last: destroyed (and so waited for) before the surfaces it draws on.
   std::future<void> startUpViews_;

@@ -37,10 +37,6 @@ int LabelX(const DrawingSurface& s, Pixel p, const std::string& label) {
 
 }  // namespace
 
-std::string_view ModelCaption(Model m) {
-  return m == Model::Converged ? "physikalisch genau (konvergiert)" : "wie im Hauptfenster";
-}
-
 Pixel RotatingViewPixel(double u, double v) {
   return {RoundToPixel(kRotatingViewEarth.x + kRotatingViewScale * static_cast<long double>(u)),
           RoundToPixel(kRotatingViewEarth.y - kRotatingViewScale * static_cast<long double>(v))};

@@ -2,7 +2,6 @@
 
 #include "analysis/encounter_observer.hpp"
 #include "analysis/rotating_track.hpp"
-#include "converged/model.hpp"
 
 #include <optional>
 #include <string_view>
@@ -45,9 +44,6 @@ void DrawZeroVelocityCurve(DrawingSurface& s, const PhysicalConstants& c, double
 // L1 to L5, a cross and its name where the point lies inside the picture, else its name with an
 // arrow at the edge it lies beyond.
 void DrawLagrangePoints(DrawingSurface& s, const PhysicalConstants& c);
-
-// The caption that names a model in the pictures of the rotating frame.
-std::string_view ModelCaption(Model m);
 
 // Another flight of the same start values (the other model's) to draw over the first.
 struct ComparedFlight {

@@ -84,22 +84,6 @@ MapText TextOf(SweepMapKind kind) {
   return {"Ergebnis der Flüge", ""};
 }
 
-std::optional<double> FigureOf(const TableRow& row, SweepMapKind kind) {
-  switch (kind) {
-    case SweepMapKind::Moon:
-      return row.moonKm;
-    case SweepMapKind::Return:
-      return row.returnKm;
-    case SweepMapKind::Final:
-      return row.endRadii;
-    case SweepMapKind::Perigee:
-      return row.perigeeAltitude;
-    case SweepMapKind::Outcome:
-      break;
-  }
-  return std::nullopt;
-}
-
 // German number text: ',' as decimal separator.
 std::string German(double v, int decimals) {
   std::string t = FormatFixed(v, decimals, ",");
@@ -297,34 +281,14 @@ SweepMapLayout SweepMapLayoutFor(int width, int height) {
   return l;
 }
 
-SweepMapKind SweepMapKindFromName(std::string_view name) {
-  if (name == "moon")
-    return SweepMapKind::Moon;
-  if (name == "return")
-    return SweepMapKind::Return;
-  if (name == "final")
-    return SweepMapKind::Final;
-  if (name == "perigee")
-    return SweepMapKind::Perigee;
-  if (name == "outcome")
-    return SweepMapKind::Outcome;
-  throw std::invalid_argument("unknown map '" + std::string(name) + "'");
-}
-
 namespace {
 
-// Runs into the Earth, and on the perigee map any whose perigee lies inside it.
-bool IntoEarth(const TableRow& r, SweepMapKind kind) {
-  const std::optional<double> v = FigureOf(r, kind);
-  return r.earthImpact || (kind == SweepMapKind::Perigee && v && *v <= 0);
-}
-
 // A figure on the colour scale: of a run that has one, positive, neither impact nor fault.
-std::optional<double> ScaledFigure(const TableRow& r, SweepMapKind kind) {
+std::optional<double> ScaledFigure(const SweepMapEntry& r, SweepMapKind kind) {
   if (r.outcome == OutcomeClass::MoonImpact || r.outcome == OutcomeClass::Fault ||
       IntoEarth(r, kind))
     return std::nullopt;
-  const std::optional<double> v = FigureOf(r, kind);
+  const std::optional<double> v = r.Figure();
   if (v && *v > 0 && std::isfinite(*v))
     return std::clamp(*v, kScaleLowest, kScaleHighest);
   return std::nullopt;
@@ -338,11 +302,11 @@ struct FigureRange {
   bool any = false;
 };
 
-FigureRange RangeOf(const SweepTable& table, SweepMapKind kind) {
+FigureRange RangeOf(const SweepMapEntries& table, SweepMapKind kind) {
   double lo = 0;
   double hi = 0;
   bool anyFigure = false;
-  for (const TableRow& r : table.rows) {
+  for (const SweepMapEntry& r : table.entries) {
     if (const std::optional<double> v = ScaledFigure(r, kind)) {
       lo = anyFigure ? std::min(lo, *v) : *v;
       hi = anyFigure ? std::max(hi, *v) : *v;
@@ -366,13 +330,14 @@ struct CellCounts {
 };
 
 // Every run's cell in its class colour or, on the figure maps, its figure's colour.
-CellCounts DrawCells(DrawingSurface& s, const SweepTable& table, SweepMapKind kind,
+CellCounts DrawCells(DrawingSurface& s, const SweepMapEntries& table, SweepMapKind kind,
                      const FigureRange& range, const AxisMap& x, const AxisMap& y) {
   const SweepGrid& grid = table.header.grid;
   const double lo = range.lo;
   const double hi = range.hi;
   CellCounts cells;
-  for (const TableRow& r : table.rows) {
+  std::int64_t index = 0;
+  for (const SweepMapEntry& r : table.entries) {
     Colour c = kOutcomeColours[static_cast<std::size_t>(r.outcome)];
     if (r.outcome == OutcomeClass::FreeReturn && r.nearSide)
       c = kFreeReturnInFront;
@@ -386,14 +351,14 @@ CellCounts DrawCells(DrawingSurface& s, const SweepTable& table, SweepMapKind ki
         c = v ? ScaleColour(std::log(*v / lo) / std::log(hi / lo)) : kNoFigure;
       }
     }
-    const auto [i, j] = grid.CellOf(r.index);
+    const auto [i, j] = grid.CellOf(index++);
     FilledBox(s, x.Edge(i), y.Edge(j + 1), x.Edge(i + 1), y.Edge(j), c);
   }
   return cells;
 }
 
 // The border of the free returns, on the figure maps.
-void DrawFreeReturnBorder(DrawingSurface& s, const SweepTable& table, const AxisMap& x,
+void DrawFreeReturnBorder(DrawingSurface& s, const SweepMapEntries& table, const AxisMap& x,
                           const AxisMap& y) {
   const SweepGrid& grid = table.header.grid;
   s.SetPenColour(palette::kWhite);
@@ -401,7 +366,7 @@ void DrawFreeReturnBorder(DrawingSurface& s, const SweepTable& table, const Axis
   const auto free = [&](std::int64_t i, std::int64_t j) {
     if (i < 0 || j < 0 || i >= grid.speed.count || j >= grid.angle.count)
       return false;
-    return table.rows[static_cast<std::size_t>(grid.IndexOf({i, j}))].outcome ==
+    return table.entries[static_cast<std::size_t>(grid.IndexOf({i, j}))].outcome ==
            OutcomeClass::FreeReturn;
   };
   for (std::int64_t i = 0; i < grid.speed.count; ++i) {
@@ -446,7 +411,7 @@ bool DrawDefaultMarker(DrawingSurface& s, const SweepMapLayout& L, const AxisMap
 }
 
 // Title, and what the runs share.
-void DrawTitle(DrawingSurface& s, const SweepTable& table, SweepMapKind kind,
+void DrawTitle(DrawingSurface& s, const SweepMapEntries& table, SweepMapKind kind,
                const SweepMapStyle& style) {
   const SweepGrid& grid = table.header.grid;
   s.SetFontColour(kInk);
@@ -478,7 +443,7 @@ void DrawTitle(DrawingSurface& s, const SweepTable& table, SweepMapKind kind,
 }
 
 // Colour bar or class legend, then the colours every map shares and the default values.
-void DrawLegend(DrawingSurface& s, const SweepTable& table, SweepMapKind kind,
+void DrawLegend(DrawingSurface& s, const SweepMapEntries& table, SweepMapKind kind,
                 const SweepMapStyle& style, const MapCounts& all, const FigureRange& range,
                 const CellCounts& cells, bool inside) {
   const SweepMapLayout& L = style.layout;
@@ -572,15 +537,20 @@ void DrawLegend(DrawingSurface& s, const SweepTable& table, SweepMapKind kind,
 
 DrawingSurface DrawSweepMap(const SweepTable& table, SweepMapKind kind,
                             const SweepMapStyle& style) {
+  return DrawSweepMap(MapEntriesOf(table, kind), style);
+}
+
+DrawingSurface DrawSweepMap(const SweepMapEntries& table, const SweepMapStyle& style) {
   const SweepMapLayout& L = style.layout;
   const SweepGrid& grid = table.header.grid;
-  if (static_cast<std::int64_t>(table.rows.size()) != grid.size())
+  const SweepMapKind kind = table.kind;
+  if (static_cast<std::int64_t>(table.entries.size()) != grid.size())
     throw std::invalid_argument("a map needs every row of the sweep");
   DrawingSurface s(L.width, L.height);
   const AxisMap x = MapOf(grid.speed, L.plotLeft, L.plotRight);
   const AxisMap y = MapOf(grid.angle, L.plotBottom, L.plotTop);  // angle upwards
   const FigureRange range = RangeOf(table, kind);
-  const MapCounts counts = style.counts ? *style.counts : CountRuns(table.rows, kind);
+  const MapCounts counts = style.counts ? *style.counts : CountRuns(table);
   const CellCounts cells = DrawCells(s, table, kind, range, x, y);
   if (kind != SweepMapKind::Outcome)
     DrawFreeReturnBorder(s, table, x, y);
@@ -639,23 +609,6 @@ std::string_view OutcomeCaption(OutcomeClass c, bool inFront) {
   if (c != OutcomeClass::FreeReturn)
     return OutcomeCaption(c);
   return inFront ? kFreeReturnInFrontCaption : kFreeReturnAround;
-}
-
-void MapCounts::Add(const TableRow& run, SweepMapKind kind) {
-  ++classes[static_cast<std::size_t>(run.outcome)];
-  if (run.outcome == OutcomeClass::FreeReturn && run.nearSide)
-    ++freeReturnsInFront;
-  // As DrawCells colours it on a figure map.
-  if (kind != SweepMapKind::Outcome && run.outcome != OutcomeClass::MoonImpact &&
-      run.outcome != OutcomeClass::Fault && IntoEarth(run, kind))
-    ++intoEarth;
-}
-
-MapCounts CountRuns(const std::vector<TableRow>& runs, SweepMapKind kind) {
-  MapCounts counts;
-  for (const TableRow& r : runs)
-    counts.Add(r, kind);
-  return counts;
 }
 
 }  // namespace orvask

@@ -6,17 +6,13 @@
 #include <string>
 #include <string_view>
 
+#include "sweep/sweep_map_entries.hpp"
 #include "sweep/sweep_table.hpp"
 #include "views/drawing_surface.hpp"
 
 // The map of a whole sweep over start speed × start angle.
 
 namespace orvask {
-
-enum class SweepMapKind { Moon, Return, Final, Perigee, Outcome };
-
-// moon, return, final, perigee, outcome; throws std::invalid_argument for another name.
-SweepMapKind SweepMapKindFromName(std::string_view name);
 
 // Where the map puts its parts, in pixels: the picture's size, the plot's cells and the colour
 // bar or legend column. The defaults are the CLI's map; texts keep their sizes in any layout.
@@ -36,18 +32,6 @@ struct SweepMapLayout {
 // A layout for a picture of width × height (at least the plot's margins and the legend
 // column): the plot fills what the texts leave.
 SweepMapLayout SweepMapLayoutFor(int width, int height);
-
-// What a map's legend counts: runs, each once, however many cells of the picture show it (a
-// refined map's finest cells repeat the runs of their parents).
-struct MapCounts {
-  std::array<std::int64_t, kOutcomeClasses> classes{};
-  std::int64_t freeReturnsInFront = 0;  // free returns whose pass went in front of the Moon
-  std::int64_t intoEarth = 0;           // runs a figure map draws as into the Earth
-  // Counts one more run.
-  void Add(const TableRow& run, SweepMapKind kind);
-};
-// The counts of `runs`, a table's rows each of its own run, on a map of `kind`.
-MapCounts CountRuns(const std::vector<TableRow>& runs, SweepMapKind kind);
 
 // How a map is drawn beyond its table. The defaults draw the CLI's map.
 struct SweepMapStyle {
@@ -72,6 +56,8 @@ struct SweepMapStyle {
 // beyond 10^±30 takes the scale's end. The window's default start values are marked.
 DrawingSurface DrawSweepMap(const SweepTable& table, SweepMapKind kind,
                             const SweepMapStyle& style = {});
+// The same map from the entries of the table's runs, which is all it draws.
+DrawingSurface DrawSweepMap(const SweepMapEntries& entries, const SweepMapStyle& style = {});
 
 // The centre pixel of the cell of grid index `index` on the map.
 Pixel SweepMapCellCentre(const SweepGrid& grid, std::int64_t index,

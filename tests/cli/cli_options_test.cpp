@@ -118,7 +118,8 @@ TEST(ParseOptions, OptionsBelongToTheirCommand) {
   } cases[] = {
       {{"summary", "--csv", "x.csv"},
        "--csv is not an option of summary (it is one of export, sweep and sweep-merge)"},
-      {{"summary", "--out", "d"}, "--out is an option of render only"},
+      {{"summary", "--out", "d"},
+       "--out is not an option of summary (it is one of render and animate)"},
       {{"summary", "--png", "p.png"},
        "--png is not an option of summary (it is one of sweep and sweep-merge)"},
       {{"summary", "--shard", "1/2"}, "--shard is an option of sweep only"},
@@ -127,15 +128,17 @@ TEST(ParseOptions, OptionsBelongToTheirCommand) {
       {{"log", "--every", "2"}, "--every is an option of export only"},
       {{"track", "--json"},
        "--json is not an option of track (it is one of summary and find-free-return)"},
-      {{"export", "--csv", "x", "--out", "d"}, "--out is an option of render only"},
+      {{"export", "--csv", "x", "--out", "d"},
+       "--out is not an option of export (it is one of render and animate)"},
       {{"find-free-return", "--csv", "x"},
        "--csv is not an option of find-free-return (it is one of export, sweep and sweep-merge)"},
       {{"render", "--out", "d", "--repeat", "2"}, "--repeat is an option of summary only"},
       {{"sweep", "--speed", "3", "--angle", "1", "--csv", "-", "--out", "d"},
-       "--out is an option of render only"},
+       "--out is not an option of sweep (it is one of render and animate)"},
+      {{"render", "--out", "d", "--fps", "2"}, "--fps is an option of animate only"},
       {{"sweep-merge", "a.csv", "--csv", "-", "--speed", "3"},
        "--speed is not an option of sweep-merge (it is one of summary, log, track, render, "
-       "export, sweep and find-free-return)"},
+       "export, sweep, find-free-return and animate)"},
       {{"summary", "--days", "1", "--days", "2"}, "--days: given more than once"},
       {{"summary", "--draw", "--draw"}, "--draw: given more than once"},
       {{"render", "--out", "a", "--out=b"}, "--out: given more than once"},
@@ -198,6 +201,64 @@ TEST(ParseOptions, SweepsRefusedBeforeTheyRun) {
                 {"sweep", "--speed", "2.7:3.2994:0.0006", "--angle", "0:359.64:0.36", "--csv", "-"})
                 .grid.size(),
             1'000'000);
+}
+
+// animate's options: an output with a known extension, one pace, sizes only for video, and
+// limits named; what is taken is read into the options.
+TEST(ParseOptions, AnimationsRefusedBeforeTheyRun) {
+  const struct {
+    std::vector<std::string> more;
+    std::string message;
+  } cases[] = {
+      {{}, "animate needs --out FILE or --frames DIR"},
+      {{"--out", "f.avi"},
+       "--out: 'f.avi' has no extension of a format (.mp4, .webm or .gif; PNG frames with "
+       "--frames DIR)"},
+      {{"--out", "f.gif", "--fps", "0"}, "--fps: '0' is not a count from 1 to 60"},
+      {{"--out", "f.gif", "--fps", "60"},
+       "--fps: a GIF shows at most 50 frames a second (its delays are whole hundredths)"},
+      {{"--out", "f.mp4", "--seconds", "1000000"},
+       "--seconds: '1000000' is outside 0.001 to 3600 s"},
+      {{"--out", "f.mp4", "--seconds", "3000", "--fps", "60"},
+       "--seconds: 180000 frames at 60 a second, at most 7200"},
+      {{"--out", "f.mp4", "--seconds", "2", "--hours-per-second", "10"},
+       "--seconds and --hours-per-second both set the pace; give one"},
+      {{"--out", "f.mp4", "--hours-per-second", "0"},
+       "--hours-per-second: '0' is outside 0.001 to 100000 hours a second"},
+      {{"--out", "f.gif", "--size", "640x480"},
+       "--size: only for an .mp4 or .webm --out (a GIF and PNG frames keep the views' pixels)"},
+      {{"--frames", "d", "--size", "640x480"},
+       "--size: only for an .mp4 or .webm --out (a GIF and PNG frames keep the views' pixels)"},
+      {{"--out", "f.mp4", "--size", "641x480"},
+       "--size: '641x480' has an odd side (video needs "
+       "even ones)"},
+      {{"--out", "f.mp4", "--size", "640"}, "--size: '640' is not WIDTHxHEIGHT"},
+      {{"--out", "f.mp4", "--view", "side"},
+       "--view: unknown view 'side' (transfer, moon, earth, window, rotating or models)"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args{"animate"};
+    args.insert(args.end(), c.more.begin(), c.more.end());
+    try {
+      ParseOptions(args);
+      ADD_FAILURE() << "accepted: " << c.message;
+    } catch (const UsageError& e) {
+      EXPECT_EQ(e.what(), c.message);
+      EXPECT_EQ(e.command(), "animate");
+    }
+  }
+  const Options o =
+      ParseOptions({"animate", "--out", "a/Flight.WebM", "--frames", "f", "--view", "models",
+                    "--fps", "24", "--seconds", "12.5", "--size", "1280x720"});
+  EXPECT_EQ(o.videoFormat, VideoFormat::WebM);
+  EXPECT_EQ(o.view, AnimationView::Models);
+  EXPECT_EQ(o.pace.kind, AnimationPace::Kind::Seconds);
+  EXPECT_EQ(o.pace.thousandths, 12500);
+  EXPECT_EQ(o.pace.fps, 24);
+  EXPECT_EQ(o.videoSize, (std::pair{1280, 720}));
+  const Options pace = ParseOptions({"animate", "--frames", "f", "--hours-per-second", "2,5"});
+  EXPECT_EQ(pace.pace.kind, AnimationPace::Kind::HoursPerSecond);
+  EXPECT_EQ(pace.pace.thousandths, 2500);
 }
 
 // A value the window clamps is said, as the window's rule uses it; the run gets the text.

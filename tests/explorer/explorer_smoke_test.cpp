@@ -40,9 +40,10 @@ TEST(ExplorerSmoke, ShowsTheWholeMap) {
   program.start(QStringLiteral(ORVASK_EXPLORER), {QStringLiteral("--timing")});
   ASSERT_TRUE(program.waitForStarted(10000)) << qPrintable(program.errorString());
 
-  // The program says when the whole map is on screen.
+  // The program says when the whole map is on screen (a bound against hangs only: a sanitizer
+  // build on a loaded machine takes minutes).
   QByteArray timing;
-  const auto end = std::chrono::steady_clock::now() + 60s;
+  const auto end = std::chrono::steady_clock::now() + 240s;
   while (!timing.contains("whole map") && std::chrono::steady_clock::now() < end) {
     program.waitForReadyRead(200);
     timing += program.readAllStandardError();

@@ -28,6 +28,7 @@
 #include "analysis/rotating_track.hpp"
 #include "explorer/cell_texts.hpp"
 #include "explorer/explorer_window.hpp"
+#include "explorer/flight_animation_button.hpp"
 #include "explorer/flight_options.hpp"
 #include "explorer/flight_time_bar.hpp"
 #include "explorer/flight_views.hpp"
@@ -414,7 +415,7 @@ TEST_F(ExplorerWindowTest, AfterCancelTheMapCountsOnlyTheComputedFlights) {
   MapCounts counts;
   for (std::int64_t k = 0; k < w->explorer().grid().size(); ++k) {
     if (const std::optional<SweepRow>& row = w->explorer().Row(k))
-      counts.Add(TableRowOf(*row), SweepMapKind::Outcome);
+      counts.Add(MapEntryOf(TableRowOf(*row), SweepMapKind::Outcome), SweepMapKind::Outcome);
   }
   EXPECT_EQ(std::accumulate(counts.classes.begin(), counts.classes.end(), std::int64_t{0}), done);
   EXPECT_EQ(w->subtitle().rfind(std::to_string(done) + " von 1600 Flügen berechnet", 0), 0U)
@@ -559,7 +560,7 @@ TEST_F(ExplorerWindowTest, SavedMapAndTableHaveTheBytesOfTheCommandLinesSweep) {
       const std::optional<MapExplorer::SavedSweep> saved = w.explorer().Saved();
       ASSERT_TRUE(saved);
       const SweepMapKind kind = c.kindIndex == 0 ? SweepMapKind::Outcome : SweepMapKind::Moon;
-      const MapCounts runs = CountRuns(saved->table.rows, kind);
+      const MapCounts runs = CountRuns(MapEntriesOf(saved->table, kind));
       EXPECT_EQ(std::accumulate(runs.classes.begin(), runs.classes.end(), std::int64_t{0}),
                 w.explorer().done());
       SweepMapStyle shown;
@@ -1042,6 +1043,43 @@ TEST_F(ExplorerWindowTest, FindFreeReturnSelectsTheExactAnswer) {
                      "--brake-hours 66.0 --model converged\n")))
       << QGuiApplication::clipboard()->text().toStdString();
   EXPECT_TRUE(dialogs_.errors.empty());
+}
+
+}  // namespace
+}  // namespace orvask
+
+namespace orvask {
+namespace {
+
+// "Animation speichern …" animates the selected flight in the chosen view: its first frame is
+// the flight as the explorer shows it, in the map's model; what happened goes to the status line.
+TEST_F(ExplorerWindowTest, AnimationOfTheSelectedFlightInTheChosenView) {
+  const auto w = Open();
+  ASSERT_TRUE(WaitForMap(*w));
+  QTest::mouseClick(w->mapView(), Qt::LeftButton, {}, w->mapView()->CellCentre(17 * 40 + 20));
+  FlightAnimationButton& button = *w->animationButton();
+  ASSERT_EQ(button.viewBox()->count(), 6);
+  const auto first = [&](AnimationView view) {
+    button.viewBox()->setCurrentIndex(static_cast<int>(view));
+    FlightPicture picture = (*button.Source())();
+    AnimationFrames frames(std::move(picture.picture), PlanFrames(picture.picture->ticks(), {}),
+                           picture.stepSeconds);
+    return frames.Next();
+  };
+  const QImage transfer = first(AnimationView::Transfer);
+  EXPECT_EQ(transfer.copy(0, 0, 800, 800), w->shownViews().transfer.image());
+  EXPECT_EQ(first(AnimationView::Moon).copy(0, 0, 700, 700), w->shownViews().moon.image());
+  EXPECT_EQ(first(AnimationView::Rotating).size(), QSize(900, 600 + kTimeStripHeight));
+
+  QString suggested;
+  button.saveWithDialogs = [&](const QString& name, AnimationSource) {
+    suggested = name;
+    return QStringLiteral("Gespeichert: flug.gif");
+  };
+  button.viewBox()->setCurrentIndex(static_cast<int>(AnimationView::Models));
+  QTest::mouseClick(button.button(), Qt::LeftButton);
+  EXPECT_EQ(suggested, QStringLiteral("flug-models.mp4"));
+  EXPECT_EQ(w->taskText(), QStringLiteral("Gespeichert: flug.gif"));
 }
 
 }  // namespace

@@ -26,6 +26,8 @@ expected=(
   ./usr/share/man/man1/orvask-cli.1.gz
   ./usr/share/man/man1/orvask-explorer.1.gz
   ./usr/share/bash-completion/completions/orvask-cli
+  ./usr/share/bash-completion/completions/orvask
+  ./usr/share/bash-completion/completions/orvask-explorer
   ./usr/share/doc/orvask/copyright
   ./usr/share/doc/orvask/changelog.gz
   ./usr/share/doc/orvask/examples/sweep-slurm.sh

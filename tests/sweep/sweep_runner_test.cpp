@@ -5,7 +5,10 @@
 #include <ostream>
 
 #include <atomic>
+#include <chrono>
 #include <set>
+#include <stdexcept>
+#include <thread>
 
 #include "analysis/encounter_observer.hpp"
 #include "converged/converged_flight.hpp"
@@ -120,6 +123,77 @@ TEST(RunSweep, CallbackPerRowAndCancel) {
   EXPECT_LT(rows.size(), job.points.size());
   for (std::size_t i = 1; i < rows.size(); ++i)
     EXPECT_LT(rows[i - 1].point.index, rows[i].point.index);
+}
+
+// Rows stream in the points' order whichever finishes first, and no worker runs further ahead
+// of the first row not yet taken than the window allows: while point 0 is held back, no point
+// of index `window` or above starts. The points come one at a time from the sequence.
+TEST(RunSweepInOrder, RowsInOrderWithinTheWindow) {
+  const SweepJob job = ShortJob(4);
+  constexpr std::size_t kWindow = 3;
+  SweepJob held = job;
+  std::atomic<std::int64_t> highestStarted{-1};
+  std::atomic<bool> pointZeroDone{false};
+  std::atomic<std::int64_t> highestWhileHeld{-1};
+  held.runPoint = [&](Simulation& sim, const SweepSettings& s, const GridPoint& p) {
+    std::int64_t h = highestStarted.load();
+    while (p.index > h && !highestStarted.compare_exchange_weak(h, p.index)) {
+    }
+    if (p.index == 0) {  // the slow first run: the others have time to run ahead
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      highestWhileHeld = highestStarted.load();
+    }
+    SweepRow row = job.runPoint(sim, s, p);
+    if (p.index == 0)
+      pointZeroDone = true;
+    return row;
+  };
+  const PointSequence points{job.points.size(), [&](std::size_t i) { return job.points[i]; }};
+  std::vector<std::int64_t> order;
+  RunSweepInOrder(
+      held, points, [&](const SweepRow& r) { order.push_back(r.point.index); }, kWindow);
+  ASSERT_EQ(order.size(), job.points.size());
+  for (std::size_t i = 0; i < order.size(); ++i)
+    EXPECT_EQ(order[i], static_cast<std::int64_t>(i));
+  EXPECT_LT(highestWhileHeld.load(), static_cast<std::int64_t>(kWindow));
+  EXPECT_TRUE(pointZeroDone);
+
+  // Cancelled: the rows taken are those of the points started, a beginning of the sequence.
+  std::atomic<bool> cancel{false};
+  order.clear();
+  RunSweepInOrder(
+      job, points,
+      [&](const SweepRow& r) {
+        order.push_back(r.point.index);
+        if (order.size() == 4)
+          cancel = true;
+      },
+      kWindow, {}, &cancel);
+  EXPECT_GE(order.size(), 4u);
+  EXPECT_LT(order.size(), job.points.size());
+  for (std::size_t i = 0; i < order.size(); ++i)
+    EXPECT_EQ(order[i], static_cast<std::int64_t>(i));
+}
+
+// A row the taker cannot use (its output failed) stops the sweep with that error.
+TEST(RunSweepInOrder, TheTakersErrorEndsTheSweep) {
+  const SweepJob job = ShortJob(3);
+  const PointSequence points{job.points.size(), [&](std::size_t i) { return job.points[i]; }};
+  std::atomic<int> runs{0};
+  SweepJob counted = job;
+  counted.runPoint = [&](Simulation& sim, const SweepSettings& s, const GridPoint& p) {
+    ++runs;
+    return job.runPoint(sim, s, p);
+  };
+  EXPECT_THROW(RunSweepInOrder(
+                   counted, points,
+                   [](const SweepRow& r) {
+                     if (r.point.index == 2)
+                       throw std::runtime_error("disk full");
+                   },
+                   2),
+               std::runtime_error);
+  EXPECT_LT(runs.load(), static_cast<int>(job.points.size()));
 }
 
 struct ClassCase {

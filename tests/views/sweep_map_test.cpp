@@ -158,7 +158,7 @@ TEST(SweepMap, TheLegendCountsTheRunsAndTheFreeReturnsBySide) {
   };
   for (const Case c : {Case{SweepMapKind::Outcome, 0}, Case{SweepMapKind::Moon, 1},
                        Case{SweepMapKind::Perigee, 5}}) {
-    const MapCounts counts = CountRuns(t.rows, c.kind);
+    const MapCounts counts = CountRuns(MapEntriesOf(t, c.kind));
     EXPECT_EQ(counts.classes[static_cast<std::size_t>(OutcomeClass::FreeReturn)], 4);
     EXPECT_EQ(counts.freeReturnsInFront, 2);
     EXPECT_EQ(counts.intoEarth, c.intoEarth);

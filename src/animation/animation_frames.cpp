@@ -1,0 +1,218 @@
+#include "animation/animation_frames.hpp"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "converged/converged_flight.hpp"
+#include "replay/replay.hpp"
+#include "run/observer_list.hpp"
+#include "run/simulation.hpp"
+#include "views/rotating_pictures.hpp"
+#include "views/rotating_view.hpp"
+#include "views/run_command.hpp"
+
+namespace orvask {
+namespace {
+
+static_assert(kEntriesPerTick == kReplayStride);
+
+// Copies all of `from` into `to` with its top left corner at (left, top).
+void CopyPixels(const QImage& from, QImage& to, int left, int top) {
+  const int width = std::min(from.width(), to.width() - left);
+  for (int y = 0; y < from.height() && top + y < to.height(); ++y) {
+    const auto* source = reinterpret_cast<const QRgb*>(from.constScanLine(y));
+    std::copy(source, source + width, reinterpret_cast<QRgb*>(to.scanLine(top + y)) + left);
+  }
+}
+
+// The window's views after the run, replayed tick by tick on copies of their surfaces.
+class ReplayViews final : public AnimationPicture {
+ public:
+  ReplayViews(const ViewSurfaces& views, std::shared_ptr<const TrackRecord> track,
+              AnimationView view, std::string_view separator)
+      : transfer_(views.transfer),
+        moon_(views.moon),
+        earth_(views.earth),
+        track_(std::move(track)),
+        view_(view),
+        separator_(separator) {}
+
+  QSize size() const override {
+    switch (view_) {
+      case AnimationView::Moon:
+        return {kMoonViewSize, kMoonViewSize};
+      case AnimationView::Earth:
+        return {kEarthViewSize, kEarthViewSize};
+      case AnimationView::Window:
+        return {kTransferViewSize + kMoonViewSize + kEarthViewSize + 2 * kWindowViewGap,
+                kTransferViewSize};
+      default:
+        return {kTransferViewSize, kTransferViewSize};
+    }
+  }
+  std::int32_t ticks() const override { return ReplayTicks(track_->count()); }
+  void AdvanceTo(std::int32_t ticks) override {
+    while (drawn_ < ticks &&
+           ReplayTick(*track_, index_, transfer_, moon_, separator_) != TickResult::Stopped)
+      ++drawn_;
+  }
+  void PaintInto(QImage& frame) const override {
+    switch (view_) {
+      case AnimationView::Moon:
+        CopyPixels(moon_.image(), frame, 0, 0);
+        break;
+      case AnimationView::Earth:
+        CopyPixels(earth_.image(), frame, 0, 0);
+        break;
+      case AnimationView::Window: {
+        // Side by side, top-aligned, on the window's grey.
+        const int height = kTransferViewSize;
+        for (int y = 0; y < height; ++y) {
+          auto* row = reinterpret_cast<QRgb*>(frame.scanLine(y));
+          std::fill(row, row + frame.width(), kWindowViewsGround);
+        }
+        CopyPixels(transfer_.image(), frame, 0, 0);
+        CopyPixels(moon_.image(), frame, kTransferViewSize + kWindowViewGap, 0);
+        CopyPixels(earth_.image(), frame, kTransferViewSize + kMoonViewSize + 2 * kWindowViewGap,
+                   0);
+        break;
+      }
+      default:
+        CopyPixels(transfer_.image(), frame, 0, 0);
+    }
+  }
+
+ private:
+  DrawingSurface transfer_;
+  DrawingSurface moon_;
+  DrawingSurface earth_;
+  std::shared_ptr<const TrackRecord> track_;
+  AnimationView view_;
+  std::string separator_;
+  std::int32_t index_ = 0;  // the replay's next entry
+  std::int32_t drawn_ = 0;
+};
+
+// A picture of the whole flight in the rotating frame with a marker at the probe's place of the
+// moment, in each of its flights (one, or both models side by side).
+class RotatingMarkers final : public AnimationPicture {
+ public:
+  struct Flight {
+    std::vector<FramePoint> points;  // step boundaries
+    int left = 0;                    // px of the flight's picture in the whole
+  };
+
+  RotatingMarkers(QImage picture, std::vector<Flight> flights, const PhysicalConstants& c,
+                  std::int32_t ticks)
+      : picture_(std::move(picture)), flights_(std::move(flights)), constants_(c), ticks_(ticks) {}
+
+  QSize size() const override { return picture_.size(); }
+  std::int32_t ticks() const override { return ticks_; }
+  void AdvanceTo(std::int32_t ticks) override { at_ = std::max(at_, ticks); }
+  void PaintInto(QImage& frame) const override {
+    DrawingSurface s(picture_);
+    // The boundary after the step of the last entry the replay drew; the start before.
+    const std::int64_t boundary =
+        at_ == 0 ? 0 : static_cast<std::int64_t>(at_ - 1) * kReplayStride + 1;
+    s.SetPenColour(palette::kWhite);
+    s.SetBrushColour(palette::kLightBlue);
+    for (const Flight& f : flights_) {
+      if (f.points.empty())
+        continue;
+      const auto k = static_cast<std::size_t>(
+          std::min<std::int64_t>(boundary, static_cast<std::int64_t>(f.points.size()) - 1));
+      const Pixel p = RotatingViewPixel(f.points[k], constants_);
+      Circle(s, {p.x + f.left, p.y}, 4);
+    }
+    CopyPixels(s.image(), frame, 0, 0);
+  }
+
+ private:
+  QImage picture_;
+  std::vector<Flight> flights_;
+  PhysicalConstants constants_;
+  std::int32_t ticks_;
+  std::int32_t at_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<AnimationPicture> ReplayedViews(const ViewSurfaces& views,
+                                                std::shared_ptr<const TrackRecord> track,
+                                                AnimationView view, std::string_view separator) {
+  return std::make_unique<ReplayViews>(views, std::move(track), view, separator);
+}
+
+FlightPicture AnimationOfFlight(const AnimatedFlight& flight, AnimationView view,
+                                std::string_view separator, std::shared_ptr<EarthMoonMemo> memo) {
+  Simulation sim;
+  if (memo)
+    sim.memo = std::move(memo);
+  ViewSurfaces views;
+  PaintStartUpViews(sim, views, nullptr);
+  RunCommandListener quiet;
+  RunDrawing drawing(views, quiet);
+  RotatingFrameObservers frame;
+  const bool rotating = view == AnimationView::Rotating || view == AnimationView::Models;
+  if (rotating) {
+    ObserverList both{&drawing, &frame.all};
+    RunModelFlight(flight.model, sim, flight.parameters, both);
+  } else {
+    RunModelFlight(flight.model, sim, flight.parameters, drawing);
+  }
+  const std::int32_t step = flight.parameters.dt;
+  if (!rotating)
+    return {ReplayedViews(views, std::make_shared<TrackRecord>(sim.track), view, separator), step};
+
+  const std::int32_t ticks = ReplayTicks(sim.track.count());
+  if (view == AnimationView::Rotating) {
+    // The picture render --frame rotating writes.
+    DrawingSurface picture(kRotatingViewWidth, kRotatingViewHeight);
+    frame.Draw(picture, sim.constants, false,
+               flight.model == Model::Designed ? std::string_view() : ModelCaption(flight.model));
+    std::vector<RotatingMarkers::Flight> flights{{frame.track.points(), 0}};
+    return {std::make_unique<RotatingMarkers>(picture.image(), std::move(flights), sim.constants,
+                                              ticks),
+            step};
+  }
+  ModelsPicture both = DrawBothModels(flight.parameters, sim.memo);
+  std::vector<RotatingMarkers::Flight> flights{
+      {std::move(both.tracks[0]), 0}, {std::move(both.tracks[1]), kRotatingViewWidth + kModelsGap}};
+  return {std::make_unique<RotatingMarkers>(std::move(both.image), std::move(flights),
+                                            sim.constants, ticks),
+          step};
+}
+
+AnimationFrames::AnimationFrames(std::unique_ptr<AnimationPicture> picture, const FramePlan& plan,
+                                 std::int32_t stepSeconds)
+    : picture_(std::move(picture)), plan_(plan), stepSeconds_(stepSeconds) {}
+
+AnimationFrames::~AnimationFrames() = default;
+
+QSize AnimationFrames::frameSize() const {
+  const QSize picture = picture_->size();
+  return {picture.width(), picture.height() + kTimeStripHeight};
+}
+
+QImage AnimationFrames::Next() {
+  const std::int32_t ticks = plan_.TicksAt(next_++);
+  picture_->AdvanceTo(ticks);
+  const QSize size = frameSize();
+  QImage frame(size, QImage::Format_RGB32);
+  picture_->PaintInto(frame);
+
+  // Navy, the moment in off-white on it.
+  DrawingSurface strip(size.width(), kTimeStripHeight);
+  strip.SetPenColour(palette::kNavy);
+  strip.SetBrushColour(palette::kNavy);
+  strip.Rectangle(0, 0, size.width(), kTimeStripHeight);
+  strip.SetFontSize(12);
+  strip.SetFontBold(true);
+  strip.SetFontColour(palette::kOffWhite);
+  strip.TextOut(10, 8, MomentText(MomentOfTicks(ticks, stepSeconds_)));
+  CopyPixels(strip.image(), frame, 0, size.height() - kTimeStripHeight);
+  return frame;
+}
+
+}  // namespace orvask

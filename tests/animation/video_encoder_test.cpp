@@ -1,0 +1,166 @@
+#include "animation/video_encoder.hpp"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QBuffer>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "animation/animation_encoding.hpp"
+#include "test_program.hpp"
+#include "video_reading.hpp"
+
+namespace orvask {
+namespace {
+
+// The frames of a one-day flight's transfer view at 25 a second.
+std::vector<QImage> OneDayFrames(AnimationView view = AnimationView::Transfer) {
+  AnimatedFlight flight;
+  ParameterTexts texts = FlightTexts(".", "1", "1.0");
+  ReadStartParameters(texts, ".", flight.parameters);
+  FlightPicture made = AnimationOfFlight(flight, view, ".");
+  AnimationFrames frames(std::move(made.picture), PlanFrames(made.picture->ticks(), {}),
+                         made.stepSeconds);
+  std::vector<QImage> all;
+  for (std::int64_t j = 0; j < frames.count(); ++j)
+    all.push_back(frames.Next());
+  return all;
+}
+
+// Written to a file and read back with libavformat.
+ReadVideo Encoded(const std::vector<QImage>& frames, VideoFormat format, int fps,
+                  std::optional<QSize> size = std::nullopt) {
+  VideoEncoder encoder({format, frames.front().size(), size, fps});
+  for (const QImage& f : frames)
+    encoder.Add(f);
+  const std::string bytes = encoder.Finish();
+  char path[] = "/tmp/orvask-video-XXXXXX";
+  const int fd = mkstemp(path);
+  EXPECT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  close(fd);
+  ReadVideo v = ReadVideoFile(path);
+  unlink(path);
+  return v;
+}
+
+// GIF and FFV1 keep every pixel of every frame, at the frames' pace.
+TEST(VideoEncoder, GifAndLosslessGiveTheFramesBack) {
+  const std::vector<QImage> frames = OneDayFrames();
+  ASSERT_EQ(frames.size(), 52u);
+  struct Case {
+    VideoFormat format;
+    const char* codec;
+  } cases[] = {{VideoFormat::Gif, "gif"}, {VideoFormat::Lossless, "ffv1"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.codec);
+    const ReadVideo v = Encoded(frames, c.format, 25);
+    ASSERT_TRUE(v.ok);
+    EXPECT_EQ(v.codec, c.codec);
+    EXPECT_EQ(QSize(v.width, v.height), QSize(800, 832));
+    ASSERT_EQ(v.frames.size(), frames.size());
+    for (std::size_t j = 0; j < frames.size(); ++j)
+      ASSERT_TRUE(SamePixels(v.frames[j], frames[j])) << j;
+    EXPECT_NEAR(v.times.back(), 51 / 25.0, 0.011);
+  }
+}
+
+// H.264 and VP9 in 4:2:0 at the frames' size or fitted into another one; the MP4 with its index
+// before its data.
+TEST(VideoEncoder, Mp4AndWebmAreWhatPlayersExpect) {
+  const std::vector<QImage> frames = OneDayFrames();
+  struct Case {
+    VideoFormat format;
+    const char* codec;
+    std::optional<QSize> size;
+  } cases[] = {
+      {VideoFormat::Mp4, "h264", std::nullopt},
+      {VideoFormat::WebM, "vp9", std::nullopt},
+      {VideoFormat::Mp4, "h264", QSize(1280, 720)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.codec);
+    const ReadVideo v = Encoded(frames, c.format, 30, c.size);
+    ASSERT_TRUE(v.ok);
+    EXPECT_EQ(v.codec, c.codec);
+    EXPECT_EQ(v.pixelFormat, "yuv420p");
+    EXPECT_EQ(QSize(v.width, v.height), c.size.value_or(QSize(800, 832)));
+    EXPECT_EQ(v.frames.size(), frames.size());
+    EXPECT_NEAR(v.seconds, 52 / 30.0, 0.05);
+    // Close to the picture: the navy ground and the off-white caption survive 4:2:0.
+    const QImage last = v.frames.back();
+    const QImage shown = c.size ? last.copy(392, 0, 692, 720).scaled(800, 832) : last;
+    const QColor ground = shown.pixelColor(400, 810);
+    EXPECT_LT(std::abs(ground.red() - 0x00) + std::abs(ground.blue() - 0x40), 24);
+    if (c.size) {
+      const QColor bar = last.pixelColor(100, 360);  // left of the fitted picture
+      EXPECT_LT(std::abs(bar.red()) + std::abs(bar.blue() - 0x40), 24);
+    }
+  }
+  VideoEncoder mp4({VideoFormat::Mp4, frames.front().size(), std::nullopt, 30});
+  for (const QImage& f : frames)
+    mp4.Add(f);
+  const std::string bytes = mp4.Finish();
+  EXPECT_LT(bytes.find("moov"), bytes.find("mdat"));
+}
+
+TEST(VideoEncoder, AMissingEncoderIsNamed) {
+  for (const VideoFormatRow& row : kVideoFormats)
+    EXPECT_NO_THROW(CheckEncoder(row)) << row.encoder;
+  const VideoFormatRow missing{VideoFormat::Mp4, ".mp4", "mp4", "no-such-encoder", "H.264 (x)"};
+  try {
+    CheckEncoder(missing);
+    FAIL();
+  } catch (const EncoderMissing& e) {
+    EXPECT_STREQ(e.what(), "this FFmpeg has no H.264 (x) encoder for .mp4 files");
+  }
+}
+
+TEST(VideoFormat, ByTheNamesExtension) {
+  EXPECT_EQ(VideoFormatOfPath("a/flight.MP4"), VideoFormat::Mp4);
+  EXPECT_EQ(VideoFormatOfPath("flight.webm"), VideoFormat::WebM);
+  EXPECT_EQ(VideoFormatOfPath("x.gif"), VideoFormat::Gif);
+  for (const char* none : {"flight.mkv", "flight.avi", "a.gif/", "dir/.gif", "gif", "-"})
+    EXPECT_EQ(VideoFormatOfPath(none), std::nullopt) << none;
+}
+
+// PNG frames encoded on several threads come back whole and in order.
+TEST(AnimationEncoding, PngFramesInOrderOnThreads) {
+  AnimatedFlight flight;
+  ParameterTexts texts = FlightTexts(".", "1", "1.0");
+  ReadStartParameters(texts, ".", flight.parameters);
+  const std::vector<QImage> expected = OneDayFrames(AnimationView::Moon);
+  FlightPicture made = AnimationOfFlight(flight, AnimationView::Moon, ".");
+  AnimationFrames frames(std::move(made.picture), PlanFrames(made.picture->ticks(), {}),
+                         made.stepSeconds);
+  std::int64_t reported = 0;
+  AnimationTargets targets;
+  targets.pngFrames = true;
+  targets.threads = 3;
+  const EncodedAnimation encoded = EncodeAnimation(frames, targets, 30, [&](auto done, auto) {
+    reported = done;
+    return true;
+  });
+  EXPECT_EQ(reported, 52);
+  ASSERT_EQ(encoded.frames.size(), expected.size());
+  for (std::size_t j = 0; j < expected.size(); ++j) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%05zu.png", j);
+    EXPECT_EQ(encoded.frames[j].name, name);
+    const QImage png =
+        QImage::fromData(reinterpret_cast<const uchar*>(encoded.frames[j].bytes.data()),
+                         static_cast<int>(encoded.frames[j].bytes.size()), "png");
+    ASSERT_TRUE(SamePixels(png, expected[j])) << j;
+  }
+  // A progress that says stop ends it.
+  FlightPicture again = AnimationOfFlight(flight, AnimationView::Moon, ".");
+  AnimationFrames more(std::move(again.picture), PlanFrames(again.picture->ticks(), {}),
+                       again.stepSeconds);
+  EXPECT_THROW(EncodeAnimation(more, targets, 30, [](auto done, auto) { return done < 5; }),
+               AnimationCancelled);
+}
+
+}  // namespace
+}  // namespace orvask
