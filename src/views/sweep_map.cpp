@@ -170,7 +170,17 @@ void DrawAxes(DrawingSurface& s, const SweepMapLayout& L, const AxisMap& x, cons
   const int h = TextHeight(s);
   for (const bool horizontal : {true, false}) {
     const AxisMap& a = horizontal ? x : y;
-    const double step = TickStep(a.High() - a.Low());
+    // The range's step, or a coarser one of 1, 2 and 5 times a power of ten where the numbers
+    // would crowd the axis.
+    double step = TickStep(a.High() - a.Low());
+    for (int coarser = 0; coarser < 6; ++coarser) {
+      const double pixels = std::fabs(a.Pixel(a.Low() + step) - a.Pixel(a.Low()));
+      const int room = horizontal ? TextWidth(s, German(a.High(), Decimals(step))) + 12 : h + 4;
+      if (pixels >= room)
+        break;
+      const double mantissa = step / std::pow(10.0, std::floor(std::log10(step) + 1e-9));
+      step *= mantissa < 1.5 || mantissa > 4 ? 2 : 2.5;
+    }
     const int decimals = Decimals(step);
     for (double v = std::ceil(a.Low() / step - 1e-9) * step; v <= a.High() + 1e-9 * step;
          v += step) {
@@ -237,11 +247,26 @@ void DrawColourBar(DrawingSurface& s, const SweepMapLayout& L, double lo, double
     if (ticks.size() <= 10 && (ticks.size() >= 3 || mantissas.size() == 9))
       break;
   }
-  for (const double v : ticks) {
-    const int y = L.barBottom -
-                  static_cast<int>(std::lround((L.barBottom - L.barTop) * std::log(v / lo) / span));
-    Line(s, L.barRight + 1, y, L.barRight + 6, y);
-    Text(s, L.barRight + 10, y - h / 2, German(v, v < 10 ? 1 : 0));
+  // Every tick marked; the powers of ten numbered first, the others where their numbers find
+  // room, so that no number covers another on a short bar.
+  std::vector<QRect> numbered;
+  for (const bool powers : {true, false}) {
+    for (const double v : ticks) {
+      const double mantissa = v / std::pow(10.0, std::floor(std::log10(v) + 1e-9));
+      if ((std::fabs(mantissa - 1) < 1e-6) != powers)
+        continue;
+      const int y =
+          L.barBottom -
+          static_cast<int>(std::lround((L.barBottom - L.barTop) * std::log(v / lo) / span));
+      Line(s, L.barRight + 1, y, L.barRight + 6, y);
+      const std::string number = German(v, v < 10 ? 1 : 0);
+      const QRect box = s.TextBox(number).translated(L.barRight + 10, y - h / 2);
+      if (std::any_of(numbered.begin(), numbered.end(),
+                      [&](const QRect& b) { return b.intersects(box); }))
+        continue;
+      numbered.push_back(box);
+      Text(s, L.barRight + 10, y - h / 2, number);
+    }
   }
   s.SetFontBold(true);
   s.SetFontSize(11);
@@ -547,6 +572,7 @@ DrawingSurface DrawSweepMap(const SweepMapEntries& table, const SweepMapStyle& s
   if (static_cast<std::int64_t>(table.entries.size()) != grid.size())
     throw std::invalid_argument("a map needs every row of the sweep");
   DrawingSurface s(L.width, L.height);
+  s.SetLog(style.log);
   const AxisMap x = MapOf(grid.speed, L.plotLeft, L.plotRight);
   const AxisMap y = MapOf(grid.angle, L.plotBottom, L.plotTop);  // angle upwards
   const FigureRange range = RangeOf(table, kind);
@@ -558,6 +584,7 @@ DrawingSurface DrawSweepMap(const SweepMapEntries& table, const SweepMapStyle& s
   const bool inside = DrawDefaultMarker(s, L, x, y);
   DrawTitle(s, table, kind, style);
   DrawLegend(s, table, kind, style, counts, range, cells, inside);
+  s.SetLog(nullptr);
   return s;
 }
 

@@ -43,6 +43,8 @@ struct SweepMapStyle {
   std::optional<MapCounts> counts;
   // Classes without a count are left out of the legend.
   bool omitEmptyClasses = false;
+  // What the drawing put where, for a test of the layout; none kept when null.
+  DrawingSurface::DrawnLog* log = nullptr;
 };
 
 // The map of a complete table (every grid row present): one cell per run, speed to the right

@@ -847,12 +847,13 @@ TEST_F(ExplorerWindowTest, TheRotatingViewShowsTheModelsFlightAndOnRequestTheOth
     }
     ASSERT_GT(inside, 1000);
     EXPECT_GT(cyan, inside * 9 / 10) << cyan << " of " << inside;
-    // Besides that track only the legend in the top left corner differs.
+    // Besides that track only the caption differs: top left alone, in the top right corner as
+    // the legend of both.
     for (int y = 0; y < 600; ++y) {
       for (int x = 0; x < 900; ++x) {
         if (both.pixel(x, y) != single.pixel(x, y) &&
             (both.pixel(x, y) & 0xFFFFFF) != palette::kCyan) {
-          ASSERT_TRUE(x < 450 && y < 45) << x << "," << y;
+          ASSERT_TRUE((x > 450 && y < 70) || (x < 300 && y < 30)) << x << "," << y;
         }
       }
     }

@@ -178,6 +178,38 @@ TEST(SweepMap, TheLegendCountsTheRunsAndTheFreeReturnsBySide) {
   EXPECT_EQ(OutcomeCaption(OutcomeClass::HighReturn, true), "zu hohe Rückkehr");
 }
 
+// No text of a map covers another, in any kind and at the sizes the CLI and the window draw,
+// the window's subtitle of two lines included.
+TEST(SweepMap, NoTextCoversAnother) {
+  const SweepTable t = Table();
+  for (const QSize size : {QSize(1010, 720), QSize(560, 360), QSize(820, 600), QSize(1400, 900)}) {
+    for (const SweepMapKind kind :
+         {SweepMapKind::Outcome, SweepMapKind::Moon, SweepMapKind::Perigee, SweepMapKind::Return}) {
+      SweepMapStyle style;
+      style.layout = SweepMapLayoutFor(size.width(), size.height());
+      if (size != QSize(1010, 720)) {  // as the window draws it
+        style.layout.plotTop += 18;
+        style.layout.barTop += 18;
+        style.subtitle =
+            "2024 Flüge (40 × 40, Ränder verfeinert in 15 Stufen) · Rückkehr: "
+            "Perigäum 10 bis 60 km\nFlugdauer 10,00 Tage · Bremsfaktor 1,0";
+      }
+      const MapCounts counts = CountRuns(MapEntriesOf(t, kind));
+      style.counts = counts;
+      DrawingSurface::DrawnLog log;
+      style.log = &log;
+      DrawSweepMap(t, kind, style);
+      const std::vector<std::pair<QRect, std::string>>& texts = log.texts;
+      ASSERT_GT(texts.size(), 10U);
+      for (std::size_t i = 0; i < texts.size(); ++i)
+        for (std::size_t j = i + 1; j < texts.size(); ++j)
+          EXPECT_FALSE(texts[i].first.intersects(texts[j].first))
+              << size.width() << "×" << size.height() << ": '" << texts[i].second << "' and '"
+              << texts[j].second << "'";
+    }
+  }
+}
+
 TEST(SweepMap, NeedsTheWholeSweep) {
   SweepTable t = Table();
   t.rows.pop_back();
