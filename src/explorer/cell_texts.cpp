@@ -86,6 +86,16 @@ std::vector<std::string> MomentLines(const MomentFigures& f, std::string_view se
               (f.jacobiChange > 0 ? "+" : "") + PowerOfTenText(f.jacobiChange, separator)};
 }
 
+std::string FinderFailureText(const SweepRow& best, long double perilune, long double perigee,
+                              std::string_view separator) {
+  const PassFigures f = FiguresOf(best.encounters);
+  if (!f.lunarPass || !f.perilune || !f.perigee)
+    return "kein Flug um die Auswahl herum kommt am Mond vorbei zurück; andere Startwerte wählen";
+  return "Periselen " + FormatFixed(std::fabs(f.perilune->km - perilune), 1, separator) +
+         " km und Perigäum " + FormatFixed(std::fabs(f.perigee->km - perigee), 1, separator) +
+         " km vom Ziel entfernt";
+}
+
 std::string FieldSpeedText(long double speed, std::string_view separator) {
   return FormatFixed(speed, 3, separator);
 }

@@ -28,6 +28,12 @@ std::vector<std::string> MomentLines(const MomentFigures& f, std::string_view se
 // A small number with three significant digits as a learner reads it: "2,14·10⁻¹⁰", "0".
 std::string PowerOfTenText(double value, std::string_view separator);
 
+// Why the free-return search gave no answer, in German: how far its best flight's perilune and
+// perigee altitudes lie from the targets ("Periselen 228,7 km und Perigäum 488,4 km vom Ziel
+// entfernt"), or that no flight near the selection passed the Moon and came back.
+std::string FinderFailureText(const SweepRow& best, long double perilune, long double perigee,
+                              std::string_view separator);
+
 // A start speed (3 decimals) and angle (1 decimal) as the main window's fields take them.
 std::string FieldSpeedText(long double speed, std::string_view separator);
 std::string FieldAngleText(long double angle, std::string_view separator);

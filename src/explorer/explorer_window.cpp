@@ -38,6 +38,7 @@
 #include "run/number_text.hpp"
 #include "run/simulation.hpp"
 #include "run/start_parameters.hpp"
+#include "sweep/map_subtitle.hpp"
 #include "sweep/sweep_sidecar.hpp"
 #include "ui/dialogs.hpp"
 #include "ui/error_box.hpp"
@@ -55,9 +56,7 @@ constexpr int kPollsPerDrawing = 6;
 
 // The smallest map the layout gives; a map drawn smaller would crowd its texts.
 constexpr int kMapMinimumWidth = 560;
-constexpr int kMapMinimumHeight = 360;
-// The map's subtitle has two lines: the plot and the legend start lower by one.
-constexpr int kSecondSubtitleLine = 18;
+constexpr int kMapMinimumHeight = 420;
 
 struct KindEntry {
   const char* caption;
@@ -453,23 +452,8 @@ void ExplorerWindow::PollNow() {
 }
 
 std::string ExplorerWindow::MapSubtitle() const {
-  const SweepGrid& g = explorer_->grid();
-  const std::int64_t done = explorer_->done();
-  const std::int64_t total = explorer_->total();
-  std::string text =
-      done == total ? FormatInteger(done) + " Flüge"
-                    : FormatInteger(done) + " von " + FormatInteger(total) + " Flügen berechnet";
-  text += " (" + FormatInteger(g.speed.count) + " × " + FormatInteger(g.angle.count);
-  if (explorer_->refinedLevels() > 0) {
-    text += ", Ränder verfeinert in " + FormatInteger(explorer_->refinedLevels()) +
-            (explorer_->refinedLevels() == 1 ? " Stufe" : " Stufen");
-  }
-  text += ") · Rückkehr: Perigäum " +
-          FormatFixed(explorer_->settings().corridor.low, 0, separator_) + " bis " +
-          FormatFixed(explorer_->settings().corridor.high, 0, separator_) + " km\n";
-  text += "Flugdauer " + inUse_.days + " Tage · Bremsfaktor " + inUse_.brake + " · Bremsen nach " +
-          inUse_.brakeHours + " h · Schritt 16 s";
-  return text;
+  return orvask::MapSubtitle(explorer_->done(), explorer_->total(), explorer_->grid(),
+                             explorer_->refinedLevels(), explorer_->FixedOptions());
 }
 
 void ExplorerWindow::ShowPicture() {
@@ -484,14 +468,13 @@ void ExplorerWindow::ShowPicture() {
   SweepMapStyle style;
   style.layout = SweepMapLayoutFor(std::max(map_->width(), kMapMinimumWidth),
                                    std::max(map_->height(), kMapMinimumHeight));
-  style.layout.plotTop += kSecondSubtitleLine;
-  style.layout.barTop += kSecondSubtitleLine;
   subtitle_ = MapSubtitle();
   style.subtitle = subtitle_;
   style.counts = explorer_->ComputedCounts(kindShown_);
   style.omitEmptyClasses = true;
   const DrawingSurface surface = DrawSweepMap(picture->table, kindShown_, style);
-  map_->SetPicture(surface.image(), picture->table.header.grid, style.layout);
+  map_->SetPicture(surface.image(), picture->table.header.grid,
+                   LayoutForSubtitle(style.layout, subtitle_));
   ShowSelection();
 }
 
@@ -859,8 +842,10 @@ void ExplorerWindow::TakeFinderAnswer() {
   if (!task->result()) {
     task_->setText(Text(task->failure()));
   } else if (!task->result()->converged) {
-    task_->setText(QStringLiteral("Keine freie Rückkehr gefunden: ") +
-                   Text(task->result()->reason));
+    const TargetAltitudes wanted;
+    task_->setText(
+        QStringLiteral("Keine freie Rückkehr gefunden: ") +
+        Text(FinderFailureText(task->result()->row, wanted.perilune, wanted.perigee, separator_)));
   } else {
     const TargeterResult& found = *task->result();
     answer_ = StartValues{found.start, ExactNumberText(found.start.speed),

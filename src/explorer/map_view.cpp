@@ -20,7 +20,7 @@ constexpr int kDragDistance = 6;
 MapView::MapView(QWidget* parent) : QWidget(parent) {
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
-  setMinimumSize(560, 360);
+  setMinimumSize(560, 420);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 

@@ -1,5 +1,7 @@
 #include "views/sweep_map.hpp"
 
+#include <QFontMetrics>
+#include <QString>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -10,6 +12,7 @@
 
 #include "run/number_text.hpp"
 #include "run/start_parameters.hpp"
+#include "sweep/map_subtitle.hpp"
 #include "views/text_runs.hpp"
 
 namespace orvask {
@@ -18,6 +21,8 @@ namespace {
 // The window's default start values.
 constexpr auto kDefaultSpeed = static_cast<double>(RuleOf(Field::StartGeschw).initial);
 constexpr auto kDefaultAngle = static_cast<double>(RuleOf(Field::StartWinkel).initial);
+
+constexpr int kSubtitleLine = 18;  // px from one line of the subtitle to the next
 
 constexpr Colour kFreeReturn = 0x1A9850;
 constexpr Colour kFreeReturnInFront = 0x91CF60;  // a free return whose pass went before the Moon
@@ -35,8 +40,13 @@ constexpr Colour kFrame = 0x606060;
 constexpr std::array<Colour, kOutcomeClasses> kOutcomeColours{
     kFreeReturn, kSteepReturn, kHighReturn, kMoonImpact, kNoLunarPass, kNoReturn, kFault};
 constexpr std::array<const char*, kOutcomeClasses> kOutcomeCaptions{
-    "freie Rückkehr",      "zu steile Rückkehr", "zu hohe Rückkehr", "Mondeinschlag",
-    "kein Mondvorbeiflug", "keine Rückkehr",     "Gleitkommafehler"};
+    "freie Rückkehr",
+    "zu steile Rückkehr",
+    "zu hohe Rückkehr",
+    "Mondeinschlag",
+    "kein Mondvorbeiflug",
+    "keine Rückkehr",
+    "Rechnung abgebrochen (Gleitkommafehler)"};
 constexpr const char* kFreeReturnAround = "freie Rückkehr um den Mond";
 constexpr const char* kFreeReturnInFrontCaption = "freie Rückkehr vor dem Mond";
 
@@ -73,11 +83,11 @@ MapText TextOf(SweepMapKind kind) {
     case SweepMapKind::Moon:
       return {"Engster Abstand vom Mondmittelpunkt", "km"};
     case SweepMapKind::Return:
-      return {"Erdabstand im Perigäum (erstes Minimum nach dem Mond)", "km"};
+      return {"Erdabstand im Perigäum nach dem Mond", "km"};
     case SweepMapKind::Final:
       return {"Erdabstand am Ende der Flugdauer", "Erdradien"};
     case SweepMapKind::Perigee:
-      return {"Perigäumshöhe der Rückkehr (nach dem Mondvorbeiflug)", "km Höhe"};
+      return {"Perigäumshöhe nach dem Mondvorbeiflug", "km Höhe"};
     case SweepMapKind::Outcome:
       break;
   }
@@ -213,8 +223,18 @@ int LegendEntry(DrawingSurface& s, const SweepMapLayout& L, int y, Colour c,
   s.SetBrushStyle(BrushStyle::Clear);
   s.SetPenColour(kFrame);
   s.Rectangle(L.barLeft, y, L.barLeft + 18, y + 14);
-  Text(s, L.barLeft + 26, y - 1, caption);
-  return y + 22;
+  // A caption of two lines ('\n' between them) takes a line more.
+  const std::size_t newline = caption.find('\n');
+  Text(s, L.barLeft + 26, y - 1, caption.substr(0, newline));
+  if (newline == std::string::npos)
+    return y + 22;
+  Text(s, L.barLeft + 26, y + 15, caption.substr(newline + 1));
+  return y + 38;
+}
+
+// The legend's caption of a fault: what happened, then the fault's name below.
+std::string FaultCaption(std::int64_t count) {
+  return "Rechnung abgebrochen (" + FormatInteger(count) + ")\n(Gleitkommafehler)";
 }
 
 // The colour bar of a logarithmic scale from lo to hi; `band`, when given, marked beside it.
@@ -436,35 +456,57 @@ bool DrawDefaultMarker(DrawingSurface& s, const SweepMapLayout& L, const AxisMap
 }
 
 // Title, and what the runs share.
+// The subtitle's lines on a map `width` pixels wide: a line that would run beyond it is broken
+// after the " · " nearest the edge.
+std::vector<std::string> SubtitleLines(const std::string& subtitle, int width) {
+  const QFontMetrics metrics(TextFont(FontPixelSize(10), false));
+  const auto fits = [&](const std::string& text) {
+    return 12 + metrics.horizontalAdvance(QString::fromStdString(text)) <= width - 12;
+  };
+  const std::string dot = " · ";
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at <= subtitle.size();) {
+    const std::size_t end = std::min(subtitle.find('\n', at), subtitle.size());
+    std::string rest = subtitle.substr(at, end - at);
+    while (!fits(rest)) {
+      std::size_t cut = std::string::npos;
+      for (std::size_t d = rest.find(dot); d != std::string::npos; d = rest.find(dot, d + 1)) {
+        if (!fits(rest.substr(0, d)))
+          break;
+        cut = d;
+      }
+      if (cut == std::string::npos)
+        break;  // no place to break it: one line however long
+      lines.push_back(rest.substr(0, cut));
+      rest = rest.substr(cut + dot.size());
+    }
+    lines.push_back(rest);
+    at = end + 1;
+  }
+  return lines;
+}
+
+// The style's subtitle, or the whole grid's flights and the options they share.
+std::string SubtitleOf(const SweepMapEntries& table, const SweepMapStyle& style) {
+  if (style.subtitle)
+    return *style.subtitle;
+  const SweepGrid& grid = table.header.grid;
+  return MapSubtitle(grid.size(), grid.size(), grid, 0, table.header.fixedOptions);
+}
+
 void DrawTitle(DrawingSurface& s, const SweepMapEntries& table, SweepMapKind kind,
                const SweepMapStyle& style) {
-  const SweepGrid& grid = table.header.grid;
   s.SetFontColour(kInk);
   s.SetFontSize(13);
   s.SetFontBold(true);
   Text(s, 12, 10, TextOf(kind).title);
   s.SetFontBold(false);
   s.SetFontSize(10);
-  std::string subtitle;
-  if (style.subtitle) {
-    subtitle = *style.subtitle;
-  } else {
-    subtitle = FormatInteger(grid.size()) + " Flüge, " + FormatInteger(grid.speed.count) + " × " +
-               FormatInteger(grid.angle.count) + "; ";
-    // The window's model goes without saying; another one is named.
-    std::string fixed = table.header.fixedOptions;
-    const std::string windows = " model=" + std::string(ModelIdentity(Model::Designed));
-    if (fixed.ends_with(windows))
-      fixed.resize(fixed.size() - windows.size());
-    for (char ch : fixed)
-      subtitle += ch == ' ' ? std::string("  ") : std::string(1, ch);
-  }
   // A line each, 18 pixels apart.
-  for (std::size_t at = 0, line = 0; at <= subtitle.size(); ++line) {
-    const std::size_t end = std::min(subtitle.find('\n', at), subtitle.size());
-    Text(s, 12, 34 + 18 * static_cast<int>(line), subtitle.substr(at, end - at));
-    at = end + 1;
-  }
+  const std::vector<std::string> lines =
+      SubtitleLines(SubtitleOf(table, style), style.layout.width);
+  for (std::size_t k = 0; k < lines.size(); ++k)
+    Text(s, 12, 34 + kSubtitleLine * static_cast<int>(k), lines[k]);
 }
 
 // Colour bar or class legend, then the colours every map shares and the default values.
@@ -486,6 +528,10 @@ void DrawLegend(DrawingSurface& s, const SweepMapEntries& table, SweepMapKind ki
     for (std::size_t c = 0; c < kOutcomeClasses; ++c) {
       if (!listed(c))
         continue;
+      if (c == static_cast<std::size_t>(OutcomeClass::Fault)) {
+        legendY = LegendEntry(s, L, legendY, kOutcomeColours[c], FaultCaption(counts[c]));
+        continue;
+      }
       if (c == static_cast<std::size_t>(OutcomeClass::FreeReturn)) {
         // Round the far side and in front of the Moon apart: both are free returns.
         const std::int64_t inFront = all.freeReturnsInFront;
@@ -522,9 +568,7 @@ void DrawLegend(DrawingSurface& s, const SweepMapEntries& table, SweepMapKind ki
                             "Erdeinschlag (" + FormatInteger(all.intoEarth) + ")");
     }
     if (listed(k(OutcomeClass::Fault))) {
-      legendY =
-          LegendEntry(s, L, legendY, kFault,
-                      "Gleitkommafehler (" + FormatInteger(counts[k(OutcomeClass::Fault)]) + ")");
+      legendY = LegendEntry(s, L, legendY, kFault, FaultCaption(counts[k(OutcomeClass::Fault)]));
     }
     if (kind == SweepMapKind::Perigee) {
       const auto km = [](long double v) {
@@ -565,7 +609,16 @@ DrawingSurface DrawSweepMap(const SweepTable& table, SweepMapKind kind,
   return DrawSweepMap(MapEntriesOf(table, kind), style);
 }
 
-DrawingSurface DrawSweepMap(const SweepMapEntries& table, const SweepMapStyle& style) {
+SweepMapLayout LayoutForSubtitle(SweepMapLayout layout, std::string_view subtitle) {
+  const auto lines = static_cast<int>(SubtitleLines(std::string(subtitle), layout.width).size());
+  layout.plotTop += kSubtitleLine * (lines - 1);
+  layout.barTop += kSubtitleLine * (lines - 1);
+  return layout;
+}
+
+DrawingSurface DrawSweepMap(const SweepMapEntries& table, const SweepMapStyle& given) {
+  SweepMapStyle style = given;
+  style.layout = LayoutForSubtitle(given.layout, SubtitleOf(table, given));
   const SweepMapLayout& L = style.layout;
   const SweepGrid& grid = table.header.grid;
   const SweepMapKind kind = table.kind;

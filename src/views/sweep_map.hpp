@@ -33,11 +33,15 @@ struct SweepMapLayout {
 // column): the plot fills what the texts leave.
 SweepMapLayout SweepMapLayoutFor(int width, int height);
 
+// The layout a map drawn with `subtitle` has: the plot and the legend lower by a line for each
+// of its lines after the first (DrawSweepMap draws so).
+SweepMapLayout LayoutForSubtitle(SweepMapLayout layout, std::string_view subtitle);
+
 // How a map is drawn beyond its table. The defaults draw the CLI's map.
 struct SweepMapStyle {
   SweepMapLayout layout;
-  // The lines under the title ('\n' between them); by default one line of the counts and the
-  // table's fixed options.
+  // The lines under the title ('\n' between them), the plot and the legend moved down for each
+  // beyond the first; by default the grid's flights and the table's options (MapSubtitle).
   std::optional<std::string> subtitle;
   // The legend's counts; by default those of the table's rows.
   std::optional<MapCounts> counts;

@@ -50,7 +50,7 @@ TEST(FlightSummary, ALinePerFigureTheRunHas) {
       {"fault",
        fault,
        {"Startgeschwindigkeit ( km/s ) = 3,088", "Startwinkel ( Grad ) = 226,0",
-        "Ergebnis: Gleitkommafehler", "Anz. Schritte = 104",
+        "Ergebnis: Rechnung abgebrochen (Gleitkommafehler)", "Anz. Schritte = 104",
         "Floating point overflow at step 104"}},
   };
   for (const auto& c : cases)
@@ -92,6 +92,22 @@ TEST(CellTexts, AMomentReadsItsFiguresInFourLines) {
                                 "vom Erdmittelpunkt 243512 km · vom Mondmittelpunkt 150124 km",
                                 "Geschwindigkeit gegen die Erde 1,235 km/s",
                                 "Jacobi-Integral -1,654321 km²/s², seit dem Start +2,14·10⁻¹⁰"}));
+}
+
+// The search's failure names in German how far its best flight missed, or that there was none.
+TEST(CellTexts, TheSearchSaysWhatItMissed) {
+  SweepRow best;
+  best.point = Point();
+  best.outcome = OutcomeClass::HighReturn;
+  best.encounters.moonClosest = Encounter{80 * 3600.0L, 1737.4L + 378.7L, 0, 0};
+  best.encounters.earthReturn = Encounter{150 * 3600.0L, 6371 + 528.4L, 0, 0};
+  EXPECT_EQ(FinderFailureText(best, 150, 40, ","),
+            "Periselen 228,7 km und Perigäum 488,4 km vom Ziel entfernt");
+  SweepRow none;
+  none.point = Point();
+  none.outcome = OutcomeClass::NoLunarPass;
+  EXPECT_EQ(FinderFailureText(none, 150, 40, ","),
+            "kein Flug um die Auswahl herum kommt am Mond vorbei zurück; andere Startwerte wählen");
 }
 
 }  // namespace

@@ -423,8 +423,6 @@ TEST_F(ExplorerWindowTest, AfterCancelTheMapCountsOnlyTheComputedFlights) {
   // What the map shows: the legend with those counts, without the classes no run had.
   SweepMapStyle style;
   style.layout = SweepMapLayoutFor(w->mapView()->width(), w->mapView()->height());
-  style.layout.plotTop += 18;  // below the subtitle's second line
-  style.layout.barTop += 18;
   style.subtitle = w->subtitle();
   style.counts = counts;
   style.omitEmptyClasses = true;
@@ -565,8 +563,6 @@ TEST_F(ExplorerWindowTest, SavedMapAndTableHaveTheBytesOfTheCommandLinesSweep) {
                 w.explorer().done());
       SweepMapStyle shown;
       shown.layout = SweepMapLayoutFor(w.mapView()->width(), w.mapView()->height());
-      shown.layout.plotTop += 18;  // below the subtitle's second line
-      shown.layout.barTop += 18;
       shown.subtitle = w.subtitle();
       shown.counts = runs;
       shown.omitEmptyClasses = true;
@@ -963,6 +959,31 @@ TEST_F(ExplorerWindowTest, TheWheelZoomsAtThePointerAndNFindsTheFreeReturns) {
               w->summaryText().contains(QStringLiteral("Ergebnis:")));
   EXPECT_TRUE(w->hoverText().startsWith(QString::fromStdString(
       FieldSpeedText(w->explorer().grid().Point(15).start.speed, ",") + " km/s")));
+}
+
+// Under a '.' locale the map's texts are German with the comma all the same, as its saved
+// picture and `orvask-cli sweep --png` write them; a search that finds nothing says why in
+// German.
+TEST_F(ExplorerWindowTest, TheMapAndTheSearchSpeakGermanWhateverTheLocale) {
+  const auto w = Open(".");
+  ASSERT_TRUE(WaitForMap(*w));
+  EXPECT_EQ(w->subtitle(),
+            "1600 Flüge (40 × 40)\nFlugdauer 10,00 Tage · Bremsfaktor 1,0 · Bremsen nach 66,0 h · "
+            "Korridor 10 bis 60 km");
+  w->modelBox()->setCurrentIndex(1);
+  ASSERT_TRUE(WaitForMap(*w));
+  EXPECT_NE(w->subtitle().find(" · physikalisch genau (konvergiert)"), std::string::npos)
+      << w->subtitle();
+  w->modelBox()->setCurrentIndex(0);
+  ASSERT_TRUE(WaitForMap(*w));
+  // 3.000 km/s, 216.0°: nothing near it passes the Moon.
+  QTest::mouseClick(w->mapView(), Qt::LeftButton, {}, w->mapView()->CellCentre(0));
+  QTest::mouseClick(w->findButton(), Qt::LeftButton);
+  ASSERT_TRUE(WaitFor(*w, [&] { return !w->finding(); }));
+  EXPECT_EQ(w->taskText().toStdString(),
+            "Keine freie Rückkehr gefunden: kein Flug um die Auswahl herum kommt am Mond vorbei "
+            "zurück; andere Startwerte wählen");
+  EXPECT_TRUE(dialogs_.errors.empty());
 }
 
 TEST_F(ExplorerWindowTest, FitsASmallScreenAndKeepsItsLayoutWhenTextsChange) {

@@ -1,5 +1,7 @@
 #include "views/sweep_map.hpp"
 
+#include "sweep/map_subtitle.hpp"
+
 #include <gtest/gtest.h>
 
 #include <QRect>
@@ -182,17 +184,15 @@ TEST(SweepMap, TheLegendCountsTheRunsAndTheFreeReturnsBySide) {
 // the window's subtitle of two lines included.
 TEST(SweepMap, NoTextCoversAnother) {
   const SweepTable t = Table();
-  for (const QSize size : {QSize(1010, 720), QSize(560, 360), QSize(820, 600), QSize(1400, 900)}) {
+  for (const QSize size :
+       {QSize(1010, 720), QSize(560, 420), QSize(640, 490), QSize(820, 650), QSize(1400, 900)}) {
     for (const SweepMapKind kind :
          {SweepMapKind::Outcome, SweepMapKind::Moon, SweepMapKind::Perigee, SweepMapKind::Return}) {
       SweepMapStyle style;
       style.layout = SweepMapLayoutFor(size.width(), size.height());
-      if (size != QSize(1010, 720)) {  // as the window draws it
-        style.layout.plotTop += 18;
-        style.layout.barTop += 18;
-        style.subtitle =
-            "2024 Flüge (40 × 40, Ränder verfeinert in 15 Stufen) · Rückkehr: "
-            "Perigäum 10 bis 60 km\nFlugdauer 10,00 Tage · Bremsfaktor 1,0";
+      if (size != QSize(1010, 720)) {  // as the window draws it while computing
+        style.subtitle = MapSubtitle(18312, 40000, SweepGrid{t.header.grid}, 15,
+                                     t.header.fixedOptions + " model=converged-double");
       }
       const MapCounts counts = CountRuns(MapEntriesOf(t, kind));
       style.counts = counts;
@@ -201,6 +201,10 @@ TEST(SweepMap, NoTextCoversAnother) {
       DrawSweepMap(t, kind, style);
       const std::vector<std::pair<QRect, std::string>>& texts = log.texts;
       ASSERT_GT(texts.size(), 10U);
+      for (const auto& [box, text] : texts) {
+        EXPECT_TRUE(QRect(0, 0, size.width(), size.height()).contains(box))
+            << size.width() << "×" << size.height() << ": '" << text << "' cut";
+      }
       for (std::size_t i = 0; i < texts.size(); ++i)
         for (std::size_t j = i + 1; j < texts.size(); ++j)
           EXPECT_FALSE(texts[i].first.intersects(texts[j].first))
