@@ -23,7 +23,10 @@ sweeps over start speed and start angle split into parts for several machines
 or a Slurm cluster.
 .
 orvask-explorer shows a map of the flights over start speed and start angle,
-computed on all cores, and the flight of any point of it.")
+computed on all cores, and the flight of any point of it.
+.
+The Python module orvask runs the same flights, sweeps and searches from Python
+and returns them as NumPy arrays.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -31,6 +34,11 @@ set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-dejavu-extra, qt6-translations-l10n")
+# The Python module, when built, is in the package too: it needs its Python and NumPy.
+get_property(python_depends GLOBAL PROPERTY ORVASK_PYTHON_DEPENDS)
+if(python_depends)
+  string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", ${python_depends}")
+endif()
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "bash-completion")
 
 # Debian's documentation files: the machine-readable copyright, the changelog (gzip -9 -n, as

@@ -8,6 +8,12 @@ function(orvask_add_library name)
   add_library(orvask::${name} ALIAS ${target})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${target} PUBLIC ${arg_PUBLIC} PRIVATE ${arg_PRIVATE} orvask::options)
+  # Position-independent, so that the Python module (a shared object) can link the same
+  # libraries as the programs; without semantic interposition, calls within a library are
+  # still inlined and bound as in a program.
+  set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  target_compile_options(${target} PRIVATE
+                         $<$<CXX_COMPILER_ID:GNU,Clang>:-fno-semantic-interposition>)
   if(arg_AUTOMOC)
     set_target_properties(${target} PROPERTIES AUTOMOC ON)
   endif()

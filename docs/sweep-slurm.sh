@@ -72,7 +72,7 @@ resume=()
 if [ -e "$csv" ] || [ -e "$csv.json" ]; then
   $rerun || refuse "$csv is there already, from an earlier sweep: move parts/ away, or add" \
     "--rerun to finish that sweep"
-  if grep -q '"orvask:complete": true' "$csv.json" 2>/dev/null; then
+  if grep -q '"urn:orvask:complete": true' "$csv.json" 2>/dev/null; then
     say "part $part of $parts: complete, skipped ($csv)"
     exit 0
   fi

@@ -45,28 +45,24 @@ StateRow Row(const Simulation& sim, const EarthMoonState& bodies) {
                          static_cast<double>(p.VX), static_cast<double>(p.VY))};
 }
 
-// The final state with the bodies of the end time.
-StateRow EndRow(const Simulation& sim) {
-  return Row(sim, EarthMoonPosition(sim.constants, static_cast<long double>(sim.counters.t)));
-}
-
 }  // namespace
 
 void StateTableRecorder::BeforeStep(const Simulation& sim) {
   if (sim.counters.steps % every_ == 0)
-    out_ += StateTableRow(Row(sim, sim.bodies));
+    out_.push_back(Row(sim, sim.bodies));
 }
 
 void StateTableRecorder::RunEnded(const Simulation& sim) {
-  out_ += StateTableRow(EndRow(sim));
+  const EarthMoonState bodies =
+      EarthMoonPosition(sim.constants, static_cast<long double>(sim.counters.t));
+  out_.push_back(Row(sim, bodies));
 }
 
-void StateRows::BeforeStep(const Simulation& sim) {
-  rows_.push_back(Row(sim, sim.bodies));
-}
-
-void StateRows::RunEnded(const Simulation& sim) {
-  rows_.push_back(EndRow(sim));
+std::string StateTableText(const std::vector<StateRow>& rows) {
+  std::string text = StateTableHeader();
+  for (const StateRow& row : rows)
+    text += StateTableRow(row);
+  return text;
 }
 
 }  // namespace orvask

@@ -36,12 +36,12 @@ std::string StateTableHeader();
 // Moon's centre and the Jacobi integral (12 decimals), ending with a newline.
 std::string StateTableRow(const StateRow& row);
 
-// Appends to `out` the row of every `every`-th step's start state (steps 0, every, 2·every, …)
+// Keeps in `out` the row of every `every`-th step's start state (steps 0, every, 2·every, …)
 // and, at the end of the run, the final state (step = steps taken) with the bodies of the end
 // time. Nothing else is kept.
 class StateTableRecorder : public RunObserver {
  public:
-  StateTableRecorder(std::int32_t every, std::string& out) : every_(every), out_(out) {}
+  StateTableRecorder(std::int32_t every, std::vector<StateRow>& out) : every_(every), out_(out) {}
 
   void BeforeStep(const Simulation& sim) override;
   void AfterStep(const Simulation&, std::int32_t, const TrackEntry&, const StepEvents&) override {}
@@ -49,22 +49,10 @@ class StateTableRecorder : public RunObserver {
 
  private:
   std::int32_t every_;
-  std::string& out_;
+  std::vector<StateRow>& out_;
 };
 
-// Keeps the row of every step's start state and, at the end of the run, the final state: the
-// rows `export --every 1` writes, for a window that shows any moment of the flight.
-class StateRows : public RunObserver {
- public:
-  void RunStarting(const Simulation&) override { rows_.clear(); }
-  void BeforeStep(const Simulation& sim) override;
-  void AfterStep(const Simulation&, std::int32_t, const TrackEntry&, const StepEvents&) override {}
-  void RunEnded(const Simulation& sim) override;
-
-  const std::vector<StateRow>& rows() const { return rows_; }
-
- private:
-  std::vector<StateRow> rows_;
-};
+// The header and the rows of `rows`.
+std::string StateTableText(const std::vector<StateRow>& rows);
 
 }  // namespace orvask

@@ -88,12 +88,7 @@ TimedRuns RunTimed(const Options& o, int& argc, char** argv, DrawingCommands* dr
 void FlightOutput(const Options& o, const Simulation& sim, const TimedRuns& t, Outcome& r) {
   std::string& out = r.out;
   if (o.command == "summary") {
-    for (const std::string& line : SummaryLines(sim, t.stats, t.texts, o.model))
-      out += line + '\n';
-    out += OutcomeLine(t.stats.encounters.results(), o.corridor, r.fault.has_value()) + '\n';
-    for (const std::string& line : JacobiLines(sim.constants, t.stats.jacobi.results()))
-      out += line + '\n';
-    out += "model=" + std::string(ModelName(o.model)) + '\n';
+    out += FiguresText(sim, t.stats, t.texts, o.model, o.corridor, r.fault.has_value());
     if (r.fault) {
       out += FaultLine(r.fault->kind(), r.faultStep) + '\n';
     } else if (o.checkStep) {
@@ -172,17 +167,15 @@ int Main(int argc, char** argv, DrawingCommands* drawing) {
     }
     if (o.command == "find-free-return") {
       const FindResult found = FindFreeReturnCommand(o);
-      WriteStandardOutput(o.json ? KeyValueJson(found.out, kSummaryListKeys) : found.out);
-      if (!found.found) {
+      WriteStandardOutput(o.json ? KeyValueJson(found.out, kSummaryJsonKeys) : found.out);
+      if (!found.message.empty())
         std::cerr << "orvask-cli: find-free-return: " << found.message << '\n';
-        return kExitNotFound;
-      }
-      return kExitOk;
+      return found.found ? kExitOk : kExitNotFound;
     }
     const Outcome r = Execute(o, argc, argv, drawing);
     if (!r.note.empty())
       std::cerr << "orvask-cli: " << r.note << '\n';
-    WriteStandardOutput(o.json ? KeyValueJson(r.out, kSummaryListKeys) : r.out);
+    WriteStandardOutput(o.json ? KeyValueJson(r.out, kSummaryJsonKeys) : r.out);
     if (r.fault) {
       std::cerr << "orvask-cli: " << r.fault->what();
       if (o.command != "render" && o.command != "export" && o.command != "animate")
@@ -217,6 +210,11 @@ int CliMain(int argc, char** argv, DrawingCommands* drawing) {
   // A signal that came while outputs were being put in place ends the program once they are.
   if (const int signal = CaughtSignal())
     EndAsSignalled(signal);
+  // A note or message that could not be written (standard error closed or full) makes a
+  // success a failure, as for standard output.
+  std::cerr.flush();
+  if (status == kExitOk && (!std::cerr || std::ferror(stderr) != 0))
+    return kExitBadInput;
   return status;
 }
 

@@ -134,13 +134,16 @@ void SplitWords(const std::vector<std::string>& args, Options& o, std::vector<Gi
   }
 }
 
-// animate's options together: an output, a size only for a video that takes it.
+// animate's options together: an output, a size only for a video that takes it, a model only
+// for a view of one flight.
 void CheckAnimation(const Options& o) {
   if (o.animationOut.empty() && o.framesDir.empty())
     throw UsageError("animate needs --out FILE or --frames DIR");
   if (o.videoSize && !(o.videoFormat && TakesVideoSize(*o.videoFormat)))
     throw UsageError(
         "--size: only for an .mp4 or .webm --out (a GIF and PNG frames keep the views' pixels)");
+  if (o.view == AnimationView::Models && o.modelGiven)
+    throw UsageError("--model needs another --view than models, which shows both models");
   if (o.videoFormat == VideoFormat::Gif && o.pace.fps > kMaxGifFps)
     throw UsageError("--fps: a GIF shows at most " + std::to_string(kMaxGifFps) +
                      " frames a second (its delays are whole hundredths)");
@@ -157,13 +160,22 @@ void CheckAnimation(const Options& o) {
 void CheckRequired(const Options& o) {
   if (o.command == "render" && o.outDir.empty())
     throw UsageError("render needs --out DIR");
-  if (o.command == "export" && o.csvPath.empty())
-    throw UsageError("export needs --csv FILE");
+  if (o.command == "export") {
+    if (o.csvPath.empty() && o.oemPath.empty())
+      throw UsageError("export needs --csv FILE or --oem FILE");
+    if (o.csvPath == o.oemPath)
+      throw UsageError("--oem: the same output as --csv");
+    if (o.oemPath.empty() && (o.epochGiven || o.objectGiven))
+      throw UsageError(std::string(o.epochGiven ? "--epoch" : "--object-name and --object-id") +
+                       ": only with --oem");
+  }
   if (o.command == "sweep" || o.command == "sweep-merge") {
     if (o.csvPath.empty() && o.pngPath.empty())
       throw UsageError(o.command + " needs --csv FILE or --png FILE");
     if (o.shard && !o.pngPath.empty())
       throw UsageError("--png: a part of a sweep has no map; draw it with sweep-merge");
+    if (o.mapGiven && o.pngPath.empty())
+      throw UsageError("--map needs --png");
   }
   if (o.refine > 0 && o.shard)
     throw UsageError("--refine: a part of a sweep is not refined; refine the whole sweep");

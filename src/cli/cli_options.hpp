@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/orbit_ephemeris.hpp"
 #include "animation/animation_pace.hpp"
 #include "animation/animation_view.hpp"
 #include "animation/video_format.hpp"
@@ -30,6 +31,9 @@ class UsageError : public std::runtime_error {
   std::string command_;
 };
 
+// The injection's epoch of an orbit ephemeris message unless --epoch gives one.
+inline constexpr std::string_view kDefaultEpoch = "2000-01-01T12:00:00";
+
 // The most runs --repeat takes.
 inline constexpr int kMaxRepeat = 10000;
 
@@ -42,18 +46,25 @@ struct Options {
   bool json = false;              // summary, find-free-return: one JSON object, not key=value
   bool checkStep = false;         // summary: the flight again at half the step or tighter
   Model model = Model::Designed;  // how the flights are computed
-  bool modelGiven = false;        // --model was given (sweep-merge checks the parts)
+  bool modelGiven = false;        // --model was given (sweep-merge checks the parts; animate)
   std::string outDir;             // render
   std::string format = "png";     // render: png, ppm or bmp
   bool replay = false;            // render: apply the whole replay first
   std::string frame;    // render: "rotating" adds the picture in the rotating frame, "models" both
   std::string csvPath;  // export: file, "-" for standard output
   int every = 1;        // export: every N-th step
-  SweepGrid grid;       // sweep: --speed and --angle as FROM:TO:STEP
-  int jobs = 0;         // sweep, find-free-return: worker threads, 0 for all cores
+  std::string oemPath;  // export: the orbit ephemeris message, "-" for standard output
+  CalendarEpoch epoch = *ParseCalendarEpoch(kDefaultEpoch);  // export --oem: of the injection
+  bool epochGiven = false;
+  std::string objectName = "ORVASK PROBE";  // export --oem: the probe's OBJECT_NAME, OBJECT_ID
+  std::string objectId = "ORVASK-1";
+  bool objectGiven = false;
+  SweepGrid grid;               // sweep: --speed and --angle as FROM:TO:STEP
+  int jobs = 0;                 // sweep, find-free-return: worker threads, 0 for all cores
   std::optional<Shard> shard;   // sweep: only this part of the grid
   std::string pngPath;          // sweep, sweep-merge: the map
   std::string map = "outcome";  // sweep, sweep-merge: moon, return, final, perigee or outcome
+  bool mapGiven = false;        // --map was given (it needs --png)
   bool quiet = false;           // sweep: no progress bar
   std::string resumePath;       // sweep: a partial table whose missing rows to run
   int refine = 0;               // sweep: levels of refinement after the grid

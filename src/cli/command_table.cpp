@@ -16,6 +16,14 @@ constexpr std::array<std::string_view, 5> kMaps{"moon", "return", "final", "peri
 constexpr std::array<std::string_view, 3> kFormats{"png", "ppm", "bmp"};
 constexpr std::array<std::string_view, 2> kFrames{"rotating", "models"};
 
+// The names of animate's views, in the order of their table.
+constexpr std::array<std::string_view, kAnimationViews.size()> kViewNames = [] {
+  std::array<std::string_view, kAnimationViews.size()> names{};
+  for (std::size_t i = 0; i < names.size(); ++i)
+    names[i] = kAnimationViews[i].name;
+  return names;
+}();
+
 // `value` when it is one of `choices`; else refused naming them ("--map: unknown map 'x' (moon,
 // return, final, perigee or outcome)").
 std::string Choice(std::string_view option, std::string_view what,
@@ -94,12 +102,47 @@ void SetEvery(ParseState& s, std::string_view name, const std::string& value) {
   s.o.every = CountOption(name, value, 1, std::numeric_limits<int>::max());
 }
 
+void SetOem(ParseState& s, std::string_view, const std::string& value) {
+  s.o.oemPath = value;
+}
+
+void SetEpoch(ParseState& s, std::string_view, const std::string& value) {
+  const std::optional<CalendarEpoch> epoch = ParseCalendarEpoch(value);
+  if (!epoch)
+    throw UsageError("--epoch: " + QuotedText(value) +
+                     " is not a date and time YYYY-MM-DDThh:mm:ss[.fff]");
+  s.o.epoch = *epoch;
+  s.o.epochGiven = true;
+}
+
+// A name for the message: 1 to 64 printable ASCII characters, no blank at either end.
+std::string ObjectText(std::string_view name, const std::string& value) {
+  const bool printable =
+      std::all_of(value.begin(), value.end(), [](char c) { return c >= ' ' && c <= '~'; });
+  if (value.empty() || value.size() > 64 || !printable || value.front() == ' ' ||
+      value.back() == ' ')
+    throw UsageError(std::string(name) + ": " + QuotedText(value) +
+                     " is not 1 to 64 printable ASCII characters");
+  return value;
+}
+
+void SetObjectName(ParseState& s, std::string_view name, const std::string& value) {
+  s.o.objectName = ObjectText(name, value);
+  s.o.objectGiven = true;
+}
+
+void SetObjectId(ParseState& s, std::string_view name, const std::string& value) {
+  s.o.objectId = ObjectText(name, value);
+  s.o.objectGiven = true;
+}
+
 void SetPng(ParseState& s, std::string_view, const std::string& value) {
   s.o.pngPath = value;
 }
 
 void SetMap(ParseState& s, std::string_view name, const std::string& value) {
   s.o.map = Choice(name, "map", kMaps, value);
+  s.o.mapGiven = true;
 }
 
 void SetQuiet(ParseState& s, std::string_view, const std::string&) {
@@ -173,12 +216,8 @@ void SetFrames(ParseState& s, std::string_view, const std::string& value) {
   s.o.framesDir = value;
 }
 
-void SetView(ParseState& s, std::string_view, const std::string& value) {
-  const std::optional<AnimationView> view = AnimationViewFromName(value);
-  if (!view)
-    throw UsageError("--view: unknown view " + QuotedText(value) +
-                     " (transfer, moon, earth, window, rotating or models)");
-  s.o.view = *view;
+void SetView(ParseState& s, std::string_view name, const std::string& value) {
+  s.o.view = *AnimationViewFromName(Choice(name, "view", kViewNames, value));
 }
 
 void SetFps(ParseState& s, std::string_view name, const std::string& value) {
@@ -228,8 +267,10 @@ void SetSize(ParseState& s, std::string_view, const std::string& value) {
   s.o.videoSize = {side(value.substr(0, x)), side(value.substr(x + 1))};
 }
 
-constexpr OptionRow kJson{
-    "--json", "", "the same keys and values as one JSON object (numbers as printed)", SetJson};
+constexpr OptionRow kJson{"--json", "",
+                          "the same keys and values as one JSON object (numbers as printed, none "
+                          "as\nnull, start values also as KEY_text strings)",
+                          SetJson};
 
 // A run parameter's option.
 template <Field F>
@@ -348,6 +389,18 @@ constexpr std::array kExportOptions{
     kModel,
     OptionRow{"--csv", "FILE", "the states as CSV into FILE ('-' for standard output)", SetCsv},
     OptionRow{"--every", "N", "every N-th step (default 1), and always the final state", SetEvery},
+    OptionRow{"--oem", "FILE",
+              "the states as an orbit ephemeris message (CCSDS OEM 2.0, keyword =\n"
+              "value) into FILE ('-' for standard output): the probe and the Moon,\n"
+              "geocentric, km and km/s",
+              SetOem},
+    OptionRow{"--epoch", "TIME",
+              "--oem: the injection's epoch, YYYY-MM-DDThh:mm:ss[.fff] TDB (default\n"
+              "2000-01-01T12:00:00)",
+              SetEpoch},
+    OptionRow{"--object-name", "NAME", "--oem: the probe's OBJECT_NAME (default ORVASK PROBE)",
+              SetObjectName},
+    OptionRow{"--object-id", "ID", "--oem: the probe's OBJECT_ID (default ORVASK-1)", SetObjectId},
 };
 constexpr std::array kSweepOptions{
     kSweepSpeed,
@@ -417,11 +470,14 @@ constexpr std::array kAnimateOptions{
               SetAnimationOut},
     OptionRow{"--frames", "DIR", "every frame as DIR/frame-00000.png, ... (made when missing)",
               SetFrames},
-    OptionRow{"--view", "VIEW",
+    OptionRow{"--view",
+              "VIEW",
               "transfer (default), moon, earth, window (the three side by side),\n"
               "rotating (the flight in the frame turning with the Moon, a marker\n"
               "moving) or models (both models' flights so)",
-              SetView},
+              SetView,
+              {},
+              kViewNames},
     OptionRow{"--fps", "N", "frames a second, 1 to 60 (default 30; a GIF at most 50)", SetFps},
     OptionRow{"--seconds", "S", "the whole flight in S seconds", SetSeconds},
     OptionRow{"--hours-per-second", "H",
@@ -483,8 +539,10 @@ constexpr std::array kCommands{
     CommandRow{"log", "", "prints the window's step-control log", kLogOptions},
     CommandRow{"track", "", "prints the recorded track: index, pixels, speed", kFlightOptions},
     CommandRow{"render", "", "writes the window's three views as pictures", kRenderOptions},
-    CommandRow{"export", "", "writes the state at every step's start as CSV", kExportOptions,
-               kExportNotes},
+    CommandRow{"export", "",
+               "writes the state at every step's start as CSV or as an orbit ephemeris\n"
+               "message",
+               kExportOptions, kExportNotes},
     CommandRow{"sweep", "",
                "runs every start speed and angle of a grid on all cores (else exit 2 for\n"
                "values outside the fields' ranges)",

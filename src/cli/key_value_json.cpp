@@ -42,8 +42,15 @@ bool IsJsonNumber(std::string_view v) {
   return i == v.size();
 }
 
+// The one place where a figure that does not exist, printed "none", becomes JSON's null.
 std::string JsonValue(std::string_view v) {
+  if (v == "none")
+    return "null";
   return IsJsonNumber(v) ? std::string(v) : JsonString(v);
+}
+
+bool Holds(std::span<const std::string_view> keys, std::string_view key) {
+  return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
 
 std::string JsonArray(std::string_view list) {
@@ -59,7 +66,7 @@ std::string JsonArray(std::string_view list) {
 
 }  // namespace
 
-std::string KeyValueJson(std::string_view text, std::span<const std::string_view> listKeys) {
+std::string KeyValueJson(std::string_view text, const JsonKeys& keys) {
   if (text.empty())
     return {};
   std::string out = "{";
@@ -72,9 +79,11 @@ std::string KeyValueJson(std::string_view text, std::span<const std::string_view
     const std::string_view key = line.substr(0, eq);
     const std::string_view value =
         eq == std::string_view::npos ? std::string_view{} : line.substr(eq + 1);
-    const bool list = std::find(listKeys.begin(), listKeys.end(), key) != listKeys.end();
+    const bool list = Holds(keys.lists, key);
     out += separator + JsonString(key) + ": " + (list ? JsonArray(value) : JsonValue(value));
     separator = ",\n  ";
+    if (Holds(keys.exact, key) && IsJsonNumber(value))
+      out += separator + JsonString(std::string(key) + "_text") + ": " + JsonString(value);
   }
   return out + "\n}\n";
 }

@@ -65,6 +65,39 @@ bool DescribedFile(const Options& o) {
   return !o.csvPath.empty() && ResolveOutput(o.csvPath, false).kind != OutputTarget::Kind::Stream;
 }
 
+// Where the table, its description and the map go, as messages name them; the places of the
+// table and its description among them.
+struct TablePaths {
+  std::vector<NamedOutput> outputs;
+  std::optional<std::size_t> csv;
+  std::optional<std::size_t> description;
+};
+
+TablePaths PathsOf(const Options& o) {
+  TablePaths p;
+  if (!o.csvPath.empty()) {
+    p.csv = p.outputs.size();
+    p.outputs.push_back({o.csvPath, "--csv " + o.csvPath});
+    if (DescribedFile(o)) {
+      p.description = p.outputs.size();
+      const std::string path = o.csvPath + ".json";
+      p.outputs.push_back({path, "the description " + path + " of --csv " + o.csvPath});
+    }
+  }
+  if (!o.pngPath.empty())
+    p.outputs.push_back({o.pngPath, "--png " + o.pngPath});
+  return p;
+}
+
+// A table's file and its description beside it, as inputs named `what` ("the part").
+void AddTableInputs(std::vector<InputFile>& inputs, const std::string& path,
+                    const std::string& what, std::optional<std::size_t> csvInPlace = {},
+                    std::optional<std::size_t> descriptionInPlace = {}) {
+  inputs.push_back({path, what + " " + path, csvInPlace});
+  inputs.push_back({path + ".json", "the description " + path + ".json of " + what + " " + path,
+                    descriptionInPlace});
+}
+
 // The table's file with its description, and the map's picture, as the options ask for them;
 // the map of a refined table is drawn from its finest cells, `mapTable`.
 void WriteTable(const Options& o, const SweepTable& table, int argc, char** argv,
@@ -319,14 +352,25 @@ void RefineAndWrite(const Options& o, const SweepTable& table, const std::vector
   std::optional<SweepProgress> progress;
   RefinementHooks hooks;
   const bool wanted = ProgressWanted(o.quiet);
+  // A bar for the newest level whose runs are known; the runs of a level come in while the one
+  // before still runs.
+  std::vector<std::int64_t> done(static_cast<std::size_t>(o.refine) + 1, 0);
+  int shown = 0;
   hooks.levelStarting = [&](int level, std::int64_t runs) {
     if (progress)
       progress->Finish();
     if (wanted)
       std::cerr << "orvask-cli: refinement level " << level << ", " << runs << " runs\n";
     progress.emplace(runs, wanted);
+    shown = level;
+    for (std::int64_t k = 0; k < done[static_cast<std::size_t>(level)]; ++k)
+      progress->RunDone();
   };
-  hooks.rowDone = [&](const SweepRow&) { progress->RunDone(); };
+  hooks.rowDone = [&](const SweepRow&, int level) {
+    ++done[static_cast<std::size_t>(level)];
+    if (level == shown)
+      progress->RunDone();
+  };
   std::vector<SweepRow> all = rows;  // the whole grid: --resume is refused with --refine
   const RefinementRun run = RunRefinement(o.grid, job, o.refine, table.header.fixedOptions, all,
                                           memo, &StopRequested(), hooks);
@@ -350,20 +394,35 @@ void RefineAndWrite(const Options& o, const SweepTable& table, const std::vector
 
 }  // namespace
 
-void SweepCommand(const Options& o, int argc, char** argv, DrawingCommands* drawing,
-                  const PointRunner& runPoint) {
-  // From here a first signal stops starting runs and keeps the finished ones; a second ends the
-  // program at once.
-  const InterruptCatcher catcher(true);
-  SweepJob job;
+SweepPlan PlanSweep(const Options& o, const PointRunner& runPoint) {
+  SweepPlan plan;
+  SweepJob& job = plan.job;
   job.settings.corridor = o.corridor;
   job.settings.model = o.model;
   job.jobs = o.jobs > 0 ? o.jobs : AvailableCores();
   job.runPoint = runPoint;
   // The fixed options as the run writes them back, so that equal flights name equal sweeps.
   job.settings.fixed = FixedOptions(o.texts);
-  SweepTable table = MakeSweepTable({o.grid, FixedOptionsText(job.settings)}, o.shard, {});
-  table.program = ProgramName();
+  plan.table = MakeSweepTable({o.grid, FixedOptionsText(job.settings)}, o.shard, {});
+  plan.table.program = ProgramName();
+  return plan;
+}
+
+void SweepCommand(const Options& o, int argc, char** argv, DrawingCommands* drawing,
+                  const PointRunner& runPoint) {
+  // No output may be the partial table it resumes, but --csv may finish that table in place.
+  const TablePaths paths = PathsOf(o);
+  std::vector<InputFile> inputs;
+  if (!o.resumePath.empty())
+    AddTableInputs(inputs, o.resumePath, "the partial table", paths.csv, paths.description);
+  RefuseInputsAsOutputs(paths.outputs, inputs);
+
+  // From here a first signal stops starting runs and keeps the finished ones; a second ends the
+  // program at once.
+  const InterruptCatcher catcher(true);
+  SweepPlan plan = PlanSweep(o, runPoint);
+  SweepJob& job = plan.job;
+  SweepTable& table = plan.table;
 
   std::vector<TableRow> done;
   if (!o.resumePath.empty())
@@ -500,6 +559,10 @@ void SweepMergeCommand(const Options& o, int argc, char** argv, DrawingCommands*
   // rows are held.
   if (o.parts.empty())
     throw std::invalid_argument("sweep-merge: no parts given");
+  std::vector<InputFile> inputs;
+  for (const std::string& path : o.parts)
+    AddTableInputs(inputs, path, "the part");
+  RefuseInputsAsOutputs(PathsOf(o).outputs, inputs);
   const SweepMapKind kind = SweepMapKindFromName(o.map);
   std::vector<CheckedPart> checked;
   std::vector<SweepMapEntry> entries;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "run/number_text.hpp"
+#include "views/rotating_view.hpp"
 #include "views/sweep_map.hpp"
 
 namespace orvask {
@@ -19,19 +20,11 @@ std::string Hours(long double seconds, std::string_view separator) {
   return FormatFixed(seconds / kSecondsPerHour, 1, separator) + " h";
 }
 
-std::string MoonText(const SweepRow& row, std::string_view separator) {
-  const auto& moon = row.encounters.moonClosest;
-  return moon ? Km(moon->distance, separator) : std::string("–");
-}
-
-// The return as every text of the explorer means it: the altitude of its perigee.
-std::string ReturnText(const PassFigures& f, std::string_view separator) {
-  return f.perigee ? "Perigäum " + Km(f.perigee->km, separator) : std::string("–");
-}
-
-// The outcome's caption; a free return says on which side of the Moon it passed.
-std::string OutcomeText(const SweepRow& row, const PassFigures& f) {
-  return std::string(OutcomeCaption(row.outcome, f.side == MoonSide::Near));
+// An encounter's distance, none at or after an impact: the flight ended there.
+std::optional<long double> Before(const EncounterResults& r, const std::optional<Encounter>& e) {
+  if (!e || AfterImpact(r, e->t))
+    return std::nullopt;
+  return e->distance;
 }
 
 // "Mond hinten/vorn" for a lunar pass, else nothing.
@@ -43,6 +36,16 @@ std::string SideText(const PassFigures& f) {
 
 std::string AltitudeText(const std::optional<Altitude>& a, std::string_view separator) {
   return a ? FormatFixed(a->km, 1, separator) + " km" : std::string("–");
+}
+
+// The return as every text of the explorer means it: the altitude of its perigee.
+std::string ReturnText(const PassFigures& f, std::string_view separator) {
+  return f.perigee ? "Perigäum " + Km(f.perigee->km, separator) : std::string("–");
+}
+
+// The outcome's caption; a free return says on which side of the Moon it passed.
+std::string OutcomeText(const SweepRow& row, const PassFigures& f) {
+  return std::string(OutcomeCaption(row.outcome, f.side == MoonSide::Near));
 }
 
 // A '.' text with the locale's separator, all its digits kept.
@@ -89,8 +92,12 @@ std::vector<std::string> MomentLines(const MomentFigures& f, std::string_view se
 std::string FinderFailureText(const SweepRow& best, long double perilune, long double perigee,
                               std::string_view separator) {
   const PassFigures f = FiguresOf(best.encounters);
-  if (!f.lunarPass || !f.perilune || !f.perigee)
+  if (!f.lunarPass || !f.perilune)
     return "kein Flug um die Auswahl herum kommt am Mond vorbei zurück; andere Startwerte wählen";
+  if (!f.perigee) {
+    return "Periselen " + FormatFixed(std::fabs(f.perilune->km - perilune), 1, separator) +
+           " km vom Ziel entfernt, ohne Perigäum über der Erde";
+  }
   return "Periselen " + FormatFixed(std::fabs(f.perilune->km - perilune), 1, separator) +
          " km und Perigäum " + FormatFixed(std::fabs(f.perigee->km - perigee), 1, separator) +
          " km vom Ziel entfernt";
@@ -105,18 +112,38 @@ std::string FieldAngleText(long double angle, std::string_view separator) {
 }
 
 std::string CellFigures(const SweepRow& row, std::string_view separator) {
-  const PassFigures f = FiguresOf(row.encounters);
+  const EncounterResults& r = row.encounters;
+  const PassFigures f = FiguresOf(r);
+  const std::optional<long double> moon = Before(r, r.moonClosest);
+  // Without an impact both figures, a missing one as "–"; after one those before it and the
+  // impact.
+  std::string figures;
+  if (moon || !r.impact)
+    figures += "Mond engster Abstand " + (moon ? Km(*moon, separator) : std::string("–")) + ", ";
+  if (f.perigee || !r.impact)
+    figures += "Rückkehr: " + ReturnText(f, separator) + ", ";
+  if (r.impact)
+    figures += ImpactLabel(*r.impact, separator) + ", ";
+  figures.resize(figures.size() - 2);
   return FieldSpeedText(row.point.start.speed, separator) + " km/s, " +
-         FieldAngleText(row.point.start.angle, separator) + "°: Mond engster Abstand " +
-         MoonText(row, separator) + ", Rückkehr: " + ReturnText(f, separator) + SideText(f) + ", " +
+         FieldAngleText(row.point.start.angle, separator) + "°: " + figures + SideText(f) + ", " +
          OutcomeText(row, f);
 }
 
 std::string ExactFigures(const SweepRow& row, std::string_view separator) {
   const PassFigures f = FiguresOf(row.encounters);
+  const std::optional<Impact>& impact = row.encounters.impact;
+  // As CellFigures: after an impact the figures before it and the impact.
+  std::string figures;
+  if (f.perilune || !impact)
+    figures += "Periselen " + AltitudeText(f.perilune, separator) + ", ";
+  if (f.perigee || !impact)
+    figures += "Perigäum " + AltitudeText(f.perigee, separator) + ", ";
+  if (impact)
+    figures += ImpactLabel(*impact, separator) + ", ";
+  figures.resize(figures.size() - 2);
   return Local(row.point.speed, separator) + " km/s, " + Local(row.point.angle, separator) +
-         "°: Periselen " + AltitudeText(f.perilune, separator) + ", Perigäum " +
-         AltitudeText(f.perigee, separator) + SideText(f) + ", " + OutcomeText(row, f);
+         "°: " + figures + SideText(f) + ", " + OutcomeText(row, f);
 }
 
 std::vector<std::string> FlightSummary(const SweepRow& row, std::string_view separator) {
@@ -133,12 +160,13 @@ std::vector<std::string> FlightSummary(const SweepRow& row, std::string_view sep
   const EncounterResults& r = row.encounters;
   const PassFigures f = FiguresOf(r);
   lines.push_back("Ergebnis: " + OutcomeText(row, f));
-  if (r.moonClosest) {
+  // The encounters before any impact: the flight ended there.
+  if (Before(r, r.moonClosest)) {
     lines.push_back(
         "Engster Abstand vom Mondmittelpunkt = " + Km(r.moonClosest->distance, separator) +
         " nach " + Hours(r.moonClosest->t, separator));
   }
-  if (r.earthReturn) {
+  if (Before(r, r.earthReturn)) {
     lines.push_back(
         "Erdabstand im Perigäum ( vom Mittelpunkt ) = " + Km(r.earthReturn->distance, separator) +
         " nach " + Hours(r.earthReturn->t, separator) + (r.earthReturnAtEnd ? " (am Ende)" : ""));

@@ -62,23 +62,28 @@ bool MapExplorer::GridComplete() const {
                      [](const auto& r) { return r.has_value(); });
 }
 
-std::vector<GridPoint> MapExplorer::RefinementPoints() {
+bool MapExplorer::AdvanceRefinement() {
   Level& top = Top();
   if (!top.refinement) {
     top.refinement.emplace(top.grid);
     for (const std::optional<SweepRow>& row : top.rows)
       top.refinement->Take(top.refinement->FineIndexOf(row->point.index), *row);
   }
-  const auto missing = [&] {
-    std::vector<GridPoint> points;
+  for (;;) {
+    bool complete = true;
     for (const GridPoint& p : top.pass) {
-      if (!top.refinement->RowAt(p.index))
-        points.push_back(p);
+      if (top.refinement->RowAt(p.index))
+        continue;
+      const auto in = top.ran.find(p.index);
+      if (in == top.ran.end())
+        complete = false;
+      else
+        top.refinement->Take(p.index, in->second);
     }
-    return points;
-  };
-  std::vector<GridPoint> points = missing();
-  while (points.empty() && !top.refined) {
+    if (!complete)
+      return true;
+    if (top.refined)
+      return false;
     // The level is done: its rows in fine order, as the CLI appends them; then the next one.
     for (const GridPoint& p : top.pass) {
       SweepRow row = *top.refinement->RowAt(p.index);
@@ -90,9 +95,7 @@ std::vector<GridPoint> MapExplorer::RefinementPoints() {
       top.refined = true;
     else
       ++top.passes;
-    points = missing();
   }
-  return points;
 }
 
 void MapExplorer::StartSweep() {
@@ -106,10 +109,23 @@ void MapExplorer::StartSweep() {
   for (const std::int64_t k : RefiningOrder(top.grid, top.rows))
     job.points.push_back(top.grid.Point(k));
   sweepRefines_ = job.points.empty() && refine_;
-  if (sweepRefines_)
-    job.points = RefinementPoints();
-  if (!job.points.empty())
+  if (sweepRefines_ && AdvanceRefinement()) {
+    // The refinement on the workers, its levels overlapping; runs a cancelled one finished are
+    // taken as they are.
+    std::vector<SweepRow> rows;
+    for (const std::optional<SweepRow>& row : top.rows)
+      rows.push_back(*row);
+    job.runPoint = [ran = top.ran, run = runPoint_](Simulation& sim, const SweepSettings& s,
+                                                    const GridPoint& p) {
+      const auto in = ran.find(p.index);
+      return in != ran.end() ? in->second : run(sim, s, p);
+    };
+    sweep_ = std::make_unique<BackgroundSweep>(
+        std::move(job), BackgroundSweep::Refined{top.grid, std::move(rows), FixedOptions()}, memo_,
+        sweepEnded_);
+  } else if (!job.points.empty()) {
     sweep_ = std::make_unique<BackgroundSweep>(std::move(job), memo_, sweepEnded_);
+  }
   Redraw();
 }
 
@@ -132,13 +148,16 @@ bool MapExplorer::Poll() {
     return false;
   for (SweepRow& row : rows) {
     if (sweepRefines_) {
-      Top().refinement->Take(row.point.index, std::move(row));
+      const std::int64_t fine = row.point.index;
+      Top().ran.emplace(fine, std::move(row));
     } else {
       const auto at = static_cast<std::size_t>(row.point.index);
       Top().rows[at] = std::move(row);
     }
   }
-  if (next && GridComplete() && !Top().refined)
+  if (sweepRefines_)
+    AdvanceRefinement();
+  if (next && !sweepRefines_ && GridComplete() && !Top().refined)
     StartSweep();
   Redraw();
   return true;
@@ -317,6 +336,7 @@ void MapExplorer::SetSettings(const SweepSettings& settings) {
     level.refinement.reset();
     level.pass.clear();
     level.refinedRows.clear();
+    level.ran.clear();
     level.passes = 0;
     level.refined = false;
   }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "explorer/background_sweep.hpp"
@@ -142,6 +143,9 @@ class MapExplorer {
     std::optional<SweepRefinement> refinement;  // once the grid is complete
     std::vector<GridPoint> pass;                // the level of the refinement being run
     std::vector<SweepRow> refinedRows;          // of the finished levels, in the CLI's order
+    // The refinement's runs by fine index as they come in, also those of levels after `pass`
+    // (the levels overlap), and those a cancelled refinement left, which its resumption takes.
+    std::unordered_map<std::int64_t, SweepRow> ran;
     int passes = 0;
     bool refined = false;  // nothing left to split
   };
@@ -149,8 +153,9 @@ class MapExplorer {
   Level& Top() { return stack_.back(); }
   void StopSweep();
   void StartSweep();
-  // The points of the refinement's current level still to run; the next level when it is done.
-  std::vector<GridPoint> RefinementPoints();
+  // Takes the runs of the refinement's current level that are in; a level complete, the next
+  // one, until one still lacks runs or nothing is left to split. Returns whether runs remain.
+  bool AdvanceRefinement();
   bool GridComplete() const;
   void Redraw();
   // The grid index of the selected values, when they are a point of the grid.

@@ -25,7 +25,7 @@ void ShownFlight::Show(const SweepSettings& settings, const StartPoint& start, b
   settings_ = settings;
   start_ = start;
   views_ = std::make_unique<ViewSurfaces>();
-  rows_ = StateRows();
+  rows_.clear();
   frame_ = std::make_unique<RotatingFrameObservers>();
   compared_.reset();
   comparing_ = compare;
@@ -35,7 +35,8 @@ void ShownFlight::Show(const SweepSettings& settings, const StartPoint& start, b
   SetStart(parameters, start.speed, start.angle);
   RunCommandListener quiet;
   RunDrawing drawing(*views_, quiet);
-  ObserverList all{&drawing, &rows_, &frame_->all};
+  StateTableRecorder states(1, rows_);
+  ObserverList all{&drawing, &states, &frame_->all};
   RunModelFlight(settings.model, *sim, parameters, all);
   Compare(compare);
 }
@@ -73,12 +74,12 @@ void ShownFlight::DrawRotating() {
 }
 
 MomentFigures ShownFlight::FiguresAt(std::size_t k) const {
-  const std::vector<StateRow>& rows = rows_.rows();
+  const std::vector<StateRow>& rows = rows_;
   return orvask::FiguresAt(constants_, rows.at(k), rows.front().jacobi);
 }
 
 std::optional<MomentPixels> ShownFlight::PixelsAt(std::size_t k) const {
-  const StateRow& r = rows_.rows().at(k);
+  const StateRow& r = rows_.at(k);
   try {
     MomentPixels px{TransferPoint(r.probe.X, r.probe.Y), TransferPoint(r.bodies.xM, r.bodies.yM),
                     MoonViewPoint(r.probe.X, r.probe.Y, r.bodies.xM, r.bodies.yM),

@@ -50,7 +50,7 @@ class ShownFlight {
   const DrawingSurface& rotating() const { return rotating_; }
   bool comparing() const { return compared_ && comparing_; }
   // The flight's state at its step boundaries: the rows of `orvask-cli export --every 1`.
-  const std::vector<StateRow>& moments() const { return rows_.rows(); }
+  const std::vector<StateRow>& moments() const { return rows_; }
   // The figures and the pixels of moment k of moments(); nothing where a pixel does not round.
   MomentFigures FiguresAt(std::size_t k) const;
   std::optional<MomentPixels> PixelsAt(std::size_t k) const;
@@ -64,7 +64,7 @@ class ShownFlight {
   PhysicalConstants constants_ = InitConstants();
   SweepSettings settings_;
   StartPoint start_;
-  StateRows rows_;
+  std::vector<StateRow> rows_;
   std::unique_ptr<RotatingFrameObservers> frame_ = std::make_unique<RotatingFrameObservers>();
   std::optional<RotatingTrack> compared_;  // the other model's, once run
   bool comparing_ = false;

@@ -50,7 +50,8 @@ SweepMapEntries MapEntriesOf(const SweepTable& table, SweepMapKind kind) {
 
 bool IntoEarth(const SweepMapEntry& run, SweepMapKind kind) {
   const std::optional<double> v = run.Figure();
-  return run.earthImpact || (kind == SweepMapKind::Perigee && v && *v <= 0);
+  return (run.earthImpact && kind != SweepMapKind::Moon) ||
+         (kind == SweepMapKind::Perigee && v && *v <= 0);
 }
 
 void MapCounts::Add(const SweepMapEntry& run, SweepMapKind kind) {

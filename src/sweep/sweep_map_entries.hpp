@@ -47,8 +47,9 @@ struct SweepMapEntries {
 // The entries of a table's rows, in the order they stand.
 SweepMapEntries MapEntriesOf(const SweepTable& table, SweepMapKind kind);
 
-// A run a map of `kind` draws as into the Earth: an Earth impact, and on the perigee map any
-// whose perigee lies inside it.
+// A run a map of `kind` draws as into the Earth, in its own colour: an Earth impact on the maps
+// of the Earth's figures (the Moon map shows its closest Moon approach), and on the perigee map
+// a perigee on the surface, which the logarithmic scale cannot show.
 bool IntoEarth(const SweepMapEntry& run, SweepMapKind kind);
 
 // What a map's legend counts: runs, each once, however many cells of the picture show it (a

@@ -3,7 +3,15 @@
 #include "sweep/map_subtitle.hpp"
 
 #include <algorithm>
+#include <condition_variable>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <queue>
 #include <stdexcept>
+#include <thread>
+#include <unordered_map>
 
 #include "run/number_text.hpp"
 #include "sweep/map_subtitle.hpp"
@@ -36,6 +44,59 @@ GridAxis FineAxis(const GridAxis& a, int decimals, std::int64_t& scale) {
 // The two halves of [lo, hi], the first the larger.
 std::pair<std::int64_t, std::int64_t> FirstHalf(std::int64_t lo, std::int64_t hi) {
   return {lo, lo + (hi - lo + 2) / 2 - 1};
+}
+
+using Cell = SweepRefinement::Cell;
+
+// The cells a split makes of `parent` (2 × 2, or 1 × 2 where a side is one point): each keeps
+// the parent's point where it lies inside, else stands for its middle; `shown` is the parent's.
+std::vector<Cell> Children(const Cell& parent, const SweepGrid& fine) {
+  const auto [pi, pj] = fine.CellOf(parent.point);
+  std::vector<std::pair<std::int64_t, std::int64_t>> is{{parent.i0, parent.i1}};
+  std::vector<std::pair<std::int64_t, std::int64_t>> js{{parent.j0, parent.j1}};
+  if (parent.i1 > parent.i0) {
+    const auto [lo, mid] = FirstHalf(parent.i0, parent.i1);
+    is = {{lo, mid}, {mid + 1, parent.i1}};
+  }
+  if (parent.j1 > parent.j0) {
+    const auto [lo, mid] = FirstHalf(parent.j0, parent.j1);
+    js = {{lo, mid}, {mid + 1, parent.j1}};
+  }
+  std::vector<Cell> children;
+  for (const auto& [i0, i1] : is) {
+    for (const auto& [j0, j1] : js) {
+      const std::int64_t i = pi >= i0 && pi <= i1 ? pi : i0 + (i1 - i0) / 2;
+      const std::int64_t j = pj >= j0 && pj <= j1 ? pj : j0 + (j1 - j0) / 2;
+      children.push_back({i0, i1, j0, j1, fine.IndexOf({i, j}), parent.point});
+    }
+  }
+  return children;
+}
+
+// Whether cell `c` of class `own` splits: larger than one point, a return, and a neighbouring
+// fine point whose return's perigee lies below, inside or above the corridor where this one's
+// does not. `classAt(i, j)` is the class of the cell at a fine point, nothing while it is not
+// known; the answer is nothing while the known neighbours leave it open.
+template <typename ClassAt>
+std::optional<bool> Splits(const Cell& c, OutcomeClass own, const SweepGrid& fine,
+                           const ClassAt& classAt) {
+  if ((c.i1 == c.i0 && c.j1 == c.j0) || !HasReturn(own))
+    return false;
+  bool open = false;
+  const auto crosses = [&](std::int64_t i, std::int64_t j) {
+    const std::optional<OutcomeClass> other = classAt(i, j);
+    open = open || !other;
+    return other && *other != own && HasReturn(*other);
+  };
+  for (std::int64_t i = c.i0; i <= c.i1; ++i) {
+    if ((c.j0 > 0 && crosses(i, c.j0 - 1)) || (c.j1 + 1 < fine.angle.count && crosses(i, c.j1 + 1)))
+      return true;
+  }
+  for (std::int64_t j = c.j0; j <= c.j1; ++j) {
+    if ((c.i0 > 0 && crosses(c.i0 - 1, j)) || (c.i1 + 1 < fine.speed.count && crosses(c.i1 + 1, j)))
+      return true;
+  }
+  return open ? std::nullopt : std::optional<bool>(false);
 }
 
 }  // namespace
@@ -98,26 +159,8 @@ OutcomeClass SweepRefinement::ClassAt(std::int64_t i, std::int64_t j) const {
 }
 
 bool SweepRefinement::CrossesTheCorridor(const Cell& c) const {
-  const OutcomeClass own = rows_[static_cast<std::size_t>(c.point)]->outcome;
-  if (!HasReturn(own))
-    return false;
-  // A neighbour whose return's perigee lies below, inside or above the corridor where this
-  // cell's does not.
-  const auto crosses = [&](std::int64_t i, std::int64_t j) {
-    const OutcomeClass other = ClassAt(i, j);
-    return other != own && HasReturn(other);
-  };
-  for (std::int64_t i = c.i0; i <= c.i1; ++i) {
-    if ((c.j0 > 0 && crosses(i, c.j0 - 1)) ||
-        (c.j1 + 1 < fine_.angle.count && crosses(i, c.j1 + 1)))
-      return true;
-  }
-  for (std::int64_t j = c.j0; j <= c.j1; ++j) {
-    if ((c.i0 > 0 && crosses(c.i0 - 1, j)) ||
-        (c.i1 + 1 < fine_.speed.count && crosses(c.i1 + 1, j)))
-      return true;
-  }
-  return false;
+  return *Splits(c, rows_[static_cast<std::size_t>(c.point)]->outcome, fine_,
+                 [&](std::int64_t i, std::int64_t j) { return std::optional(ClassAt(i, j)); });
 }
 
 std::vector<GridPoint> SweepRefinement::Split() {
@@ -125,45 +168,26 @@ std::vector<GridPoint> SweepRefinement::Split() {
     throw std::logic_error("a refinement splits only when every cell has its run");
   std::vector<std::size_t> splitting;
   for (std::size_t k = 0; k < cells_.size(); ++k) {
-    const Cell& c = cells_[k];
-    if ((c.i1 > c.i0 || c.j1 > c.j0) && CrossesTheCorridor(c))
+    if (CrossesTheCorridor(cells_[k]))
       splitting.push_back(k);
   }
   std::vector<std::int64_t> points;
   for (const std::size_t k : splitting) {
-    const Cell parent = cells_[k];
-    const auto [pi, pj] = fine_.CellOf(parent.point);
-    std::vector<std::pair<std::int64_t, std::int64_t>> is{{parent.i0, parent.i1}};
-    std::vector<std::pair<std::int64_t, std::int64_t>> js{{parent.j0, parent.j1}};
-    if (parent.i1 > parent.i0) {
-      const auto [lo, mid] = FirstHalf(parent.i0, parent.i1);
-      is = {{lo, mid}, {mid + 1, parent.i1}};
-    }
-    if (parent.j1 > parent.j0) {
-      const auto [lo, mid] = FirstHalf(parent.j0, parent.j1);
-      js = {{lo, mid}, {mid + 1, parent.j1}};
-    }
     bool first = true;
-    for (const auto& [i0, i1] : is) {
-      for (const auto& [j0, j1] : js) {
-        const std::int64_t i = pi >= i0 && pi <= i1 ? pi : i0 + (i1 - i0) / 2;
-        const std::int64_t j = pj >= j0 && pj <= j1 ? pj : j0 + (j1 - j0) / 2;
-        const std::int64_t point = fine_.IndexOf({i, j});
-        const Cell child{i0, i1, j0, j1, point, parent.point};
-        std::size_t at = k;
-        if (first) {
-          cells_[k] = child;
-        } else {
-          cells_.push_back(child);
-          at = cells_.size() - 1;
-        }
-        first = false;
-        Paint(at);
-        if (!rows_[static_cast<std::size_t>(point)])
-          points.push_back(point);
-        else
-          cells_[at].shown = point;
+    for (const Cell& child : Children(cells_[k], fine_)) {
+      std::size_t at = k;
+      if (first) {
+        cells_[k] = child;
+      } else {
+        cells_.push_back(child);
+        at = cells_.size() - 1;
       }
+      first = false;
+      Paint(at);
+      if (!rows_[static_cast<std::size_t>(child.point)])
+        points.push_back(child.point);
+      else
+        cells_[at].shown = child.point;
     }
   }
   std::sort(points.begin(), points.end());
@@ -199,6 +223,181 @@ SweepTable SweepRefinement::FineTable(const std::string& fixedOptions) const {
   return table;
 }
 
+namespace {
+
+// Which points a refinement runs, decided cell by cell as soon as a cell's run and the runs of
+// the cells beside it are in, so that a level's runs start while the level before still runs.
+// Level L's cells are those the splits of level L (of the cells of level L − 1) make; a split
+// asks for the runs of its new points, which are level L's runs. The decisions are those of
+// SweepRefinement::Split applied level by level, each made once what it reads is known.
+class SplitScheduler {
+ public:
+  struct Request {
+    int level = 0;
+    std::int64_t point = 0;  // fine index
+    friend bool operator>(const Request& a, const Request& b) {
+      return a.level != b.level ? a.level > b.level : a.point > b.point;
+    }
+  };
+
+  // The cells of `grid`'s points (level 0, whose runs are all in: `classes` of the grid's rows in
+  // grid order), split up to `levels` times.
+  SplitScheduler(const SweepRefinement& grid, const std::vector<OutcomeClass>& classes, int levels)
+      : fine_(grid.fine()),
+        levels_(static_cast<std::size_t>(levels) + 1),
+        classes_(static_cast<std::size_t>(fine_.size()), kUnknown),
+        levelOf_(static_cast<std::size_t>(fine_.size()), -1) {
+    for (Level& l : levels_)
+      l.cellAt.assign(static_cast<std::size_t>(fine_.size()), -1);
+    for (std::size_t k = 0; k < grid.cells().size(); ++k) {
+      const Cell& c = grid.cells()[k];
+      classes_[static_cast<std::size_t>(c.point)] = static_cast<std::int8_t>(classes[k]);
+      levelOf_[static_cast<std::size_t>(c.point)] = 0;
+      Add(0, c);
+    }
+  }
+
+  // Decides what the grid's runs allow; gives the runs asked for.
+  void Start(std::vector<Request>& requests) { SweepAll(requests); }
+
+  // The run of fine point `point` is in with class `c`; gives the runs the decisions it allows
+  // ask for.
+  void Take(std::int64_t point, OutcomeClass c, std::vector<Request>& requests) {
+    const auto p = static_cast<std::size_t>(point);
+    classes_[p] = static_cast<std::int8_t>(c);
+    ++levels_[static_cast<std::size_t>(levelOf_[p])].runsIn;
+    // The cells that read this class: the one holding the point at each level and those beside
+    // it.
+    for (std::size_t l = 0; l + 1 < levels_.size(); ++l) {
+      const std::int32_t at = levels_[l].cellAt[p];
+      if (at >= 0)
+        Beside(static_cast<int>(l), levels_[l].cells[static_cast<std::size_t>(at)]);
+    }
+    Work(requests);
+  }
+
+  // Tries every cell still undecided, level by level: what no run's arrival decided (a safety net
+  // for the last decisions, which wait for nothing else once every run is in).
+  void SweepAll(std::vector<Request>& requests) {
+    for (std::size_t l = 0; l + 1 < levels_.size(); ++l) {
+      for (std::size_t k = 0; k < levels_[l].cells.size(); ++k)
+        queue_.push_back({static_cast<int>(l), static_cast<std::int32_t>(k)});
+      Work(requests);
+    }
+  }
+
+  // Whether every split of level `level` (1 up) is decided: its runs are all asked for.
+  bool Decided(int level) const {
+    for (int l = 0; l < level; ++l) {
+      if (levels_[static_cast<std::size_t>(l)].undecided > 0)
+        return false;
+    }
+    return true;
+  }
+  std::int64_t Runs(int level) const { return levels_[static_cast<std::size_t>(level)].runs; }
+  // Whether a decided level's runs are all in.
+  bool Done(int level) const {
+    const Level& l = levels_[static_cast<std::size_t>(level)];
+    return l.runsIn == l.runs;
+  }
+  int LevelOf(std::int64_t point) const { return levelOf_[static_cast<std::size_t>(point)]; }
+
+ private:
+  static constexpr std::int8_t kUnknown = -1;
+  struct Level {
+    std::vector<Cell> cells;
+    std::vector<std::int32_t> cellAt;  // fine index → cell, −1 while its parent is undecided
+    std::vector<bool> decided;         // the cell's split (into the next level's cells)
+    std::int64_t undecided = 0;
+    std::int64_t runs = 0;  // asked for by this level's splits
+    std::int64_t runsIn = 0;
+  };
+
+  std::optional<OutcomeClass> ClassOf(std::int64_t point) const {
+    const std::int8_t c = classes_[static_cast<std::size_t>(point)];
+    return c == kUnknown ? std::nullopt : std::optional(static_cast<OutcomeClass>(c));
+  }
+
+  void Add(int level, const Cell& c) {
+    Level& l = levels_[static_cast<std::size_t>(level)];
+    const auto id = static_cast<std::int32_t>(l.cells.size());
+    l.cells.push_back(c);
+    l.decided.push_back(false);
+    ++l.undecided;
+    for (std::int64_t i = c.i0; i <= c.i1; ++i) {
+      for (std::int64_t j = c.j0; j <= c.j1; ++j)
+        l.cellAt[static_cast<std::size_t>(fine_.IndexOf({i, j}))] = id;
+    }
+  }
+
+  // Queues the cells of `level` that hold or touch `c`'s points.
+  void Beside(int level, const Cell& c) {
+    const Level& l = levels_[static_cast<std::size_t>(level)];
+    std::int32_t last = -1;
+    for (std::int64_t i = std::max<std::int64_t>(c.i0 - 1, 0);
+         i <= std::min(c.i1 + 1, fine_.speed.count - 1); ++i) {
+      for (std::int64_t j = std::max<std::int64_t>(c.j0 - 1, 0);
+           j <= std::min(c.j1 + 1, fine_.angle.count - 1); ++j) {
+        const std::int32_t at = l.cellAt[static_cast<std::size_t>(fine_.IndexOf({i, j}))];
+        if (at >= 0 && at != last && !l.decided[static_cast<std::size_t>(at)])
+          queue_.push_back({level, at});
+        last = at;
+      }
+    }
+  }
+
+  void Work(std::vector<Request>& requests) {
+    while (!queue_.empty()) {
+      const auto [level, cell] = queue_.back();
+      queue_.pop_back();
+      Try(level, cell, requests);
+    }
+  }
+
+  // Decides the split of cell `cell` of `level` if what it reads is known.
+  void Try(int level, std::int32_t cell, std::vector<Request>& requests) {
+    Level& l = levels_[static_cast<std::size_t>(level)];
+    if (l.decided[static_cast<std::size_t>(cell)])
+      return;
+    const Cell c = l.cells[static_cast<std::size_t>(cell)];
+    const std::optional<OutcomeClass> own = ClassOf(c.point);
+    if (!own)
+      return;
+    const std::optional<bool> splits =
+        Splits(c, *own, fine_, [&](std::int64_t i, std::int64_t j) -> std::optional<OutcomeClass> {
+          const std::int32_t at = l.cellAt[static_cast<std::size_t>(fine_.IndexOf({i, j}))];
+          if (at < 0)
+            return std::nullopt;
+          return ClassOf(l.cells[static_cast<std::size_t>(at)].point);
+        });
+    if (!splits)
+      return;
+    l.decided[static_cast<std::size_t>(cell)] = true;
+    --l.undecided;
+    const int next = level + 1;
+    Level& n = levels_[static_cast<std::size_t>(next)];
+    for (const Cell& child : *splits ? Children(c, fine_) : std::vector<Cell>{c}) {
+      Add(next, child);
+      std::int32_t& of = levelOf_[static_cast<std::size_t>(child.point)];
+      if (of < 0) {
+        of = next;
+        ++n.runs;
+        requests.push_back({next, child.point});
+      }
+    }
+    if (static_cast<std::size_t>(next) + 1 < levels_.size())
+      Beside(next, c);  // the new cells, and those beside them that waited for them
+  }
+
+  const SweepGrid& fine_;
+  std::vector<Level> levels_;
+  std::vector<std::int8_t> classes_;   // fine index → class of its run, once in
+  std::vector<std::int32_t> levelOf_;  // fine index → level whose run it is, −1 for none
+  std::vector<std::pair<int, std::int32_t>> queue_;  // cells to try
+};
+
+}  // namespace
+
 RefinementRun RunRefinement(const SweepGrid& grid, SweepJob job, int levels,
                             const std::string& fixedOptions, std::vector<SweepRow>& rows,
                             std::shared_ptr<EarthMoonMemo> memo, const std::atomic<bool>* cancel,
@@ -206,26 +405,108 @@ RefinementRun RunRefinement(const SweepGrid& grid, SweepJob job, int levels,
   SweepRefinement refinement(grid);
   for (const SweepRow& row : rows)
     refinement.Take(refinement.FineIndexOf(row.point.index), row);
+  if (!memo)
+    memo = FilledMemo();
+
+  // The runs, on the job's workers as the splits ask for them, lower levels first.
+  std::vector<OutcomeClass> classes;
+  for (const SweepRow& row : rows)
+    classes.push_back(row.outcome);
+  SplitScheduler scheduler(refinement, classes, levels);
+  using Request = SplitScheduler::Request;
+  std::priority_queue<Request, std::vector<Request>, std::greater<>> queue;
+  std::unordered_map<std::int64_t, SweepRow> ran;  // fine index → its row
+  std::mutex mutex;
+  std::condition_variable changed;
+  int inFlight = 0;
+  int announced = 0;  // levels whose start the hook was told
+  std::exception_ptr error;
+  const auto stopped = [&] { return (cancel != nullptr && cancel->load()) || error != nullptr; };
+  // Queues the runs asked for and tells the hook of the levels whose runs are all known.
+  const auto ask = [&](std::vector<Request>& requests) {
+    for (const Request& r : requests)
+      queue.push(r);
+    requests.clear();
+    while (announced < levels && scheduler.Decided(announced + 1) &&
+           scheduler.Runs(announced + 1) > 0) {
+      ++announced;
+      if (hooks.levelStarting)
+        hooks.levelStarting(announced, scheduler.Runs(announced));
+    }
+  };
+  {
+    std::vector<Request> requests;
+    scheduler.Start(requests);
+    ask(requests);
+  }
+  const auto work = [&] {
+    const auto sim = std::make_unique<Simulation>();
+    sim->memo = memo;
+    std::unique_lock lock(mutex);
+    std::vector<Request> requests;
+    for (;;) {
+      changed.wait(lock, [&] { return !queue.empty() || inFlight == 0 || stopped(); });
+      if (stopped() || queue.empty())
+        break;
+      const Request r = queue.top();
+      queue.pop();
+      ++inFlight;
+      lock.unlock();
+      std::optional<SweepRow> row;
+      try {
+        row = job.runPoint(*sim, job.settings, refinement.fine().Point(r.point));
+      } catch (...) {
+        lock.lock();
+        if (!error)
+          error = std::current_exception();
+        --inFlight;
+        break;
+      }
+      lock.lock();
+      --inFlight;
+      scheduler.Take(r.point, row->outcome, requests);
+      if (hooks.rowDone)
+        hooks.rowDone(*row, r.level);
+      ran.emplace(r.point, std::move(*row));
+      if (queue.empty() && inFlight == 0 && requests.empty())
+        scheduler.SweepAll(requests);
+      ask(requests);
+      changed.notify_all();
+    }
+    changed.notify_all();
+  };
+  const std::size_t threads = static_cast<std::size_t>(std::max(job.jobs, 1));
+  std::vector<std::thread> workers;
+  for (std::size_t t = 1; t < threads; ++t)
+    workers.emplace_back(work);
+  work();
+  for (std::thread& w : workers)
+    w.join();
+  if (error)
+    std::rethrow_exception(error);
+
+  // The levels whose runs are all in, applied one after another as Split makes them: their rows
+  // in level order, each level's in fine order. A level cut short is left out: its new cells
+  // show their parents' rows.
   RefinementRun run;
   while (run.levels < levels) {
-    job.points = refinement.Split();
-    if (job.points.empty())
+    const int level = run.levels + 1;
+    const bool complete = scheduler.Decided(level) && scheduler.Done(level);
+    const std::vector<GridPoint> points = refinement.Split();
+    if (points.empty())
       break;
-    if (hooks.levelStarting)
-      hooks.levelStarting(run.levels + 1, static_cast<std::int64_t>(job.points.size()));
-    std::vector<SweepRow> level = RunSweep(job, hooks.rowDone, cancel, memo);
-    if (level.size() < job.points.size()) {
-      // None of the level's runs is taken: its new cells go on showing their parents' rows, so
-      // the finest cells are those of the levels before.
+    if (!complete) {
       run.cut = true;
       break;
     }
-    for (SweepRow& row : level) {
-      const std::int64_t fine = row.point.index;
-      SweepRow numbered = row;
+    for (const GridPoint& p : points) {
+      const auto it = ran.find(p.index);
+      if (it == ran.end() || scheduler.LevelOf(p.index) != level)
+        throw std::logic_error("a refinement's level lacks a run its split asks for");
+      SweepRow numbered = it->second;
       numbered.point.index = static_cast<std::int64_t>(rows.size());
       rows.push_back(std::move(numbered));
-      refinement.Take(fine, std::move(row));
+      refinement.Take(p.index, std::move(it->second));
     }
     ++run.levels;
   }

@@ -80,18 +80,22 @@ struct RefinementRun {
   bool cut = false;  // the cancel flag stopped a level; its runs are left out
 };
 
-// What a caller sees of a refinement as it runs: a level starting with its count of runs, and
-// each finished run (one call at a time).
+// What a caller sees of a refinement as it runs, one call at a time: a level whose runs are all
+// known, with their count (in level order; its first runs may be done already, as the levels
+// overlap), and each finished run with its level.
 struct RefinementHooks {
   std::function<void(int level, std::int64_t runs)> levelStarting;
-  RowCallback rowDone;
+  std::function<void(const SweepRow& row, int level)> rowDone;
 };
 
-// Refines the sweep of `grid` whose rows (in grid order) are `rows` up to `levels` times, each
-// level's points run as `job` runs them: the refined rows are appended to `rows`, numbered on
-// from the grid's size in the order of their levels and fine points. When `cancel` becomes true
-// no run starts any more, and the level it came in is left out as if it had not begun, so that
-// the rows are those of a refinement of the levels before it.
+// Refines the sweep of `grid` whose rows (in grid order) are `rows` up to `levels` times, the
+// points run on `job`'s workers: the refined rows are appended to `rows`, numbered on from the
+// grid's size in the order of their levels and fine points. A cell's split is decided as soon as
+// its run and those of the cells beside it are in, so that the workers take the next level's runs
+// while a level's slowest flights still run; rows and order are those of SweepRefinement::Split
+// applied level by level. When `cancel` becomes true no run starts any more, and the levels not
+// finished are left out as if they had not begun, so that the rows are those of a refinement of
+// the levels before.
 RefinementRun RunRefinement(const SweepGrid& grid, SweepJob job, int levels,
                             const std::string& fixedOptions, std::vector<SweepRow>& rows,
                             std::shared_ptr<EarthMoonMemo> memo = nullptr,

@@ -41,7 +41,8 @@ constexpr std::array<Column, 24> kColumns{{
     {"steps", "integer", "", "integration steps run"},
     {"fault", "string", "", "the floating-point fault that ended the run, and its step"},
     {"perilune_alt_km", "decimal", "km",
-     "closest Moon approach above the Moon's 1737.4 km radius, negative inside it"},
+     "closest Moon approach above the Moon's 1737.4 km radius; empty for one inside it or at or "
+     "after an impact (the impact columns say what happened)"},
     {"perilune_h", "decimal", "h", "time of the perilune"},
     {"lunar_pass", "string", "",
      "yes: the perilune lies inside the Moon's sphere of influence (66100 km)"},
@@ -50,12 +51,14 @@ constexpr std::array<Column, 24> kColumns{{
      "with it), near: it did not"},
     {"perigee_alt_km", "decimal", "km",
      "the return's perigee, the first Earth minimum after the perilune, above the Earth's 6371 km "
-     "radius"},
+     "radius; empty for one inside it or at or after an impact"},
     {"perigee_h", "decimal", "h", "time of the perigee"},
     {"entry_speed_km_s", "decimal", "km/s",
-     "for a perigee below 122 km: speed relative to the Earth at 122 km altitude"},
+     "for a return's minimum below 122 km (into the Earth too): speed relative to the Earth at "
+     "122 km altitude"},
     {"entry_angle_deg", "decimal", "degree",
-     "for a perigee below 122 km: flight-path angle at 122 km altitude, negative descending"},
+     "for a return's minimum below 122 km (into the Earth too): flight-path angle at 122 km "
+     "altitude, negative descending"},
     {"jacobi_km2_s2", "decimal", "km2/s2",
      "Jacobi integral at the start, conserved by the true motion"},
     {"jacobi_drift_km2_s2", "double", "km2/s2",
@@ -63,8 +66,18 @@ constexpr std::array<Column, 24> kColumns{{
      "then), the computation's error"},
 }};
 
-constexpr std::string_view kSweep = "orvask:sweep";
-constexpr std::string_view kFormat = "orvask:format";
+// The description's own properties are absolute IRIs under this namespace, which the standard
+// context leaves as they are (a prefix of our own in the context would not be valid).
+constexpr std::string_view kNamespace = "urn:orvask:";
+
+std::string Iri(std::string_view name) {
+  return std::string(kNamespace) + std::string(name);
+}
+
+const std::string kSweep = Iri("sweep");
+const std::string kFormat = Iri("format");
+// Where descriptions before format 3 kept their format, under a prefix of their own.
+constexpr std::string_view kOldFormat = "orvask:format";
 
 // The keys of the fixed options in the order FixedOptionsText writes them.
 std::vector<std::string> FixedOptionKeys() {
@@ -94,7 +107,7 @@ std::string FixedMembers(const std::string& fixedOptions) {
       end = fixedOptions.size();
     const std::string word = fixedOptions.substr(from, end - from);
     const std::size_t eq = word.find('=');
-    text += ",\n    " + JsonString(word.substr(0, eq)) + ": " +
+    text += ",\n    " + JsonString(Iri(word.substr(0, eq))) + ": " +
             JsonString(eq == std::string::npos ? "" : word.substr(eq + 1));
     from = end + 1;
   }
@@ -113,7 +126,7 @@ const JsonValue& Need(const JsonValue& object, std::string_view key, JsonValue::
 // form FixedOptionsText gives for the values they stand for.
 bool CanonicalFixedOptions(const JsonValue& sweep, const Corridor& corridor,
                            const std::string& fixedOptions) {
-  const auto text = [&](std::string_view key) { return sweep.Member(key)->text; };
+  const auto text = [&](std::string_view key) { return sweep.Member(Iri(key))->text; };
   SweepSettings settings;
   settings.corridor = corridor;
   if (const std::optional<Model> model = ModelFromIdentity(text("model")))
@@ -178,8 +191,8 @@ std::string RefineMember(const SweepTable& table) {
   if (table.refine == 0)
     return {};
   const SweepGrid fine = SweepRefinement(table.header.grid).fine();
-  return ",\n  \"orvask:refine\": {\"levels\": " + FormatInteger(table.refine) +
-         ", \"dc:description\": " +
+  return ",\n  " + JsonString(Iri("refine")) + ": {" + JsonString(Iri("levels")) + ": " +
+         FormatInteger(table.refine) + ", \"dc:description\": " +
          JsonString("the rows from index " + FormatInteger(table.header.grid.size()) +
                     " on are the runs of the refinement: the cells whose return crosses a corridor "
                     "limit against a neighbour's split into 2 x 2, level by level, each level's "
@@ -189,6 +202,14 @@ std::string RefineMember(const SweepTable& table) {
 }
 
 }  // namespace
+
+std::string_view SweepColumnDatatype(std::string_view name) {
+  for (const Column& c : kColumns) {
+    if (c.name == name)
+      return c.datatype;
+  }
+  return {};
+}
 
 std::string SweepSidecarText(const SweepTable& table, std::string_view csvName,
                              std::string_view csv) {
@@ -209,7 +230,7 @@ std::string SweepSidecarText(const SweepTable& table, std::string_view csvName, 
   }
   const SweepGrid& grid = table.header.grid;
   return "{\n"
-         "  \"@context\": [\"http://www.w3.org/ns/csvw\", {\"orvask\": \"urn:orvask:\"}],\n"
+         "  \"@context\": [\"http://www.w3.org/ns/csvw\", {\"@language\": \"en\"}],\n"
          "  \"url\": " +
          JsonString(UrlOfFileName(csvName)) +
          ",\n"
@@ -217,8 +238,8 @@ std::string SweepSidecarText(const SweepTable& table, std::string_view csvName, 
          "  \"dc:creator\": " +
          JsonString(table.program) +
          ",\n"
-         "  \"" +
-         std::string(kFormat) + "\": " + FormatInteger(kSweepFormat) +
+         "  " +
+         JsonString(kFormat) + ": " + FormatInteger(kSweepFormat) +
          ",\n"
          "  \"tableSchema\": {\n"
          "    \"columns\": [\n" +
@@ -226,18 +247,19 @@ std::string SweepSidecarText(const SweepTable& table, std::string_view csvName, 
          "\n    ],\n"
          "    \"primaryKey\": \"index\"\n"
          "  },\n"
-         "  \"" +
-         std::string(kSweep) + "\": {\n    \"speed\": " + JsonString(grid.speed.Spec()) +
-         ",\n    \"angle\": " + JsonString(grid.angle.Spec()) +
-         FixedMembers(table.header.fixedOptions) +
-         ",\n    \"runs\": " + FormatInteger(grid.size()) +
-         ",\n    \"program\": " + JsonString(table.program) +
-         "\n  },\n"
-         "  \"orvask:part\": " +
-         (table.shard ? JsonString(ShardText(*table.shard)) : std::string("null")) +
-         RefineMember(table) + ",\n  \"orvask:complete\": " + (table.partial ? "false" : "true") +
-         ",\n  \"orvask:rows\": " + FormatInteger(rows) +
-         ",\n  \"orvask:sha256\": " + JsonString(std::string(sha256)) + "\n}\n";
+         "  " +
+         JsonString(kSweep) + ": {\n    " + JsonString(Iri("speed")) + ": " +
+         JsonString(grid.speed.Spec()) + ",\n    " + JsonString(Iri("angle")) + ": " +
+         JsonString(grid.angle.Spec()) + FixedMembers(table.header.fixedOptions) + ",\n    " +
+         JsonString(Iri("runs")) + ": " + FormatInteger(grid.size()) + ",\n    " +
+         JsonString(Iri("program")) + ": " + JsonString(table.program) + "\n  }" +
+         (table.shard
+              ? ",\n  " + JsonString(Iri("part")) + ": " + JsonString(ShardText(*table.shard))
+              : std::string()) +
+         RefineMember(table) + ",\n  " + JsonString(Iri("complete")) + ": " +
+         (table.partial ? "false" : "true") + ",\n  " + JsonString(Iri("rows")) + ": " +
+         FormatInteger(rows) + ",\n  " + JsonString(Iri("sha256")) + ": " +
+         JsonString(std::string(sha256)) + "\n}\n";
 }
 
 SweepDescription ReadSweepDescription(std::string_view sidecar, const std::string& sidecarName) {
@@ -250,13 +272,15 @@ SweepDescription ReadSweepDescription(std::string_view sidecar, const std::strin
   if (doc.kind != JsonValue::Kind::Object)
     throw std::invalid_argument(Fail(sidecarName, "not a sweep table's description"));
   const JsonValue* format = doc.Member(kFormat);
+  if (format == nullptr)
+    format = doc.Member(kOldFormat);
   if (format == nullptr || format->kind != JsonValue::Kind::Number ||
       format->text != FormatInteger(kSweepFormat)) {
     throw std::invalid_argument(Fail(
         sidecarName, "a sweep table of " +
                          (format == nullptr
-                              ? "the old format (before format " + FormatInteger(kSweepFormat) +
-                                    ", with other outcome classes and columns)"
+                              ? std::string("the old format (before format 2, with other "
+                                            "outcome classes and columns)")
                               : "format " + format->text + ", not " + FormatInteger(kSweepFormat)) +
                          "; run its sweep again with this version"));
   }
@@ -264,10 +288,10 @@ SweepDescription ReadSweepDescription(std::string_view sidecar, const std::strin
   SweepTable table;
   try {
     table.header.grid.speed =
-        ParseGridAxis("speed", Need(sweep, "speed", JsonValue::Kind::String, sidecarName).text,
+        ParseGridAxis("speed", Need(sweep, Iri("speed"), JsonValue::Kind::String, sidecarName).text,
                       Field::StartGeschw);
     table.header.grid.angle =
-        ParseGridAxis("angle", Need(sweep, "angle", JsonValue::Kind::String, sidecarName).text,
+        ParseGridAxis("angle", Need(sweep, Iri("angle"), JsonValue::Kind::String, sidecarName).text,
                       Field::StartWinkel);
   } catch (const std::invalid_argument& e) {
     throw std::invalid_argument(Fail(sidecarName, e.what()));
@@ -278,7 +302,10 @@ SweepDescription ReadSweepDescription(std::string_view sidecar, const std::strin
         Fail(sidecarName, "more than " + FormatInteger(kMaxSweepRuns) + " runs"));
   const std::vector<std::string> keys = FixedOptionKeys();
   std::size_t next = 0;
-  for (const auto& [key, value] : sweep.members) {
+  for (const auto& [iri, value] : sweep.members) {
+    if (!iri.starts_with(kNamespace))
+      throw std::invalid_argument(Fail(sidecarName, "'" + iri + "' is not a sweep option here"));
+    const std::string key = iri.substr(kNamespace.size());
     if (key == "speed" || key == "angle" || key == "runs" || key == "program")
       continue;
     if (next >= keys.size() || key != keys[next++])
@@ -307,10 +334,11 @@ SweepDescription ReadSweepDescription(std::string_view sidecar, const std::strin
   if (!CanonicalFixedOptions(sweep, corridor, table.header.fixedOptions))
     throw std::invalid_argument(
         Fail(sidecarName, "the sweep's options are not values sweep writes"));
-  if (Need(sweep, "runs", JsonValue::Kind::Number, sidecarName).text != FormatInteger(grid.size()))
+  if (Need(sweep, Iri("runs"), JsonValue::Kind::Number, sidecarName).text !=
+      FormatInteger(grid.size()))
     throw std::invalid_argument(Fail(sidecarName, "runs is not the grid's size"));
-  table.program = Need(sweep, "program", JsonValue::Kind::String, sidecarName).text;
-  const JsonValue* part = doc.Member("orvask:part");
+  table.program = Need(sweep, Iri("program"), JsonValue::Kind::String, sidecarName).text;
+  const JsonValue* part = doc.Member(Iri("part"));
   if (part != nullptr && part->kind == JsonValue::Kind::String) {
     const std::size_t slash = part->text.find('/');
     try {
@@ -325,8 +353,8 @@ SweepDescription ReadSweepDescription(std::string_view sidecar, const std::strin
         ShardText(*table.shard) != part->text)
       throw std::invalid_argument(Fail(sidecarName, "not a part K/N"));
   }
-  if (const JsonValue* refine = doc.Member("orvask:refine"); refine != nullptr) {
-    const JsonValue& levels = Need(*refine, "levels", JsonValue::Kind::Number, sidecarName);
+  if (const JsonValue* refine = doc.Member(Iri("refine")); refine != nullptr) {
+    const JsonValue& levels = Need(*refine, Iri("levels"), JsonValue::Kind::Number, sidecarName);
     try {
       table.refine = ParseInteger(levels.text);
     } catch (const ConversionError&) {
@@ -335,10 +363,9 @@ SweepDescription ReadSweepDescription(std::string_view sidecar, const std::strin
     if (table.refine < 1 || table.refine > kMaxRefineLevels || table.shard)
       throw std::invalid_argument(Fail(sidecarName, "not a refined sweep's levels"));
   }
-  table.partial =
-      Need(doc, "orvask:complete", JsonValue::Kind::Boolean, sidecarName).text == "false";
-  return {std::move(table), Need(doc, "orvask:rows", JsonValue::Kind::Number, sidecarName).text,
-          Need(doc, "orvask:sha256", JsonValue::Kind::String, sidecarName).text,
+  table.partial = Need(doc, Iri("complete"), JsonValue::Kind::Boolean, sidecarName).text == "false";
+  return {std::move(table), Need(doc, Iri("rows"), JsonValue::Kind::Number, sidecarName).text,
+          Need(doc, Iri("sha256"), JsonValue::Kind::String, sidecarName).text,
           FileNameOfUrl(Need(doc, "url", JsonValue::Kind::String, sidecarName).text)};
 }
 

@@ -48,4 +48,8 @@ void CheckDescribedTable(const SweepDescription& d, std::int64_t rows, std::stri
 SweepTable ReadSweepTable(std::string_view csv, std::string_view sidecar,
                           const std::string& csvName, const std::string& sidecarName);
 
+// The datatype the description gives the column `name` (integer, decimal, double or string);
+// empty for a name that is no column of the table.
+std::string_view SweepColumnDatatype(std::string_view name);
+
 }  // namespace orvask

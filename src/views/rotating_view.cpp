@@ -25,6 +25,11 @@ constexpr int kOverhang = 2;  // the grid lines reach this far beyond the last o
 
 }  // namespace
 
+std::string ImpactLabel(const Impact& impact, std::string_view separator) {
+  return std::string(impact.body == Body::Moon ? "Einschlag Mond" : "Einschlag Erde") + " nach " +
+         FormatFixed(impact.point.t / 3600, 1, separator) + " h";
+}
+
 Pixel RotatingViewPixel(double u, double v) {
   return {RoundToPixel(kRotatingViewEarth.x + kRotatingViewScale * static_cast<long double>(u)),
           RoundToPixel(kRotatingViewEarth.y - kRotatingViewScale * static_cast<long double>(v))};
@@ -247,18 +252,23 @@ constexpr int kDayRing = 6;          // radius of a day tick's ring
 std::vector<MarkLabel> EncounterLabels(const PhysicalConstants& c, const EncounterResults& r) {
   const PassFigures f = FiguresOf(r);
   std::vector<MarkLabel> labels;
-  if (r.moonClosest) {
-    std::string pass = "Periselen " + FormatInteger(std::llround(f.perilune->km)) + " km Höhe";
-    if (f.side)
-      pass += *f.side == MoonSide::Far ? ", hinter dem Mond" : ", vor dem Mond";
-    else
-      pass += ", außerhalb der Einflusssphäre";
-    labels.push_back(
-        {RotatingViewPixel(EncounterInFrame(*r.moonClosest, Body::Moon, c), c),
-         5,
-         palette::kLightBlue,
-         {"Größte Mondnähe " + FormatInteger(std::llround(r.moonClosest->distance)) + " km", pass},
-         {}});
+  // Nothing at or after an impact: the flight ended there.
+  if (r.moonClosest && !AfterImpact(r, r.moonClosest->t)) {
+    std::vector<std::string> lines{"Größte Mondnähe " +
+                                   FormatInteger(std::llround(r.moonClosest->distance)) + " km"};
+    if (f.perilune) {
+      std::string pass = "Periselen " + FormatInteger(std::llround(f.perilune->km)) + " km Höhe";
+      if (f.side)
+        pass += *f.side == MoonSide::Far ? ", hinter dem Mond" : ", vor dem Mond";
+      else
+        pass += ", außerhalb der Einflusssphäre";
+      lines.push_back(pass);
+    }
+    labels.push_back({RotatingViewPixel(EncounterInFrame(*r.moonClosest, Body::Moon, c), c),
+                      5,
+                      palette::kLightBlue,
+                      lines,
+                      {}});
   }
   if (f.perigee) {
     labels.push_back({RotatingViewPixel(EncounterInFrame(*r.earthReturn, Body::Earth, c), c),
@@ -271,7 +281,7 @@ std::vector<MarkLabel> EncounterLabels(const PhysicalConstants& c, const Encount
     labels.push_back({RotatingViewPixel(EncounterInFrame(r.impact->point, r.impact->body, c), c),
                       3,
                       palette::kRed,
-                      {r.impact->body == Body::Moon ? "Einschlag Mond" : "Einschlag Erde"},
+                      {ImpactLabel(*r.impact)},
                       {}});
   }
   return labels;

@@ -4,6 +4,7 @@
 #include "analysis/rotating_track.hpp"
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include "flight/constants.hpp"
 #include "geometry/view_geometry.hpp"
@@ -26,6 +27,10 @@ Pixel RotatingViewPixel(double u, double v);
 // The pixel of a point of the rotating frame (km from the barycentre).
 Pixel RotatingViewPixel(const FramePoint& p, const PhysicalConstants& c);
 
+// "Einschlag Erde nach 115,7 h": the first impact and its time, as the picture labels it (with
+// ',' whatever the locale) and the explorer's texts (with the locale's separator).
+std::string ImpactLabel(const Impact& impact, std::string_view separator = ",");
+
 // The zero-velocity curve of Jacobi integral `jacobi` (km²/s²): the pixels where the effective
 // potential crosses it, the border of the region a probe of that integral can reach.
 void DrawZeroVelocityCurve(DrawingSurface& s, const PhysicalConstants& c, double jacobi);
@@ -38,7 +43,8 @@ struct ComparedFlight {
 // The whole picture on a kRotatingViewWidth × kRotatingViewHeight surface: navy ground, grid
 // every 10 Earth radii with its scale numbers, the track (a pixel per step boundary, a ring and
 // its number at every day tick after the start), Earth and Moon as discs to scale, the closest
-// Moon approach with its altitude and side, the return's perigee and the first impact marked;
+// Moon approach with its altitude and side, the return's perigee and the first impact with its
+// time marked (nothing at or after the impact, where the flight ended);
 // with `jacobi` also the zero-velocity curve of that integral and L1 to L5 (a cross and its name
 // inside the picture, else its name with an arrow at the edge it lies beyond); `caption` (the
 // model) in the top left corner when not empty. With `compared` its track is drawn over the

@@ -328,10 +328,12 @@ SweepMapLayout SweepMapLayoutFor(int width, int height) {
 
 namespace {
 
-// A figure on the colour scale: of a run that has one, positive, neither impact nor fault.
+// A figure on the colour scale: of a run that has one, positive, neither impact nor fault; on
+// the perigee map, whose figure follows the lunar pass, of a run that had one.
 std::optional<double> ScaledFigure(const SweepMapEntry& r, SweepMapKind kind) {
   if (r.outcome == OutcomeClass::MoonImpact || r.outcome == OutcomeClass::Fault ||
-      IntoEarth(r, kind))
+      IntoEarth(r, kind) ||
+      (kind == SweepMapKind::Perigee && r.outcome == OutcomeClass::NoLunarPass))
     return std::nullopt;
   const std::optional<double> v = r.Figure();
   if (v && *v > 0 && std::isfinite(*v))
@@ -563,7 +565,7 @@ void DrawLegend(DrawingSurface& s, const SweepMapEntries& table, SweepMapKind ki
           LegendEntry(s, L, legendY, kMoonImpact,
                       "Mondeinschlag (" + FormatInteger(counts[k(OutcomeClass::MoonImpact)]) + ")");
     }
-    if (!style.omitEmptyClasses || all.intoEarth > 0) {
+    if ((!style.omitEmptyClasses && kind != SweepMapKind::Moon) || all.intoEarth > 0) {
       legendY = LegendEntry(s, L, legendY, kEarthImpact,
                             "Erdeinschlag (" + FormatInteger(all.intoEarth) + ")");
     }

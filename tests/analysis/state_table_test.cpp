@@ -71,13 +71,13 @@ long double Value(const std::string& text) {
 TEST(StateTable, EveryStepEqualsTheStatesAndTheTrack) {
   Simulation sim;
   ParameterTexts texts = DefaultParameterTexts(".");
-  std::string table = StateTableHeader();
-  StateTableRecorder recorder(1, table);
+  std::vector<StateRow> recorded;
+  StateTableRecorder recorder(1, recorded);
   StartStates states;
   ObserverList both{&recorder, &states};
   RunFlight(sim, texts, ".", both);
 
-  const auto rows = Rows(table);
+  const auto rows = Rows(StateTableText(recorded));
   const std::int32_t steps = sim.counters.steps;
   ASSERT_EQ(rows.size(), static_cast<std::size_t>(steps) + 2);  // header, starts, final state
   EXPECT_EQ(rows[0].size(), 14u);
@@ -115,19 +115,18 @@ TEST(StateTable, EveryStepEqualsTheStatesAndTheTrack) {
 TEST(StateTable, EveryHundredthStepAndTheFinalState) {
   Simulation sim;
   ParameterTexts texts = DefaultParameterTexts(".");
-  std::string table;
-  StateTableRecorder recorder(100, table);
+  std::vector<StateRow> rows;
+  StateTableRecorder recorder(100, rows);
   RunFlight(sim, texts, ".", recorder);
-  const auto rows = Rows(table);
   ASSERT_EQ(sim.counters.steps, 30078);
   ASSERT_EQ(rows.size(), 302u);  // steps 0, 100, …, 30000 and the final state
   for (std::size_t i = 0; i + 1 < rows.size(); ++i) {
-    EXPECT_EQ(ParseInteger(rows[i][0]), static_cast<std::int32_t>(100 * i));
-    EXPECT_EQ(ParseInteger(rows[i][1]), static_cast<std::int32_t>(1600 * i));
+    EXPECT_EQ(rows[i].step, static_cast<std::int32_t>(100 * i));
+    EXPECT_EQ(rows[i].t, static_cast<std::int32_t>(1600 * i));
   }
-  EXPECT_EQ(rows.back()[0], "30078");
-  EXPECT_EQ(ParseInteger(rows.back()[1]), sim.counters.t);
-  EXPECT_EQ(Value(rows.back()[2]), sim.probe.X);
+  EXPECT_EQ(rows.back().step, 30078);
+  EXPECT_EQ(rows.back().t, sim.counters.t);
+  EXPECT_EQ(rows.back().probe.X, sim.probe.X);
 }
 
 }  // namespace

@@ -22,12 +22,35 @@ std::vector<QImage> OneDayFrames(AnimationView view = AnimationView::Transfer) {
   ParameterTexts texts = FlightTexts(".", "1", "1.0");
   ReadStartParameters(texts, ".", flight.parameters);
   FlightPicture made = AnimationOfFlight(flight, view, ".");
-  AnimationFrames frames(std::move(made.picture), PlanFrames(made.picture->ticks(), {}),
-                         made.stepSeconds);
+  const FramePlan plan = PlanFrames(made.picture->ticks(), {});
+  AnimationFrames frames(std::move(made.picture), plan, made.stepSeconds);
   std::vector<QImage> all;
   for (std::int64_t j = 0; j < frames.count(); ++j)
     all.push_back(frames.Next());
   return all;
+}
+
+// The colour distance of `decoded` to `to` against that to `from`, over the pixels where the
+// two pictures differ: well below 1 when the video shows `to` there.
+double CloserTo(const QImage& decoded, const QImage& to, const QImage& from) {
+  double near = 0;
+  double far = 0;
+  for (int y = 0; y < to.height(); ++y) {
+    for (int x = 0; x < to.width(); ++x) {
+      const QRgb t = to.pixel(x, y);
+      const QRgb f = from.pixel(x, y);
+      if (t == f)
+        continue;
+      const QRgb d = decoded.pixel(x, y);
+      const auto distance = [](QRgb p, QRgb q) {
+        return std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
+               std::abs(qBlue(p) - qBlue(q));
+      };
+      near += distance(d, t);
+      far += distance(d, f);
+    }
+  }
+  return near / far;
 }
 
 // Written to a file and read back with libavformat.
@@ -94,7 +117,12 @@ TEST(VideoEncoder, Mp4AndWebmAreWhatPlayersExpect) {
     const QImage shown = c.size ? last.copy(392, 0, 692, 720).scaled(800, 832) : last;
     const QColor ground = shown.pixelColor(400, 810);
     EXPECT_LT(std::abs(ground.red() - 0x00) + std::abs(ground.blue() - 0x40), 24);
-    if (c.size) {
+    if (!c.size) {
+      // Every frame close to its picture, also where only a few rows changed since the last.
+      for (const std::size_t j : {frames.size() / 2, frames.size() - 1})
+        EXPECT_LT(CloserTo(v.frames[j], frames[j], frames[j - 1]), 0.5) << j;
+      EXPECT_LT(CloserTo(v.frames.back(), frames.back(), frames.front()), 0.3);
+    } else {
       const QColor bar = last.pixelColor(100, 360);  // left of the fitted picture
       EXPECT_LT(std::abs(bar.red()) + std::abs(bar.blue() - 0x40), 24);
     }
@@ -133,8 +161,8 @@ TEST(AnimationEncoding, PngFramesInOrderOnThreads) {
   ReadStartParameters(texts, ".", flight.parameters);
   const std::vector<QImage> expected = OneDayFrames(AnimationView::Moon);
   FlightPicture made = AnimationOfFlight(flight, AnimationView::Moon, ".");
-  AnimationFrames frames(std::move(made.picture), PlanFrames(made.picture->ticks(), {}),
-                         made.stepSeconds);
+  const FramePlan plan = PlanFrames(made.picture->ticks(), {});
+  AnimationFrames frames(std::move(made.picture), plan, made.stepSeconds);
   std::int64_t reported = 0;
   AnimationTargets targets;
   targets.pngFrames = true;
@@ -156,8 +184,8 @@ TEST(AnimationEncoding, PngFramesInOrderOnThreads) {
   }
   // A progress that says stop ends it.
   FlightPicture again = AnimationOfFlight(flight, AnimationView::Moon, ".");
-  AnimationFrames more(std::move(again.picture), PlanFrames(again.picture->ticks(), {}),
-                       again.stepSeconds);
+  const FramePlan morePlan = PlanFrames(again.picture->ticks(), {});
+  AnimationFrames more(std::move(again.picture), morePlan, again.stepSeconds);
   EXPECT_THROW(EncodeAnimation(more, targets, 30, [](auto done, auto) { return done < 5; }),
                AnimationCancelled);
 }

@@ -74,7 +74,12 @@ TEST_F(ExportFolder, FileAndStandardOutputHoldTheSameTable) {
 TEST_F(ExportFolder, NothingWrittenOnError) {
   const std::filesystem::path file = folder / "states.csv";
   { std::ofstream(file) << "earlier\n"; }
-  for (const char* args : {"--days abc", "--every 0", "--every", "--frame flat"}) {
+  // --epoch without --oem; a date that does not exist; a flight past the year 9999; the same
+  // file for both.
+  for (const std::string& args : std::vector<std::string>{
+           "--days abc", "--every 0", "--every", "--frame flat", "--epoch 2000-01-01T00:00:00",
+           "--oem - --epoch 2000-02-30T00:00:00", "--oem - --epoch 9999-12-31T00:00:00",
+           "--oem " + file.string()}) {
     const Result r = RunCli("export --csv " + file.string() + " " + args);
     EXPECT_EQ(r.status, 2) << args;
     EXPECT_EQ(r.out, "") << args;
@@ -97,14 +102,14 @@ TEST(Summary, EncounterKeysFollowTheExistingOnes) {
       {"",
        {"moon_closest_km=1686.0", "moon_closest_h=67.0872", "earth_return_km=13482.3",
         "earth_return_h=133.6800", "earth_return_at_end=yes", "impact=moon", "impact_h=67.0304",
-        "perilune_alt_km=-51.449", "perilune_h=67.0872", "lunar_pass=yes", "moon_side=far",
+        "perilune_alt_km=none", "perilune_h=none", "lunar_pass=yes", "moon_side=far",
         "perigee_alt_km=none", "perigee_h=none", "entry_speed_km_s=none", "entry_angle_deg=none",
         "outcome=moon-impact"}},
       {"--brake 0 --brake-hours 0.4 --days 0.1",
        {"moon_closest_km=376189.3", "moon_closest_h=0.4044", "earth_return_km=2.4",
         "earth_return_h=1.0622", "earth_return_at_end=no", "impact=earth", "impact_h=0.9343",
         "perilune_alt_km=374451.869", "perilune_h=0.4044", "lunar_pass=no", "moon_side=none",
-        "perigee_alt_km=-6368.592", "perigee_h=1.0622", "entry_speed_km_s=7.6055",
+        "perigee_alt_km=none", "perigee_h=none", "entry_speed_km_s=7.6055",
         "entry_angle_deg=-89.879", "outcome=no-lunar-pass"}},
       {"--angle 226.015",
        {"moon_closest_km=1737.5", "moon_closest_h=67.1120", "earth_return_km=26344.9",

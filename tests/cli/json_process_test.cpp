@@ -12,8 +12,8 @@
 namespace {
 
 // What python3's json module reads from `json`: each member of the one top-level object as
-// key=number digits, key="string" or key=list:items, in order, duplicates kept; nothing but an
-// object.
+// key=number digits, key="string", key=null or key=list:items, in order, duplicates kept;
+// nothing but an object.
 std::string ParsedByPython(const std::string& json) {
   char path[] = "/tmp/orvask-json-XXXXXX";
   const int fd = mkstemp(path);
@@ -31,6 +31,8 @@ std::string ParsedByPython(const std::string& json) {
       "def text(value):\n"
       "    if isinstance(value, tuple):\n"
       "        return value[1]\n"
+      "    if value is None:\n"
+      "        return 'null'\n"
       "    if isinstance(value, list):\n"
       "        return 'list:' + ','.join(text(v) for v in value)\n"
       "    assert isinstance(value, str), value\n"
@@ -53,8 +55,9 @@ std::string ParsedByPython(const std::string& json) {
   return out;
 }
 
-// The key=value lines as the JSON should give them back: digits stay, the list of day ticks is
-// an array, the rest quoted.
+// The key=value lines as the JSON should give them back: digits stay (the start values followed
+// by their digits as a string), the list of day ticks is an array, none is null, the rest
+// quoted.
 std::string Expected(const std::string& keyValues) {
   static const std::regex number("-?[0-9]+(\\.[0-9]+)?");
   std::string out;
@@ -64,10 +67,13 @@ std::string Expected(const std::string& keyValues) {
     const std::size_t eq = line.find('=');
     const std::string value = line.substr(eq + 1);
     const std::string key = line.substr(0, eq);
+    const bool isNumber = std::regex_match(value, number);
     if (key == "day_ticks")
       out += key + "=list:" + (value == "none" ? "" : value) + '\n';
     else
-      out += key + '=' + (std::regex_match(value, number) ? value : '"' + value + '"') + '\n';
+      out += key + '=' + (isNumber ? value : value == "none" ? "null" : '"' + value + '"') + '\n';
+    if (isNumber && (key == "speed" || key == "angle" || key == "days"))
+      out += key + "_text=\"" + value + "\"\n";
   }
   return out;
 }

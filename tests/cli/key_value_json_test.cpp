@@ -5,7 +5,8 @@
 namespace orvask::cli {
 namespace {
 
-// One member per line, in order; numbers keep their digits, everything else is a string.
+// One member per line, in order; numbers keep their digits, "none" is null, everything else is
+// a string.
 TEST(KeyValueJson, MembersInOrderNumbersAsPrinted) {
   EXPECT_EQ(KeyValueJson("steps=30078\nq_max=4.474\nx=-12.500000\nangle=226.0\n"),
             "{\n  \"steps\": 30078,\n  \"q_max\": 4.474,\n  \"x\": -12.500000,\n"
@@ -22,7 +23,9 @@ TEST(KeyValueJson, ValuesThatAreNoJsonNumberAreStrings) {
       {"a=-0.000", "\"a\": -0.000"},
       {"a=1e-5", "\"a\": 1e-5"},
       {"a=2.5E+3", "\"a\": 2.5E+3"},
-      {"a=none", "\"a\": \"none\""},
+      {"a=none", "\"a\": null"},
+      {"a=None", "\"a\": \"None\""},
+      {"a=nonex", "\"a\": \"nonex\""},
       {"a=yes", "\"a\": \"yes\""},
       {"a=", "\"a\": \"\""},
       {"a=0,86400,172800", "\"a\": \"0,86400,172800\""},
@@ -56,10 +59,33 @@ TEST(KeyValueJson, ListKeysAreArrays) {
       {"day_ticks=0\n", "\"day_ticks\": [0]"},
       {"day_ticks=0,86400,172800\n", "\"day_ticks\": [0, 86400, 172800]"},
       {"day_ticks=1,x\n", "\"day_ticks\": [1, \"x\"]"},
+      {"day_ticks=1,none\n", "\"day_ticks\": [1, null]"},
       {"ticks=0,1\nday_ticks=0,1\n", "\"ticks\": \"0,1\",\n  \"day_ticks\": [0, 1]"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(KeyValueJson(c.lines, kSummaryListKeys), "{\n  " + std::string(c.members) + "\n}\n")
+    EXPECT_EQ(KeyValueJson(c.lines, {kSummaryListKeys, {}}),
+              "{\n  " + std::string(c.members) + "\n}\n")
+        << c.lines;
+  }
+}
+
+// An exact start value is also a string, which a JSON reader keeps to the last digit; only
+// numbers of the exact keys get one.
+TEST(KeyValueJson, ExactValuesAlsoAsText) {
+  const struct {
+    const char* lines;
+    const char* members;
+  } cases[] = {
+      {"speed=3.10378766066476961642\n",
+       "\"speed\": 3.10378766066476961642,\n  \"speed_text\": \"3.10378766066476961642\""},
+      {"angle=226.0\ndays=5.57\n",
+       "\"angle\": 226.0,\n  \"angle_text\": \"226.0\",\n  \"days\": 5.57,\n  \"days_text\": "
+       "\"5.57\""},
+      {"window_speed=3.104\n", "\"window_speed\": 3.104"},
+      {"speed=none\n", "\"speed\": null"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(KeyValueJson(c.lines, kSummaryJsonKeys), "{\n  " + std::string(c.members) + "\n}\n")
         << c.lines;
   }
 }

@@ -97,7 +97,7 @@ until catching; do sleep 0.02; done
 sleep 0.2
 kill -TERM -- -"$group"
 wait "$group" && fail "the interrupted task succeeded"
-grep -q '"orvask:complete": false' "$dir/parts/part-2-of-3.csv.json" ||
+grep -q '"urn:orvask:complete": false' "$dir/parts/part-2-of-3.csv.json" ||
   fail "no partial part 2: $(cat "$dir/log-1")"
 grep -q "part 2 of 3: ended after .* submit the same array with --rerun" "$dir/log-1" ||
   fail "interrupted task's log: $(cat "$dir/log-1")"

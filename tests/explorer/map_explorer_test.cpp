@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <numeric>
 #include <thread>
@@ -156,6 +158,47 @@ TEST(MapExplorer, CancelAfterCompletionLeavesTheMapComplete) {
   e.Resume();  // nothing left to compute
   EXPECT_FALSE(e.computing());
   EXPECT_EQ(e.done(), done);
+}
+
+// A refinement cancelled while its levels run and then resumed saves the table of one that ran
+// through, and flies no point twice: the runs the cancelled one finished, of whichever level,
+// are taken as they are.
+TEST(MapExplorer, ARefinementCancelledAndResumedFliesNoPointTwice) {
+  const SweepGrid grid = Grid("3.000:3.020:0.005", "220.0:222.0:0.5");
+  MapExplorer whole(grid, Settings(), Runs(true));
+  RunToEnd(whole);
+  ASSERT_TRUE(whole.Saved());
+
+  std::mutex mutex;
+  std::map<std::string, int> flown;
+  std::atomic<std::int64_t> runs{0};
+  ExplorerSetup setup =
+      Runs(true, [&](Simulation& sim, const SweepSettings& s, const GridPoint& p) {
+        {
+          const std::lock_guard lock(mutex);
+          ++flown[p.speed + " " + p.angle];
+        }
+        if (++runs > grid.size())  // the refinement's runs take a while
+          std::this_thread::sleep_for(5ms);
+        return EdgeRun(sim, s, p);
+      });
+  setup.jobs = 2;
+  MapExplorer e(grid, Settings(), setup);
+  const auto until = std::chrono::steady_clock::now() + 30s;
+  while (runs < grid.size() + 6 && std::chrono::steady_clock::now() < until) {
+    e.Poll();
+    std::this_thread::sleep_for(1ms);
+  }
+  e.Cancel();
+  EXPECT_TRUE(e.cancelled());
+  EXPECT_FALSE(e.refinementDone());
+  e.Resume();
+  RunToEnd(e);
+  ASSERT_TRUE(e.Saved());
+  EXPECT_EQ(SweepCsvText(e.Saved()->table), SweepCsvText(whole.Saved()->table));
+  EXPECT_EQ(e.refinedLevels(), whole.refinedLevels());
+  for (const auto& [point, times] : flown)
+    EXPECT_EQ(times, 1) << point;
 }
 
 // Runs the points of the coarsest level, then waits until released.

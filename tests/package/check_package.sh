@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# check_package.sh BUILD OUT VERSION APP_ID: builds the Debian package of BUILD into OUT and
-# checks its files, its metadata and its installed desktop files and manual pages.
+# check_package.sh BUILD OUT VERSION APP_ID [MODULE]: builds the Debian package of BUILD into OUT
+# and checks its files, its metadata and its installed desktop files and manual pages; MODULE,
+# the Python module's file name, when it is built.
 set -euo pipefail
 build=$1
 out=$2
 version=$3
 id=$4
+module=${5:-}
+python_dir=./usr/lib/python3/dist-packages
 rm -rf "$out"
 mkdir -p "$out"
 (cd "$build" && cpack -G DEB -B "$out") >"$out/cpack.log" 2>&1 || { cat "$out/cpack.log"; exit 1; }
@@ -35,11 +38,13 @@ expected=(
 for size in 16 22 24 32 48 64 128 256; do
   expected+=("./usr/share/icons/hicolor/${size}x${size}/apps/orvask.png")
 done
+[ -z "$module" ] || expected+=("$python_dir/$module")
 for f in "${expected[@]}"; do
   grep -qx -- "$f" <<<"$contents" || { echo "missing in the package: $f"; failed=1; }
 done
 # Nothing of the build tree or the tests (headers, libraries, test programs) goes in.
-unexpected=$(grep -vE '/$|^\./usr/libexec/orvask/orvask-cli-draw$|^\./usr/(bin|share/(applications|metainfo|man/man1|bash-completion/completions|icons/hicolor/[0-9]+x[0-9]+/apps|doc/orvask|doc/orvask/examples))/[^/]+$' <<<"$contents" || true)
+unexpected=$(grep -vxF "$python_dir/$module" <<<"$contents" |
+  grep -vE '/$|^\./usr/libexec/orvask/orvask-cli-draw$|^\./usr/(bin|share/(applications|metainfo|man/man1|bash-completion/completions|icons/hicolor/[0-9]+x[0-9]+/apps|doc/orvask|doc/orvask/examples))/[^/]+$' || true)
 [ -z "$unexpected" ] || { echo "unexpected in the package:"; echo "$unexpected"; failed=1; }
 
 field() { dpkg-deb -f "$deb" "$1"; }
@@ -52,7 +57,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 depends=$(field Depends)
 names=$(tr ',' '\n' <<<"$depends" | awk '{print $1}')
 for dep in libqt6gui6 libqt6widgets6 libqt6core6 libjpeg62-turbo libc6 libstdc++6 \
-  fonts-dejavu-core fonts-dejavu-extra; do
+  fonts-dejavu-core fonts-dejavu-extra ${module:+python3 python3-numpy}; do
   grep -qxF -- "$dep" <<<"$names" || { echo "not in Depends: $dep ($depends)"; failed=1; }
 done
 
@@ -99,4 +104,12 @@ QT_QPA_PLATFORM=offscreen "$tree/usr/bin/orvask-explorer" --help | grep -q '^usa
   echo "orvask-explorer --help does not show its usage"
   failed=1
 }
+# The module imports from the package's folder with Debian's python3 and runs a flight.
+if [ -n "$module" ]; then
+  PYTHONPATH="$tree/${python_dir#./}" /usr/bin/python3 -c \
+    'import orvask; assert orvask.fly(days=0.1).summary["steps"] == 540' || {
+    echo "the Python module does not run from the package"
+    failed=1
+  }
+fi
 exit $failed

@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <functional>
+#include <mutex>
 #include <set>
+#include <thread>
 
 namespace orvask {
 namespace {
@@ -40,6 +43,14 @@ SweepRefinement Refinement(const SweepGrid& grid, const ClassOf& classOf) {
     r.Take(f, RowOf(r.fine().Point(f), classOf({f / angles, f % angles})));
   }
   return r;
+}
+
+// A disc of free returns among high ones in fine units of a grid from 3.000 km/s and 216.0°,
+// its edge crossing many cells.
+OutcomeClass Disc(Units u) {
+  const std::int64_t di = u.i - 17;
+  const std::int64_t dj = u.j - 22;
+  return di * di + dj * dj < 150 ? OutcomeClass::FreeReturn : OutcomeClass::HighReturn;
 }
 
 void RunAll(SweepRefinement& r, const std::vector<GridPoint>& points, const ClassOf& classOf) {
@@ -113,6 +124,9 @@ TEST(RunRefinement, ACancelLeavesTheCutLevelOut) {
   std::atomic<bool> cancel{false};
   std::atomic<int> runs{0};
   int cancelAt = -1;
+  // The first level's points: a run of one of them taken just before the flag still belongs to
+  // its level, which is complete and kept.
+  std::set<std::pair<std::int64_t, std::int64_t>> firstLevel;
   SweepJob job;
   job.jobs = 2;
   job.runPoint = [&](Simulation&, const SweepSettings&, const GridPoint& p) {
@@ -121,7 +135,7 @@ TEST(RunRefinement, ACancelLeavesTheCutLevelOut) {
     const std::int64_t j = grid.angle.NearestUnits(p.start.angle) - grid.angle.first - 22;
     if (++runs == cancelAt)
       cancel = true;
-    if (cancel)  // a class of its own for the runs that end after the flag
+    if (cancel && !firstLevel.contains({i, j}))  // a class of its own for the later levels' runs
       return RowOf(p, OutcomeClass::MoonImpact);
     return RowOf(p, i * i + j * j < 150 ? OutcomeClass::FreeReturn : OutcomeClass::HighReturn);
   };
@@ -143,8 +157,12 @@ TEST(RunRefinement, ACancelLeavesTheCutLevelOut) {
   EXPECT_FALSE(whole.cut);
   EXPECT_EQ(whole.levels, 1);
   const auto gridRows = static_cast<std::size_t>(grid.size());
-  const int firstLevel = static_cast<int>(one.size() - gridRows);
-  for (const int at : {firstLevel + 3, 0}) {
+  for (std::size_t k = gridRows; k < one.size(); ++k) {
+    firstLevel.insert({grid.speed.NearestUnits(one[k].point.start.speed) - grid.speed.first - 17,
+                       grid.angle.NearestUnits(one[k].point.start.angle) - grid.angle.first - 22});
+  }
+  const int firstLevelRuns = static_cast<int>(one.size() - gridRows);
+  for (const int at : {firstLevelRuns + 3, 0}) {
     std::vector<SweepRow> rows;
     const RefinementRun cut = refine(3, at, rows);
     EXPECT_TRUE(cut.cut) << at;
@@ -163,14 +181,83 @@ TEST(RunRefinement, ACancelLeavesTheCutLevelOut) {
   }
 }
 
+// The refinement's splits are decided cell by cell while the runs come in out of order: the
+// rows, their order and the finest cells are those of Split level by level, and the next level's
+// runs start while a slow run of the level before still runs, so that no worker waits for it.
+TEST(RunRefinement, LevelsOverlapAndGiveTheRowsOfSplitLevelByLevel) {
+  const SweepGrid grid = Grid("3.000:3.040:0.005", "216.0:220.0:0.5");
+  const ClassOf disc = Disc;
+  const auto classOf = [&](const GridPoint& p) {
+    const std::int64_t i = grid.speed.NearestUnits(p.start.speed) - grid.speed.first;
+    const std::int64_t j = grid.angle.NearestUnits(p.start.angle) - grid.angle.first;
+    return disc({i, j});
+  };
+  // The reference: Split and the runs of each level, one level after the other.
+  SweepRefinement reference = Refinement(grid, disc);
+  std::vector<std::int64_t> expected;  // fine indices of the refined runs in table order
+  for (std::vector<GridPoint> points = reference.Split(); !points.empty();
+       points = reference.Split()) {
+    RunAll(reference, points, disc);
+    for (const GridPoint& p : points)
+      expected.push_back(p.index);
+  }
+
+  std::mutex mutex;
+  std::int64_t slowPoint = -1;  // the first run of level 1, held back
+  bool slowDone = false;
+  bool overtaken = false;  // a run of level 2 started while it ran
+  std::set<std::int64_t> levelOne;
+  SweepJob job;
+  job.jobs = 3;
+  job.runPoint = [&](Simulation&, const SweepSettings&, const GridPoint& p) {
+    const std::int64_t fine = p.index;
+    bool slow = false;
+    {
+      const std::lock_guard lock(mutex);
+      if (slowPoint < 0 && levelOne.count(fine) != 0)
+        slowPoint = fine;
+      slow = fine == slowPoint;
+      if (!slowDone && slowPoint >= 0 && levelOne.count(fine) == 0)
+        overtaken = true;
+    }
+    if (slow)
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    SweepRow row = RowOf(p, classOf(p));
+    if (slow) {
+      const std::lock_guard lock(mutex);
+      slowDone = true;
+    }
+    return row;
+  };
+  {  // the runs of level 1: the first Split of the grid's rows
+    SweepRefinement first = Refinement(grid, disc);
+    for (const GridPoint& p : first.Split())
+      levelOne.insert(p.index);
+  }
+  std::vector<SweepRow> rows;
+  for (std::int64_t k = 0; k < grid.size(); ++k)
+    rows.push_back(RowOf(grid.Point(k), classOf(grid.Point(k))));
+  const RefinementRun run =
+      RunRefinement(grid, job, kMaxRefineLevels, FixedOptionsText(SweepSettings{}), rows);
+  ASSERT_EQ(rows.size(), static_cast<std::size_t>(grid.size()) + expected.size());
+  for (std::size_t k = 0; k < expected.size(); ++k) {
+    const SweepRow& row = rows[static_cast<std::size_t>(grid.size()) + k];
+    EXPECT_EQ(row.point.index, grid.size() + static_cast<std::int64_t>(k));
+    EXPECT_EQ(row.point.speed, reference.fine().Point(expected[k]).speed) << k;
+    EXPECT_EQ(row.point.angle, reference.fine().Point(expected[k]).angle) << k;
+  }
+  EXPECT_EQ(run.levels, 3);
+  EXPECT_FALSE(run.cut);
+  const SweepTable fine = reference.FineTable(FixedOptionsText({}));
+  ASSERT_EQ(run.fine.rows.size(), fine.rows.size());
+  for (std::size_t k = 0; k < fine.rows.size(); ++k)
+    EXPECT_EQ(run.fine.rows[k].outcome, fine.rows[k].outcome) << k;
+  EXPECT_TRUE(overtaken);
+}
+
 TEST(SweepRefinement, SplitsDownToTheFieldsResolutionAndTheFinestCellsAreTheUniformSweep) {
   const SweepGrid grid = Grid("3.000:3.040:0.005", "216.0:220.0:0.5");
-  // A disc of free returns among high ones, its edge crossing many cells.
-  const ClassOf disc = [](Units u) {
-    const std::int64_t di = u.i - 17;
-    const std::int64_t dj = u.j - 22;
-    return di * di + dj * dj < 150 ? OutcomeClass::FreeReturn : OutcomeClass::HighReturn;
-  };
+  const ClassOf disc = Disc;
   SweepRefinement r = Refinement(grid, disc);
   int levels = 0;
   std::int64_t runs = grid.size();

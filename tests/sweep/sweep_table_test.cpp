@@ -22,6 +22,11 @@ SweepHeader Header() {
           "days=5.57 brake=1.0 brake_hours=66.0 step=16 corridor=10:60.5 model=designed"};
 }
 
+// The description's member of a format.
+std::string Format(int format) {
+  return "\"urn:orvask:format\": " + std::to_string(format);
+}
+
 // Rows made up for the table: the class cycles, figures from the index that give the class.
 std::vector<SweepRow> Rows(const SweepHeader& h, IndexRange range) {
   std::vector<SweepRow> rows;
@@ -97,11 +102,12 @@ TEST(SweepTable, PlainCsvAndItsDescriptionReadBack) {
                        "1.0000,yes,near,,,,,-1.864000000,1.20e-11\n"),
             std::string::npos);
   for (const std::string& member : std::vector<std::string>{
-           "\"url\": \"t.csv\"", "\"speed\": \"3.00:3.10:0.05\"", "\"angle\": \"220:221:1\"",
-           "\"days\": \"5.57\"", "\"brake_hours\": \"66.0\"", "\"corridor\": \"10:60.5\"",
-           "\"model\": \"designed\"", "\"runs\": 6", "\"orvask:format\": 2",
-           "\"program\": \"orvask-cli 9.9\"", "\"orvask:part\": null", "\"orvask:complete\": true",
-           "\"orvask:rows\": 6", "\"orvask:sha256\": \"" + Sha256Hex(w.csv) + "\"",
+           "\"url\": \"t.csv\"", "\"urn:orvask:speed\": \"3.00:3.10:0.05\"",
+           "\"urn:orvask:angle\": \"220:221:1\"", "\"urn:orvask:days\": \"5.57\"",
+           "\"urn:orvask:brake_hours\": \"66.0\"", "\"urn:orvask:corridor\": \"10:60.5\"",
+           "\"urn:orvask:model\": \"designed\"", "\"urn:orvask:runs\": 6", Format(kSweepFormat),
+           "\"urn:orvask:program\": \"orvask-cli 9.9\"", "\"urn:orvask:complete\": true",
+           "\"urn:orvask:rows\": 6", "\"urn:orvask:sha256\": \"" + Sha256Hex(w.csv) + "\"",
            "{\"name\": \"moon_closest_km\", \"titles\": \"moon_closest_km\", \"datatype\": "
            "\"decimal\", \"schema:unitText\": \"km\",",
            "{\"name\": \"perigee_alt_km\", \"titles\": \"perigee_alt_km\", \"datatype\": "
@@ -199,7 +205,7 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 struct Damage {
   const char* what;
   std::function<Written(Written)> damage;
-  const char* message;  // the start of the message
+  std::string message;  // the start of the message
 };
 
 const Damage kDamages[] = {
@@ -296,7 +302,8 @@ const Damage kDamages[] = {
     {"partial with rows of another part",
      [](Written w) {
        w.csv = Part(2, 2).csv;
-       w.sidecar = Replaced(w.sidecar, "\"orvask:complete\": true", "\"orvask:complete\": false");
+       w.sidecar =
+           Replaced(w.sidecar, "\"urn:orvask:complete\": true", "\"urn:orvask:complete\": false");
        return w;
      },
      "p.csv: row 3 is not one of part 1/2"},
@@ -395,13 +402,48 @@ const Damage kDamages[] = {
        w.csv = Replaced(w.csv, "40.000", "130.000");
        return w;
      },
-     "p.csv line 2: an entry without a perigee below the entry interface"},
+     "p.csv line 2: an entry without a return's minimum below the entry interface"},
     {"impact before the pass",
+     [](Written w) {
+       w.csv = Replaced(w.csv, "earth,4.0000", "earth,1.0000");
+       w.csv = Replaced(w.csv, ",264.600,2.0000,", ",,,");
+       return w;
+     },
+     "p.csv line 4: outcome steep-return is not what the row's figures give (no-lunar-pass)"},
+    // Nothing of the pass or the return at or after an impact, nothing below the surface; and
+    // what lies before an impact and above the surface is there.
+    {"perilune after the impact",
      [](Written w) {
        w.csv = Replaced(w.csv, "earth,4.0000", "earth,1.0000");
        return w;
      },
-     "p.csv line 4: outcome steep-return is not what the row's figures give (no-lunar-pass)"},
+     "p.csv line 4: a perilune after the impact"},
+    {"perigee after the impact",
+     [](Written w) {
+       w.csv = Replaced(w.csv, ",no,none,,1.500,", ",no,earth,0.5000,1.500,");
+       return w;
+     },
+     "p.csv line 2: a perigee after the impact"},
+    {"perilune inside the Moon",
+     [](Written w) {
+       w.csv = Replaced(w.csv, "2001.0", "1000.0");
+       w.csv = Replaced(w.csv, "263.600", "-737.400");
+       return w;
+     },
+     "p.csv line 3: the perilune is not the closest Moon approach's altitude"},
+    {"perilune missing",
+     [](Written w) {
+       w.csv = Replaced(w.csv, ",262.600,0.0000,", ",,,");
+       return w;
+     },
+     "p.csv line 2: no perilune for a closest Moon approach above the surface and before any "
+     "impact"},
+    {"perigee missing",
+     [](Written w) {
+       w.csv = Replaced(w.csv, ",40.000,1.0000,", ",,,");
+       return w;
+     },
+     "p.csv line 2: no perigee for an Earth return above the surface and before any impact"},
     {"figure edited",
      [](Written w) {
        w.csv = Replaced(w.csv, "2.500", "2.600");
@@ -474,13 +516,15 @@ const Damage kDamages[] = {
      "p.csv line 3: the Jacobi drift is not one"},
     {"model unknown",
      [](Written w) {
-       w.sidecar = Replaced(w.sidecar, "\"model\": \"designed\"", "\"model\": \"exact\"");
+       w.sidecar = Replaced(w.sidecar, "\"urn:orvask:model\": \"designed\"",
+                            "\"urn:orvask:model\": \"exact\"");
        return w;
      },
      "p.csv.json: 'exact' is not a model (designed or converged-double)"},
     {"converged model of the extended arithmetic",
      [](Written w) {
-       w.sidecar = Replaced(w.sidecar, "\"model\": \"designed\"", "\"model\": \"converged\"");
+       w.sidecar = Replaced(w.sidecar, "\"urn:orvask:model\": \"designed\"",
+                            "\"urn:orvask:model\": \"converged\"");
        return w;
      },
      "p.csv.json: a sweep of the converged model in extended arithmetic"},
@@ -498,19 +542,19 @@ const Damage kDamages[] = {
      "p.csv line 3: a faulted run has no figures"},
     {"runs huge",
      [](Written w) {
-       w.sidecar = Replaced(w.sidecar, "\"runs\": 6", "\"runs\": 2160603601");
+       w.sidecar = Replaced(w.sidecar, "\"urn:orvask:runs\": 6", "\"urn:orvask:runs\": 2160603601");
        return w;
      },
      "p.csv.json: runs is not the grid's size"},
     {"runs with a fraction",
      [](Written w) {
-       w.sidecar = Replaced(w.sidecar, "\"runs\": 6", "\"runs\": 6.0");
+       w.sidecar = Replaced(w.sidecar, "\"urn:orvask:runs\": 6", "\"urn:orvask:runs\": 6.0");
        return w;
      },
      "p.csv.json: runs is not the grid's size"},
     {"runs with a leading zero",
      [](Written w) {
-       w.sidecar = Replaced(w.sidecar, "\"runs\": 6", "\"runs\": 06");
+       w.sidecar = Replaced(w.sidecar, "\"urn:orvask:runs\": 6", "\"urn:orvask:runs\": 06");
        return w;
      },
      "p.csv.json: not JSON at byte"},
@@ -529,13 +573,14 @@ const Damage kDamages[] = {
      "p.csv.json: angle: '36028797018964328'"},
     {"extra option",
      [](Written w) {
-       w.sidecar = Replaced(w.sidecar, "\"days\"", "\"x\": \"1\",\n    \"days\"");
+       w.sidecar = Replaced(w.sidecar, "\"urn:orvask:days\"",
+                            "\"urn:orvask:x\": \"1\",\n    \"urn:orvask:days\"");
        return w;
      },
      "p.csv.json: 'x' is not a sweep option here"},
     {"option missing",
      [](Written w) {
-       w.sidecar = Replaced(w.sidecar, "\"step\": \"16\",\n    ", "");
+       w.sidecar = Replaced(w.sidecar, "\"urn:orvask:step\": \"16\",\n    ", "");
        return w;
      },
      "p.csv.json: 'corridor' is not a sweep option here"},
@@ -547,38 +592,55 @@ const Damage kDamages[] = {
      "p.csv.json: the corridor '10.0:60.5' is not LOW:HIGH as the program writes it"},
     {"format before the corridor",
      [](Written w) {
-       w.sidecar = Replaced(w.sidecar, "  \"orvask:format\": 2,\n", "");
+       w.sidecar = Replaced(w.sidecar, "  " + Format(kSweepFormat) + ",\n", "");
        return w;
      },
      "p.csv.json: a sweep table of the old format (before format 2, with other outcome classes "
      "and columns); run its sweep again"},
-    {"format of a later version",
+    {"format 2, whose own properties had a prefix of their own",
      [](Written w) {
-       w.sidecar = Replaced(w.sidecar, "\"orvask:format\": 2", "\"orvask:format\": 3");
+       w.sidecar = Replaced(w.sidecar, Format(kSweepFormat), "\"orvask:format\": 2");
        return w;
      },
-     "p.csv.json: a sweep table of format 3, not 2; run its sweep again"},
+     "p.csv.json: a sweep table of format 2, not " + std::to_string(kSweepFormat) +
+         "; run its sweep again with this version"},
+    {"format of a later version",
+     [](Written w) {
+       w.sidecar = Replaced(w.sidecar, Format(kSweepFormat), Format(kSweepFormat + 1));
+       return w;
+     },
+     "p.csv.json: a sweep table of format " + std::to_string(kSweepFormat + 1) + ", not " +
+         std::to_string(kSweepFormat) + "; run its sweep again"},
+    {"format of figures after an impact",
+     [](Written w) {
+       w.sidecar = Replaced(w.sidecar, Format(kSweepFormat), Format(kSweepFormat - 1));
+       return w;
+     },
+     "p.csv.json: a sweep table of format " + std::to_string(kSweepFormat - 1) + ", not " +
+         std::to_string(kSweepFormat) + "; run its sweep again"},
     {"days the window clamps",
      [](Written w) {
-       w.sidecar = Replaced(w.sidecar, "\"days\": \"5.57\"", "\"days\": \"99\"");
+       w.sidecar =
+           Replaced(w.sidecar, "\"urn:orvask:days\": \"5.57\"", "\"urn:orvask:days\": \"99\"");
        return w;
      },
      "p.csv.json: the sweep's options are not values sweep writes"},
     {"brake hours beyond seconds",
      [](Written w) {
-       w.sidecar = Replaced(w.sidecar, "\"brake_hours\": \"66.0\"", "\"brake_hours\": \"1e30\"");
+       w.sidecar = Replaced(w.sidecar, "\"urn:orvask:brake_hours\": \"66.0\"",
+                            "\"urn:orvask:brake_hours\": \"1e30\"");
        return w;
      },
      "p.csv.json: the sweep's options are not values sweep writes"},
     {"checksum",
      [](Written w) {
-       w.sidecar = Replaced(w.sidecar, "\"orvask:sha256\": \"", "\"orvask:sha256\": \"0");
+       w.sidecar = Replaced(w.sidecar, "\"urn:orvask:sha256\": \"", "\"urn:orvask:sha256\": \"0");
        return w;
      },
      "p.csv: not the table its description p.csv.json was written for"},
     {"row count",
      [](Written w) {
-       w.sidecar = Replaced(w.sidecar, "\"orvask:rows\": 3", "\"orvask:rows\": 4");
+       w.sidecar = Replaced(w.sidecar, "\"urn:orvask:rows\": 3", "\"urn:orvask:rows\": 4");
        return w;
      },
      "p.csv.json: its row count is not that of p.csv"},
@@ -655,8 +717,8 @@ TEST(SweepTable, RefinedLevelsReadBackWithinTheirRange) {
   } cases[] = {{"1", 1}, {"30", 30}, {"0", 0}, {"31", 0}, {"-1", 0}, {"1.0", 0}};
   for (const auto& c : cases) {
     Written edited = w;
-    edited.sidecar =
-        Replaced(w.sidecar, "\"levels\": 1,", std::string("\"levels\": ") + c.levels + ",");
+    edited.sidecar = Replaced(w.sidecar, "\"urn:orvask:levels\": 1,",
+                              std::string("\"urn:orvask:levels\": ") + c.levels + ",");
     try {
       EXPECT_EQ(Read(edited, "t.csv").refine, c.read) << c.levels;
     } catch (const std::invalid_argument& e) {

@@ -11,6 +11,7 @@
 #include "analysis/encounter_observer.hpp"
 #include "analysis/jacobi.hpp"
 #include "analysis/lagrange_points.hpp"
+#include "analysis/pass_figures.hpp"
 #include "analysis/rotating_track.hpp"
 #include "converged/converged_flight.hpp"
 #include "flight/earth_moon.hpp"
@@ -283,9 +284,13 @@ TEST(RotatingView, LabelsCoverNoOtherLabelNorAMark) {
       const auto label = std::find_if(t.begin(), t.end(), [](const auto& e) {
         return e.second.rfind("Größte Mondnähe", 0) == 0;
       });
-      ASSERT_NE(label, t.end()) << what;
-      ASSERT_NE(label + 1, t.end()) << what;
-      const QRect box = label->first.united((label + 1)->first);  // with its second line
+      if (label == t.end()) {  // nothing after an impact
+        EXPECT_TRUE(AfterImpact(encounters.results(), encounters.results().moonClosest->t)) << what;
+        continue;
+      }
+      QRect box = label->first;
+      if (label + 1 != t.end() && (label + 1)->second.rfind("Periselen", 0) == 0)
+        box = box.united((label + 1)->first);  // with its second line
       const Pixel nearest{std::clamp(m.x, box.left(), box.right()),
                           std::clamp(m.y, box.top(), box.bottom())};
       const double away = std::hypot(nearest.x - m.x, nearest.y - m.y);
@@ -299,6 +304,28 @@ TEST(RotatingView, LabelsCoverNoOtherLabelNorAMark) {
       }
     }
   }
+}
+
+// After an impact nothing of the flight is marked (the model goes on inside the body): the
+// impact's label says when it came.
+TEST(RotatingView, NothingMarkedAfterAnImpact) {
+  EXPECT_EQ(ImpactLabel({Body::Earth, {115.6839L * 3600, 6371, 0, 0}}),
+            "Einschlag Erde nach 115,7 h");
+  EXPECT_EQ(ImpactLabel({Body::Moon, {67.0304L * 3600, 1737.4L, 0, 0}}, "."),
+            "Einschlag Mond nach 67.0 h");
+  Flight f;
+  Fly(f, "226.0", "5.57");  // into the Moon; the closest approach lies inside it
+  const EncounterResults& r = f.encounters.results();
+  ASSERT_EQ(r.impact->body, Body::Moon);
+  ASSERT_GT(r.moonClosest->t, r.impact->point.t);
+  const Pixel m = RotatingViewPixel(EncounterInFrame(*r.moonClosest, Body::Moon, f.sim.constants),
+                                    f.sim.constants);
+  EXPECT_NE(f.picture.PixelAt(m.x, m.y - 5), kLightBlue);  // no ring of the closest approach
+  // Its picture holds no ink of the closest approach's labels: only the Earth's name is light
+  // blue, as on the picture of a flight that never comes near the Moon.
+  Flight near;
+  Fly(near, "226.0", "0");
+  EXPECT_EQ(CountPixels(f.picture, kLightBlue), CountPixels(near.picture, kLightBlue));
 }
 
 }  // namespace
