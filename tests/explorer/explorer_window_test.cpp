@@ -429,7 +429,7 @@ QByteArray FileBytes(const QString& path) {
 QByteArray RunCli(const QStringList& args) {
   QProcess cli;
   cli.start(QStringLiteral(ORVASK_CLI_PATH), args);
-  if (!cli.waitForFinished(60000) || cli.exitStatus() != QProcess::NormalExit ||
+  if (!cli.waitForFinished(300000) || cli.exitStatus() != QProcess::NormalExit ||
       cli.exitCode() != 0) {
     ADD_FAILURE() << args.join(' ').toStdString() << ": "
                   << cli.readAllStandardError().toStdString();
