@@ -123,7 +123,7 @@ class RotatingMarkers final : public AnimationPicture {
       const auto k = static_cast<std::size_t>(
           std::min<std::int64_t>(boundary, static_cast<std::int64_t>(f.points.size()) - 1));
       const Pixel p = RotatingViewPixel(f.points[k], constants_);
-      Circle(s, {p.x + f.left, p.y}, 4);
+      Circle(s, {p.x + f.left, p.y}, 5);
     }
     CopyPixels(s.image(), frame, 0, 0);
   }

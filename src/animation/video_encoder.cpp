@@ -20,6 +20,7 @@ namespace orvask {
 namespace {
 
 constexpr int kIoBuffer = 1 << 16;
+constexpr int kBandRows = 16;  // converted together; even, as 4:2:0 pairs the rows
 
 std::string AvError(int code) {
   std::array<char, AV_ERROR_MAX_STRING_SIZE> text{};
@@ -33,90 +34,53 @@ void Check(int code, const char* what) {
                              "): " + AvError(code));
 }
 
-// The file the muxer writes, in memory, seekable; `at` is where the next write goes.
-struct MemoryFile {
-  std::string bytes;
+// A place in the file the muxer writes, held in memory: the writer's, or the reader's of its
+// second pass (the MP4's index moved to the front). `at` is where the next byte goes or comes.
+struct MemoryCursor {
+  std::string* bytes;
   std::int64_t at = 0;
 };
 
 int WriteMemory(void* opaque, std::uint8_t* data, int size) {
-  auto* f = static_cast<MemoryFile*>(opaque);
-  const auto end = static_cast<std::size_t>(f->at + size);
-  if (end > f->bytes.size())
-    f->bytes.resize(end);
-  std::memcpy(f->bytes.data() + f->at, data, static_cast<std::size_t>(size));
-  f->at += size;
+  auto* c = static_cast<MemoryCursor*>(opaque);
+  const auto end = static_cast<std::size_t>(c->at + size);
+  if (end > c->bytes->size())
+    c->bytes->resize(end);
+  std::memcpy(c->bytes->data() + c->at, data, static_cast<std::size_t>(size));
+  c->at += size;
   return size;
 }
 
 int ReadMemory(void* opaque, std::uint8_t* data, int size) {
-  auto* f = static_cast<MemoryFile*>(opaque);
-  const std::int64_t left = static_cast<std::int64_t>(f->bytes.size()) - f->at;
+  auto* c = static_cast<MemoryCursor*>(opaque);
+  const std::int64_t left = static_cast<std::int64_t>(c->bytes->size()) - c->at;
   if (left <= 0)
     return AVERROR_EOF;
   const auto n = static_cast<int>(std::min<std::int64_t>(left, size));
-  std::memcpy(data, f->bytes.data() + f->at, static_cast<std::size_t>(n));
-  f->at += n;
+  std::memcpy(data, c->bytes->data() + c->at, static_cast<std::size_t>(n));
+  c->at += n;
   return n;
 }
 
 std::int64_t SeekMemory(void* opaque, std::int64_t offset, int whence) {
-  auto* f = static_cast<MemoryFile*>(opaque);
-  const auto size = static_cast<std::int64_t>(f->bytes.size());
+  auto* c = static_cast<MemoryCursor*>(opaque);
+  const auto size = static_cast<std::int64_t>(c->bytes->size());
   switch (whence & ~AVSEEK_FORCE) {
     case AVSEEK_SIZE:
       return size;
     case SEEK_SET:
-      f->at = offset;
+      c->at = offset;
       break;
     case SEEK_CUR:
-      f->at += offset;
+      c->at += offset;
       break;
     case SEEK_END:
-      f->at = size + offset;
+      c->at = size + offset;
       break;
     default:
       return AVERROR(EINVAL);
   }
-  return f->at;
-}
-
-// A reader of the same memory, for the muxer's second pass (the MP4's index moved first).
-struct MemoryReader {
-  MemoryFile* file;
-  std::int64_t at = 0;
-};
-
-int ReadShared(void* opaque, std::uint8_t* data, int size) {
-  auto* r = static_cast<MemoryReader*>(opaque);
-  const std::int64_t left = static_cast<std::int64_t>(r->file->bytes.size()) - r->at;
-  if (left <= 0)
-    return AVERROR_EOF;
-  const auto n = static_cast<int>(std::min<std::int64_t>(left, size));
-  std::memcpy(data, r->file->bytes.data() + r->at, static_cast<std::size_t>(n));
-  r->at += n;
-  return n;
-}
-
-std::int64_t SeekShared(void* opaque, std::int64_t offset, int whence) {
-  auto* r = static_cast<MemoryReader*>(opaque);
-  const auto size = static_cast<std::int64_t>(r->file->bytes.size());
-  switch (whence & ~AVSEEK_FORCE) {
-    case AVSEEK_SIZE:
-      return size;
-    case SEEK_SET:
-      r->at = offset;
-      break;
-    case SEEK_CUR:
-      r->at += offset;
-      break;
-    case SEEK_END:
-      r->at = size + offset;
-      break;
-    default:
-      return AVERROR(EINVAL);
-  }
-  return r->at;
+  return c->at;
 }
 
 int OpenSecondPass(AVFormatContext* s, AVIOContext** pb, const char*, int flags, AVDictionary**) {
@@ -125,8 +89,8 @@ int OpenSecondPass(AVFormatContext* s, AVIOContext** pb, const char*, int flags,
   auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBuffer));
   if (buffer == nullptr)
     return AVERROR(ENOMEM);
-  auto* reader = new MemoryReader{static_cast<MemoryFile*>(s->opaque)};
-  *pb = avio_alloc_context(buffer, kIoBuffer, 0, reader, ReadShared, nullptr, SeekShared);
+  auto* reader = new MemoryCursor{static_cast<MemoryCursor*>(s->opaque)->bytes};
+  *pb = avio_alloc_context(buffer, kIoBuffer, 0, reader, ReadMemory, nullptr, SeekMemory);
   if (*pb == nullptr) {
     delete reader;
     av_free(buffer);
@@ -136,7 +100,7 @@ int OpenSecondPass(AVFormatContext* s, AVIOContext** pb, const char*, int flags,
 }
 
 int CloseSecondPass(AVFormatContext*, AVIOContext* pb) {
-  delete static_cast<MemoryReader*>(pb->opaque);
+  delete static_cast<MemoryCursor*>(pb->opaque);
   av_freep(&pb->buffer);
   avio_context_free(&pb);
   return 0;
@@ -234,7 +198,8 @@ struct VideoEncoder::State {
   VideoSettings settings;
   QSize size;  // of the video
   QRect picture;
-  MemoryFile file;
+  std::string file;  // the muxer's output
+  MemoryCursor writer{&file};
   AVFormatContext* format = nullptr;
   AVCodecContext* codec = nullptr;
   AVStream* stream = nullptr;
@@ -243,7 +208,9 @@ struct VideoEncoder::State {
   AVFrame* rgb = nullptr;     // the picture in padded rows: the scaler reads and writes in blocks
   AVFrame* fitted = nullptr;  // the picture scaled, before it is put on the ground
   AVPacket* packet = nullptr;
-  SwsContext* scaler = nullptr;
+  SwsContext* scaler = nullptr;                 // the whole picture, or a band of kBandRows rows
+  SwsContext* tailScaler = nullptr;             // the last band, when shorter
+  const std::uint8_t* convertedInto = nullptr;  // the planes the last frame went into
   ExactPalette palette;
   std::int64_t frames = 0;
   bool headerWritten = false;
@@ -251,6 +218,7 @@ struct VideoEncoder::State {
 
   ~State() {
     sws_freeContext(scaler);
+    sws_freeContext(tailScaler);
     av_packet_free(&packet);
     av_frame_free(&frame);
     av_frame_free(&background);
@@ -272,6 +240,9 @@ struct VideoEncoder::State {
 
   void Open();
   void Convert(const QImage& image);
+  // The picture at its own size: only the bands of rows that changed since the last frame are
+  // converted again (the views change in a few places a frame).
+  void ConvertChangedBands(const QImage& image);
   void Drain(bool flushing);
 };
 
@@ -306,7 +277,7 @@ void VideoEncoder::State::Open() {
   AVDictionary* options = nullptr;
   if (settings.format == VideoFormat::Mp4) {
     // Few colours, sharp edges and a still ground: the animation tuning keeps the lines clean.
-    av_dict_set(&options, "preset", "veryfast", 0);
+    av_dict_set(&options, "preset", "superfast", 0);
     av_dict_set(&options, "tune", "animation", 0);
     av_dict_set(&options, "crf", "20", 0);
   } else if (settings.format == VideoFormat::WebM) {
@@ -329,13 +300,14 @@ void VideoEncoder::State::Open() {
   stream->avg_frame_rate = codec->framerate;
 
   auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBuffer));
-  format->pb = avio_alloc_context(buffer, kIoBuffer, 1, &file, ReadMemory, WriteMemory, SeekMemory);
+  format->pb =
+      avio_alloc_context(buffer, kIoBuffer, 1, &writer, ReadMemory, WriteMemory, SeekMemory);
   if (format->pb == nullptr) {
     av_free(buffer);
     Check(AVERROR(ENOMEM), "output");
   }
   format->flags |= AVFMT_FLAG_CUSTOM_IO;
-  format->opaque = &file;
+  format->opaque = &writer;
   format->io_open = OpenSecondPass;
   format->io_close2 = CloseSecondPass;
   AVDictionary* muxing = nullptr;
@@ -356,17 +328,28 @@ void VideoEncoder::State::Open() {
   Check(av_frame_get_buffer(frame, 0), "frame");
   if (!yuv())
     return;
-  // RGB to 4:2:0 with BT.709's coefficients; a good filter where the picture is scaled.
-  const int flags = (picture.size() == settings.frame ? SWS_BICUBIC : SWS_LANCZOS) |
-                    SWS_ACCURATE_RND | SWS_FULL_CHR_H_INP;
-  scaler = sws_getContext(settings.frame.width(), settings.frame.height(), AV_PIX_FMT_BGR0,
-                          picture.width(), picture.height(), AV_PIX_FMT_YUV420P, flags, nullptr,
-                          nullptr, nullptr);
-  if (scaler == nullptr)
-    Check(AVERROR(EINVAL), "scaler");
-  rgb = NewFrame(AV_PIX_FMT_BGR0, settings.frame);
+  // RGB to 4:2:0 with BT.709's coefficients. At the picture's own size in bands of rows, each a
+  // picture of its own (chroma from each pair of rows, so a band never reaches into the next);
+  // scaled, as a whole with a good filter.
   const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
-  sws_setColorspaceDetails(scaler, bt709, 0, bt709, 0, 0, 1 << 16, 1 << 16);
+  const auto makeScaler = [&](QSize from, QSize to, int flags) {
+    SwsContext* c =
+        sws_getContext(from.width(), from.height(), AV_PIX_FMT_BGR0, to.width(), to.height(),
+                       AV_PIX_FMT_YUV420P, flags | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
+    if (c == nullptr)
+      Check(AVERROR(EINVAL), "scaler");
+    sws_setColorspaceDetails(c, bt709, 0, bt709, 0, 0, 1 << 16, 1 << 16);
+    return c;
+  };
+  if (picture.size() == settings.frame) {
+    const QSize band(settings.frame.width(), std::min(kBandRows, settings.frame.height()));
+    scaler = makeScaler(band, band, SWS_BILINEAR);
+    if (const int tail = settings.frame.height() % kBandRows; tail != 0)
+      tailScaler = makeScaler({band.width(), tail}, {band.width(), tail}, SWS_BILINEAR);
+  } else {
+    scaler = makeScaler(settings.frame, picture.size(), SWS_LANCZOS);
+  }
+  rgb = NewFrame(AV_PIX_FMT_BGR0, settings.frame);
   if (picture.size() == size)
     return;
   // The ground: navy, converted once.
@@ -403,16 +386,19 @@ void VideoEncoder::State::Convert(const QImage& image) {
     std::memcpy(frame->data[1], palette.entries().data(), AVPALETTE_SIZE);
     return;
   }
-  AVFrame* padded = lossless() ? frame : rgb;
-  for (int y = 0; y < height; ++y)
-    std::memcpy(padded->data[0] + static_cast<std::ptrdiff_t>(y) * padded->linesize[0],
-                image.constScanLine(y), static_cast<std::size_t>(width) * 4);
-  if (lossless())
-    return;
-  if (fitted == nullptr) {
-    sws_scale(scaler, rgb->data, rgb->linesize, 0, height, frame->data, frame->linesize);
+  if (lossless()) {
+    for (int y = 0; y < height; ++y)
+      std::memcpy(frame->data[0] + static_cast<std::ptrdiff_t>(y) * frame->linesize[0],
+                  image.constScanLine(y), static_cast<std::size_t>(width) * 4);
     return;
   }
+  if (fitted == nullptr) {
+    ConvertChangedBands(image);
+    return;
+  }
+  for (int y = 0; y < height; ++y)
+    std::memcpy(rgb->data[0] + static_cast<std::ptrdiff_t>(y) * rgb->linesize[0],
+                image.constScanLine(y), static_cast<std::size_t>(width) * 4);
   // Scaled on its own, then put on the ground: the scaler writes whole blocks past a row's end.
   sws_scale(scaler, rgb->data, rgb->linesize, 0, height, fitted->data, fitted->linesize);
   av_frame_copy(frame, background);
@@ -427,6 +413,39 @@ void VideoEncoder::State::Convert(const QImage& image) {
           fitted->data[plane] + static_cast<std::ptrdiff_t>(y) * fitted->linesize[plane],
           static_cast<std::size_t>(picture.width() >> shift));
     }
+  }
+}
+
+void VideoEncoder::State::ConvertChangedBands(const QImage& image) {
+  const int height = settings.frame.height();
+  const auto rowBytes = static_cast<std::size_t>(settings.frame.width()) * 4;
+  // The encoder took its own copy of the last frame, so these planes still hold it, unless
+  // they were made anew.
+  const bool planesKept = frame->data[0] == convertedInto;
+  convertedInto = frame->data[0];
+  for (int band = 0; band * kBandRows < height; ++band) {
+    const int top = band * kBandRows;
+    const int rows = std::min(kBandRows, height - top);
+    bool changed = !planesKept;
+    for (int y = top; y < top + rows; ++y) {
+      std::uint8_t* kept = rgb->data[0] + static_cast<std::ptrdiff_t>(y) * rgb->linesize[0];
+      if (std::memcmp(kept, image.constScanLine(y), rowBytes) != 0) {
+        std::memcpy(kept, image.constScanLine(y), rowBytes);
+        changed = true;
+      }
+    }
+    if (!changed)
+      continue;
+    const std::uint8_t* source[1] = {rgb->data[0] +
+                                     static_cast<std::ptrdiff_t>(top) * rgb->linesize[0]};
+    std::array<std::uint8_t*, 3> target{};
+    for (int plane = 0; plane < 3; ++plane) {
+      const int y = plane == 0 ? top : top / 2;
+      target[static_cast<std::size_t>(plane)] =
+          frame->data[plane] + static_cast<std::ptrdiff_t>(y) * frame->linesize[plane];
+    }
+    sws_scale(rows == kBandRows ? scaler : tailScaler, source, rgb->linesize, 0, rows,
+              target.data(), frame->linesize);
   }
 }
 
@@ -470,7 +489,7 @@ std::string VideoEncoder::Finish() {
   s.Drain(true);
   Check(av_write_trailer(s.format), "trailer");
   avio_flush(s.format->pb);
-  return std::move(s.file.bytes);
+  return std::move(s.file);
 }
 
 }  // namespace orvask

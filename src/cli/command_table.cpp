@@ -16,6 +16,14 @@ constexpr std::array<std::string_view, 5> kMaps{"moon", "return", "final", "peri
 constexpr std::array<std::string_view, 3> kFormats{"png", "ppm", "bmp"};
 constexpr std::array<std::string_view, 2> kFrames{"rotating", "models"};
 
+// The names of animate's views, in the order of their table.
+constexpr std::array<std::string_view, kAnimationViews.size()> kViewNames = [] {
+  std::array<std::string_view, kAnimationViews.size()> names{};
+  for (std::size_t i = 0; i < names.size(); ++i)
+    names[i] = kAnimationViews[i].name;
+  return names;
+}();
+
 // `value` when it is one of `choices`; else refused naming them ("--map: unknown map 'x' (moon,
 // return, final, perigee or outcome)").
 std::string Choice(std::string_view option, std::string_view what,
@@ -134,6 +142,7 @@ void SetPng(ParseState& s, std::string_view, const std::string& value) {
 
 void SetMap(ParseState& s, std::string_view name, const std::string& value) {
   s.o.map = Choice(name, "map", kMaps, value);
+  s.o.mapGiven = true;
 }
 
 void SetQuiet(ParseState& s, std::string_view, const std::string&) {
@@ -207,12 +216,8 @@ void SetFrames(ParseState& s, std::string_view, const std::string& value) {
   s.o.framesDir = value;
 }
 
-void SetView(ParseState& s, std::string_view, const std::string& value) {
-  const std::optional<AnimationView> view = AnimationViewFromName(value);
-  if (!view)
-    throw UsageError("--view: unknown view " + QuotedText(value) +
-                     " (transfer, moon, earth, window, rotating or models)");
-  s.o.view = *view;
+void SetView(ParseState& s, std::string_view name, const std::string& value) {
+  s.o.view = *AnimationViewFromName(Choice(name, "view", kViewNames, value));
 }
 
 void SetFps(ParseState& s, std::string_view name, const std::string& value) {
@@ -465,11 +470,14 @@ constexpr std::array kAnimateOptions{
               SetAnimationOut},
     OptionRow{"--frames", "DIR", "every frame as DIR/frame-00000.png, ... (made when missing)",
               SetFrames},
-    OptionRow{"--view", "VIEW",
+    OptionRow{"--view",
+              "VIEW",
               "transfer (default), moon, earth, window (the three side by side),\n"
               "rotating (the flight in the frame turning with the Moon, a marker\n"
               "moving) or models (both models' flights so)",
-              SetView},
+              SetView,
+              {},
+              kViewNames},
     OptionRow{"--fps", "N", "frames a second, 1 to 60 (default 30; a GIF at most 50)", SetFps},
     OptionRow{"--seconds", "S", "the whole flight in S seconds", SetSeconds},
     OptionRow{"--hours-per-second", "H",

@@ -63,6 +63,39 @@ bool DescribedFile(const Options& o) {
   return !o.csvPath.empty() && ResolveOutput(o.csvPath, false).kind != OutputTarget::Kind::Stream;
 }
 
+// Where the table, its description and the map go, as messages name them; the places of the
+// table and its description among them.
+struct TablePaths {
+  std::vector<NamedOutput> outputs;
+  std::optional<std::size_t> csv;
+  std::optional<std::size_t> description;
+};
+
+TablePaths PathsOf(const Options& o) {
+  TablePaths p;
+  if (!o.csvPath.empty()) {
+    p.csv = p.outputs.size();
+    p.outputs.push_back({o.csvPath, "--csv " + o.csvPath});
+    if (DescribedFile(o)) {
+      p.description = p.outputs.size();
+      const std::string path = o.csvPath + ".json";
+      p.outputs.push_back({path, "the description " + path + " of --csv " + o.csvPath});
+    }
+  }
+  if (!o.pngPath.empty())
+    p.outputs.push_back({o.pngPath, "--png " + o.pngPath});
+  return p;
+}
+
+// A table's file and its description beside it, as inputs named `what` ("the part").
+void AddTableInputs(std::vector<InputFile>& inputs, const std::string& path,
+                    const std::string& what, std::optional<std::size_t> csvInPlace = {},
+                    std::optional<std::size_t> descriptionInPlace = {}) {
+  inputs.push_back({path, what + " " + path, csvInPlace});
+  inputs.push_back({path + ".json", "the description " + path + ".json of " + what + " " + path,
+                    descriptionInPlace});
+}
+
 // The table's file with its description, and the map's picture, as the options ask for them;
 // the map of a refined table is drawn from its finest cells, `mapTable`.
 void WriteTable(const Options& o, const SweepTable& table, int argc, char** argv,
@@ -372,6 +405,13 @@ SweepPlan PlanSweep(const Options& o, const PointRunner& runPoint) {
 
 void SweepCommand(const Options& o, int argc, char** argv, DrawingCommands* drawing,
                   const PointRunner& runPoint) {
+  // No output may be the partial table it resumes, but --csv may finish that table in place.
+  const TablePaths paths = PathsOf(o);
+  std::vector<InputFile> inputs;
+  if (!o.resumePath.empty())
+    AddTableInputs(inputs, o.resumePath, "the partial table", paths.csv, paths.description);
+  RefuseInputsAsOutputs(paths.outputs, inputs);
+
   // From here a first signal stops starting runs and keeps the finished ones; a second ends the
   // program at once.
   const InterruptCatcher catcher(true);
@@ -514,6 +554,10 @@ void SweepMergeCommand(const Options& o, int argc, char** argv, DrawingCommands*
   // rows are held.
   if (o.parts.empty())
     throw std::invalid_argument("sweep-merge: no parts given");
+  std::vector<InputFile> inputs;
+  for (const std::string& path : o.parts)
+    AddTableInputs(inputs, path, "the part");
+  RefuseInputsAsOutputs(PathsOf(o).outputs, inputs);
   const SweepMapKind kind = SweepMapKindFromName(o.map);
   std::vector<CheckedPart> checked;
   std::vector<SweepMapEntry> entries;

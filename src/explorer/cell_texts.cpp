@@ -1,6 +1,7 @@
 #include "explorer/cell_texts.hpp"
 
 #include "run/number_text.hpp"
+#include "views/rotating_view.hpp"
 #include "views/sweep_map.hpp"
 
 namespace orvask {
@@ -16,14 +17,11 @@ std::string Hours(long double seconds, std::string_view separator) {
   return FormatFixed(seconds / kSecondsPerHour, 1, separator) + " h";
 }
 
-std::string MoonText(const SweepRow& row, std::string_view separator) {
-  const auto& moon = row.encounters.moonClosest;
-  return moon ? Km(moon->distance, separator) : std::string("–");
-}
-
-std::string ReturnText(const SweepRow& row, std::string_view separator) {
-  const auto& back = row.encounters.earthReturn;
-  return back ? Km(back->distance, separator) : std::string("–");
+// An encounter's distance, none at or after an impact: the flight ended there.
+std::optional<long double> Before(const EncounterResults& r, const std::optional<Encounter>& e) {
+  if (!e || AfterImpact(r, e->t))
+    return std::nullopt;
+  return e->distance;
 }
 
 // "Mond hinten/vorn" for a lunar pass, else nothing.
@@ -56,18 +54,38 @@ std::string FieldAngleText(long double angle, std::string_view separator) {
 }
 
 std::string CellFigures(const SweepRow& row, std::string_view separator) {
+  const EncounterResults& r = row.encounters;
+  const std::optional<long double> moon = Before(r, r.moonClosest);
+  const std::optional<long double> back = Before(r, r.earthReturn);
+  // Without an impact both figures, a missing one as "–"; after one those before it and the
+  // impact.
+  std::string figures;
+  if (moon || !r.impact)
+    figures += "Mond engster Abstand " + (moon ? Km(*moon, separator) : std::string("–")) + ", ";
+  if (back || !r.impact)
+    figures += "Rückkehr " + (back ? Km(*back, separator) : std::string("–")) + ", ";
+  if (r.impact)
+    figures += ImpactLabel(*r.impact, separator) + ", ";
+  figures.resize(figures.size() - 2);
   return FieldSpeedText(row.point.start.speed, separator) + " km/s, " +
-         FieldAngleText(row.point.start.angle, separator) + "°: Mond engster Abstand " +
-         MoonText(row, separator) + ", Rückkehr " + ReturnText(row, separator) +
-         SideText(FiguresOf(row.encounters)) + ", " + std::string(OutcomeCaption(row.outcome));
+         FieldAngleText(row.point.start.angle, separator) + "°: " + figures +
+         SideText(FiguresOf(r)) + ", " + std::string(OutcomeCaption(row.outcome));
 }
 
 std::string ExactFigures(const SweepRow& row, std::string_view separator) {
   const PassFigures f = FiguresOf(row.encounters);
+  const std::optional<Impact>& impact = row.encounters.impact;
+  // As CellFigures: after an impact the figures before it and the impact.
+  std::string figures;
+  if (f.perilune || !impact)
+    figures += "Periselen " + AltitudeText(f.perilune, separator) + ", ";
+  if (f.perigee || !impact)
+    figures += "Perigäum " + AltitudeText(f.perigee, separator) + ", ";
+  if (impact)
+    figures += ImpactLabel(*impact, separator) + ", ";
+  figures.resize(figures.size() - 2);
   return Local(row.point.speed, separator) + " km/s, " + Local(row.point.angle, separator) +
-         "°: Periselen " + AltitudeText(f.perilune, separator) + ", Perigäum " +
-         AltitudeText(f.perigee, separator) + SideText(f) + ", " +
-         std::string(OutcomeCaption(row.outcome));
+         "°: " + figures + SideText(f) + ", " + std::string(OutcomeCaption(row.outcome));
 }
 
 std::vector<std::string> FlightSummary(const SweepRow& row, std::string_view separator) {
@@ -83,12 +101,13 @@ std::vector<std::string> FlightSummary(const SweepRow& row, std::string_view sep
                   value(row.point.angle, FieldAngleText(row.point.start.angle, separator)));
   lines.push_back("Ergebnis: " + std::string(OutcomeCaption(row.outcome)));
   const EncounterResults& r = row.encounters;
-  if (r.moonClosest) {
+  // The encounters before any impact: the flight ended there.
+  if (Before(r, r.moonClosest)) {
     lines.push_back(
         "Engster Abstand vom Mondmittelpunkt = " + Km(r.moonClosest->distance, separator) +
         " nach " + Hours(r.moonClosest->t, separator));
   }
-  if (r.earthReturn) {
+  if (Before(r, r.earthReturn)) {
     lines.push_back("Erdabstand bei der Rückkehr = " + Km(r.earthReturn->distance, separator) +
                     " nach " + Hours(r.earthReturn->t, separator) +
                     (r.earthReturnAtEnd ? " (am Ende)" : ""));

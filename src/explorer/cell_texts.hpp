@@ -10,14 +10,15 @@
 
 namespace orvask {
 
-// One line: speed, angle, closest Moon approach, return, the pass's side, outcome.
+// One line: speed, angle, closest Moon approach, return, the pass's side, outcome; after an
+// impact ("Einschlag Erde nach 115,7 h") only the figures before it.
 std::string CellFigures(const SweepRow& row, std::string_view separator);
 
 // One line for values of any precision: speed and angle in full, perilune and perigee
-// altitudes, the pass's side, outcome.
+// altitudes (or the impact, as CellFigures), the pass's side, outcome.
 std::string ExactFigures(const SweepRow& row, std::string_view separator);
 
-// The summary beside the views: a line per figure.
+// The summary beside the views: a line per figure, none of those after an impact.
 std::vector<std::string> FlightSummary(const SweepRow& row, std::string_view separator);
 
 // A start speed (3 decimals) and angle (1 decimal) as the main window's fields take them.

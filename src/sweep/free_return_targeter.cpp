@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "analysis/state_table.hpp"
+#include "flight/constants.hpp"
 #include "geometry/view_geometry.hpp"
 #include "run/number_text.hpp"
 #include "run/start_parameters.hpp"
@@ -34,13 +35,16 @@ struct Miss {
   long double Norm() const { return std::hypot(perilune, perigee); }
 };
 
+// The altitudes of the track's closest Moon approach and return minimum, inside the Earth too:
+// the iteration needs them where a flight ends in the Earth as well, to find its way out.
 Miss MissOf(const SweepRow& row, const TargetAltitudes& target) {
   if (row.outcome == OutcomeClass::Fault || row.outcome == OutcomeClass::MoonImpact)
     return {};
-  const PassFigures f = FiguresOf(row.encounters);
-  if (!f.lunarPass || !f.perilune || !f.perigee)
+  const EncounterResults& r = row.encounters;
+  if (!FiguresOf(r).lunarPass || !r.earthReturn || r.earthReturnAtEnd)
     return {};
-  return {true, f.perilune->km - target.perilune, f.perigee->km - target.perigee};
+  return {true, r.moonClosest->distance - kMoonRadius - target.perilune,
+          r.earthReturn->distance - kEarthRadius - target.perigee};
 }
 
 // The grid axis of the field's units (its last decimal) round `centre`, cut to its limits.
@@ -89,8 +93,9 @@ std::vector<SweepRow> RunAll(const SweepSettings& settings, const std::vector<St
   return RunSweep(job, {}, nullptr, memo);
 }
 
+// A miss as the tolerance needs it read.
 std::string Km(long double km) {
-  return FormatFixed(km, 1, ".") + " km";
+  return FormatFixed(km, 3, ".") + " km";
 }
 
 }  // namespace

@@ -27,10 +27,13 @@ SweepRow RunStartPoint(Simulation& sim, const SweepSettings& settings, const Sta
 // ends before any free return is back at the Earth.
 inline constexpr long double kFreeReturnDays = 10;
 
+// How near the targeter's answer lies to both altitudes wanted: 1 m.
+inline constexpr long double kTargetTolerance = 0.001L;  // km
+
 struct TargetAltitudes {
-  long double perilune = 150;   // km above the Moon's surface
-  long double perigee = 40;     // km above the Earth's surface
-  long double tolerance = 0.1;  // km, on both
+  long double perilune = 150;                // km above the Moon's surface
+  long double perigee = 40;                  // km above the Earth's surface
+  long double tolerance = kTargetTolerance;  // km, on both
 };
 
 // The coarse sweep round the guess, in the fields' units (0.001 km/s, 0.1°), and the

@@ -131,15 +131,32 @@ std::string RowFault(const std::vector<std::string_view>& f, const Corridor& cor
   if ((f[9] == "none") != f[10].empty())
     return "impact without its time";
 
-  // The pass: the perilune is the closest Moon approach above the Moon's radius, at its time
-  // (none in a run of no step).
+  // Whether a point at `hours` lies at or after the impact (both sides of it where the rounding
+  // of the hours hides which one): none of the pass and the return is given there.
+  const bool impact = f[9] != "none";
+  const auto mayBeBefore = [&](std::string_view hours) {
+    return !impact || ValueOf(hours) <= ValueOf(f[10]);
+  };
+  const auto mayBeAfter = [&](std::string_view hours) {
+    return impact && ValueOf(hours) >= ValueOf(f[10]);
+  };
+  // The pass: the perilune is the closest Moon approach above the Moon's radius, at its time,
+  // before any impact (none in a run of no step).
   const bool approach = !f[4].empty();
   if (!approach) {
     if (!f[14].empty() || !f[15].empty() || !f[16].empty() || !f[17].empty())
       return "a perilune without a closest Moon approach";
-  } else if (!SignedDecimal(f[14], 3) || f[15] != f[5] ||
-             !Near(ValueOf(f[14]), ValueOf(f[4]) - kMoonRadius, kAltitudeAgreement)) {
+  } else if (f[14].empty() != f[15].empty()) {
+    return "a perilune without its altitude or time";
+  } else if (!f[14].empty() &&
+             (!CanonicalDecimal(f[14], 3) || f[15] != f[5] ||
+              !Near(ValueOf(f[14]), ValueOf(f[4]) - kMoonRadius, kAltitudeAgreement))) {
     return "the perilune is not the closest Moon approach's altitude (km, three decimals) and time";
+  } else if (!f[14].empty() && !mayBeBefore(f[5])) {
+    return "a perilune after the impact";
+  } else if (f[14].empty() && !mayBeAfter(f[5]) &&
+             ValueOf(f[4]) > kMoonRadius + kAltitudeAgreement) {
+    return "no perilune for a closest Moon approach above the surface and before any impact";
   }
   // The rounded distance of a pass lies at or inside the rounded sphere, that of no pass at or
   // outside it.
@@ -153,18 +170,25 @@ std::string RowFault(const std::vector<std::string_view>& f, const Corridor& cor
   }
   if (pass != (f[17] == "far" || f[17] == "near") || (!pass && !f[17].empty()))
     return "moon_side is not far or near for a lunar pass and empty without one";
-  // The return: the perigee is the Earth return's altitude when the return is a minimum.
-  const bool perigee = back && f[8] == "no";
-  if (perigee != !f[18].empty() || perigee != !f[19].empty())
-    return "a perigee without an Earth return that is a minimum, or one missing";
-  if (perigee && (!SignedDecimal(f[18], 3) || f[19] != f[7] ||
+  // The return: the perigee is the Earth return's altitude when the return is a minimum above
+  // the surface and before any impact.
+  const bool minimum = back && f[8] == "no";
+  const bool perigee = !f[18].empty();
+  if (perigee != !f[19].empty() || (perigee && !minimum))
+    return "a perigee without its time, or without an Earth return that is a minimum";
+  if (perigee && (!CanonicalDecimal(f[18], 3) || f[19] != f[7] ||
                   !Near(ValueOf(f[18]), ValueOf(f[6]) - kEarthRadius, kAltitudeAgreement)))
     return "the perigee is not the Earth return's altitude (km, three decimals) and time";
+  if (perigee && !mayBeBefore(f[7]))
+    return "a perigee after the impact";
+  if (minimum && !perigee && !mayBeAfter(f[7]) && ValueOf(f[6]) > kEarthRadius + kAltitudeAgreement)
+    return "no perigee for an Earth return above the surface and before any impact";
   if (f[20].empty() != f[21].empty())
     return "an entry speed without its angle or an angle without its speed";
   if (!f[20].empty()) {
-    if (!perigee || ValueOf(f[18]) > kEntryAltitude)
-      return "an entry without a perigee below the entry interface";
+    // The return's minimum, into the Earth too, lies below the interface.
+    if (!minimum || ValueOf(f[6]) > kEarthRadius + kEntryAltitude)
+      return "an entry without a return's minimum below the entry interface";
     if (!CanonicalDecimal(f[20], 4) || ValueOf(f[20]) > kFar || !SignedDecimal(f[21], 3) ||
         std::fabs(ValueOf(f[21])) > 90)
       return "the entry is not a speed (km/s, four decimals) and a flight-path angle (degrees, "
@@ -187,7 +211,7 @@ std::string RowFault(const std::vector<std::string_view>& f, const Corridor& cor
   } else if (!pass) {
     allow(OutcomeClass::NoLunarPass);
   } else if (!perigee) {
-    allow(OutcomeClass::NoReturn);
+    allow(OutcomeClass::NoReturn);  // no minimum, or one inside the Earth without an impact
   } else {
     const long double km = ValueOf(f[18]);
     const long double low = Rounded(corridor.low);

@@ -41,7 +41,8 @@ constexpr std::array<Column, 24> kColumns{{
     {"steps", "integer", "", "integration steps run"},
     {"fault", "string", "", "the floating-point fault that ended the run, and its step"},
     {"perilune_alt_km", "decimal", "km",
-     "closest Moon approach above the Moon's 1737.4 km radius, negative inside it"},
+     "closest Moon approach above the Moon's 1737.4 km radius; empty for one inside it or at or "
+     "after an impact (the impact columns say what happened)"},
     {"perilune_h", "decimal", "h", "time of the perilune"},
     {"lunar_pass", "string", "",
      "yes: the perilune lies inside the Moon's sphere of influence (66100 km)"},
@@ -50,12 +51,14 @@ constexpr std::array<Column, 24> kColumns{{
      "with it), near: it did not"},
     {"perigee_alt_km", "decimal", "km",
      "the return's perigee, the first Earth minimum after the perilune, above the Earth's 6371 km "
-     "radius"},
+     "radius; empty for one inside it or at or after an impact"},
     {"perigee_h", "decimal", "h", "time of the perigee"},
     {"entry_speed_km_s", "decimal", "km/s",
-     "for a perigee below 122 km: speed relative to the Earth at 122 km altitude"},
+     "for a return's minimum below 122 km (into the Earth too): speed relative to the Earth at "
+     "122 km altitude"},
     {"entry_angle_deg", "decimal", "degree",
-     "for a perigee below 122 km: flight-path angle at 122 km altitude, negative descending"},
+     "for a return's minimum below 122 km (into the Earth too): flight-path angle at 122 km "
+     "altitude, negative descending"},
     {"jacobi_km2_s2", "decimal", "km2/s2",
      "Jacobi integral at the start, conserved by the true motion"},
     {"jacobi_drift_km2_s2", "double", "km2/s2",

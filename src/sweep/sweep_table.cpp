@@ -112,8 +112,9 @@ std::string PassColumns(const SweepRow& row) {
   if (f.entry)
     entry =
         FormatFixed(f.entry->speed, 4, ".") + ',' + FormatFixed(f.entry->flightPathAngle, 3, ".");
-  return altitude(f.perilune) + ',' + (f.perilune ? (f.lunarPass ? "yes" : "no") : "") + ',' +
-         side + ',' + altitude(f.perigee) + ',' + entry;
+  const bool approach = row.encounters.moonClosest.has_value();
+  return altitude(f.perilune) + ',' + (approach ? (f.lunarPass ? "yes" : "no") : "") + ',' + side +
+         ',' + altitude(f.perigee) + ',' + entry;
 }
 
 TableRow ReadRow(std::string_view line, const SweepHeader& header, bool refined,

@@ -48,11 +48,11 @@ AnimationJob::~AnimationJob() {
 void AnimationJob::Start() {
   worker_ = std::thread([this] {
     QString failure;
+    const std::optional<VideoFormat> format =
+        VideoFormatOfPath(QFile::encodeName(path_).toStdString());
     try {
-      const std::optional<VideoFormat> format =
-          VideoFormatOfPath(QFile::encodeName(path_).toStdString());
       if (!format)
-        throw std::runtime_error(AnimationFormatFailure(path_).toStdString());
+        throw std::invalid_argument("no format");
       CheckEncoder(*format);
       FlightPicture flight = source_();
       const AnimationPace pace;  // the window's replay
@@ -68,11 +68,19 @@ void AnimationJob::Start() {
           });
       failure = Save(path_, encoded.video);
     } catch (const AnimationCancelled&) {
+      stopped_ = true;
       failure = QStringLiteral("Abgebrochen");
+    } catch (const EncoderMissing&) {
+      const VideoFormatRow& row = RowOf(*format);
+      failure = Failure(path_, QStringLiteral("diesem FFmpeg fehlt der Kodierer für %1 (%2)")
+                                   .arg(QString::fromStdString(std::string(row.extension)),
+                                        QString::fromStdString(std::string(row.what))));
+    } catch (const AnimationLimitError&) {
+      failure = Failure(path_, QStringLiteral("mehr als %1 Bilder").arg(kMaxFrames));
+    } catch (const std::invalid_argument&) {
+      failure = AnimationFormatFailure(path_);
     } catch (const std::exception& e) {
-      failure = e.what()[0] != '\0' && QString::fromUtf8(e.what()).contains(path_)
-                    ? QString::fromUtf8(e.what())
-                    : Failure(path_, QString::fromUtf8(e.what()));
+      failure = Failure(path_, QString::fromUtf8(e.what()));
     }
     QMetaObject::invokeMethod(this, [this, failure] { emit finished(failure); });
   });
@@ -105,7 +113,7 @@ QString SaveAnimationWithDialogs(QWidget* parent, const QString& suggested,
   });
   job.Start();
   loop.exec();
-  return result == QStringLiteral("Abgebrochen") ? QString() : result;
+  return job.cancelled() ? QString() : result;
 }
 
 }  // namespace orvask

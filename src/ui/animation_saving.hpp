@@ -31,8 +31,10 @@ class AnimationJob : public QObject {
   ~AnimationJob() override;
 
   void Start();
-  // Stops at the next frame; nothing is written.
+  // Stops at the next frame; nothing is written and `finished` says "Abgebrochen".
   void Cancel() { cancel_ = true; }
+  // The cancel stopped it (a cancel after the last frame does not).
+  bool cancelled() const { return stopped_; }
 
  signals:
   void progress(qint64 done, qint64 total);
@@ -43,6 +45,7 @@ class AnimationJob : public QObject {
   AnimationSource source_;
   QString path_;
   std::atomic<bool> cancel_ = false;
+  std::atomic<bool> stopped_ = false;
   std::thread worker_;
 };
 

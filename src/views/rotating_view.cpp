@@ -146,12 +146,18 @@ void DrawRotatingTrack(DrawingSurface& s, const PhysicalConstants& c, const Rota
   s.SetBrushColour(palette::kNavy);
 }
 
+std::string ImpactLabel(const Impact& impact, std::string_view separator) {
+  return std::string(impact.body == Body::Moon ? "Einschlag Mond" : "Einschlag Erde") + " nach " +
+         FormatFixed(impact.point.t / 3600, 1, separator) + " h";
+}
+
 void DrawEncounterMarks(DrawingSurface& s, const PhysicalConstants& c, const EncounterResults& r) {
   const PassFigures f = FiguresOf(r);
   s.SetPenWidth(1);
   s.SetFontSize(10);
   s.SetFontBold(true);
-  if (r.moonClosest) {
+  // Nothing at or after an impact: the flight ended there.
+  if (r.moonClosest && !AfterImpact(r, r.moonClosest->t)) {
     const Pixel p = RotatingViewPixel(EncounterInFrame(*r.moonClosest, Body::Moon, c), c);
     const std::string label =
         "Größte Mondnähe " + FormatInteger(std::llround(r.moonClosest->distance)) + " km";
@@ -161,12 +167,14 @@ void DrawEncounterMarks(DrawingSurface& s, const PhysicalConstants& c, const Enc
     s.SetFontColour(palette::kLightBlue);
     s.SetBrushColour(palette::kNavy);
     s.TextOut(LabelX(s, p, label), p.y + 10, label);
-    std::string pass = "Periselen " + FormatInteger(std::llround(f.perilune->km)) + " km Höhe";
-    if (f.side)
-      pass += *f.side == MoonSide::Far ? ", hinter dem Mond" : ", vor dem Mond";
-    else
-      pass += ", außerhalb der Einflusssphäre";
-    s.TextOut(LabelX(s, p, pass), p.y + 26, pass);
+    if (f.perilune) {
+      std::string pass = "Periselen " + FormatInteger(std::llround(f.perilune->km)) + " km Höhe";
+      if (f.side)
+        pass += *f.side == MoonSide::Far ? ", hinter dem Mond" : ", vor dem Mond";
+      else
+        pass += ", außerhalb der Einflusssphäre";
+      s.TextOut(LabelX(s, p, pass), p.y + 26, pass);
+    }
   }
   if (f.perigee) {
     // The return's perigee, with its height above the surface.
@@ -181,7 +189,7 @@ void DrawEncounterMarks(DrawingSurface& s, const PhysicalConstants& c, const Enc
   }
   if (r.impact) {
     const Pixel p = RotatingViewPixel(EncounterInFrame(r.impact->point, r.impact->body, c), c);
-    const std::string label = r.impact->body == Body::Moon ? "Einschlag Mond" : "Einschlag Erde";
+    const std::string label = ImpactLabel(*r.impact);
     s.SetPenColour(palette::kRed);
     s.SetBrushColour(palette::kRed);
     Circle(s, p, 3);

@@ -4,6 +4,7 @@
 #include "analysis/rotating_track.hpp"
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include "flight/constants.hpp"
 #include "geometry/view_geometry.hpp"
@@ -34,8 +35,12 @@ void DrawRotatingBodies(DrawingSurface& s, const PhysicalConstants& c);
 // The track, one pixel per step boundary, and a ring with its number at every day tick after
 // the start.
 void DrawRotatingTrack(DrawingSurface& s, const PhysicalConstants& c, const RotatingTrack& track);
+// "Einschlag Erde nach 115,7 h": the first impact and its time, as the picture labels it (with
+// ',' whatever the locale) and the explorer's texts (with the locale's separator).
+std::string ImpactLabel(const Impact& impact, std::string_view separator = ",");
 // The closest Moon approach with its altitude and side, the return's perigee and the first
-// impact, marked and labelled.
+// impact with its time ("Einschlag Erde nach 115,7 h"), marked and labelled; nothing at or after
+// the impact, where the flight ended.
 void DrawEncounterMarks(DrawingSurface& s, const PhysicalConstants& c, const EncounterResults& r);
 
 // The zero-velocity curve of Jacobi integral `jacobi` (km²/s²): the pixels where the effective

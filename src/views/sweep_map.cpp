@@ -280,16 +280,21 @@ SweepMapLayout SweepMapLayoutFor(int width, int height) {
 
 namespace {
 
-// Runs into the Earth, and on the perigee map any whose perigee lies inside it.
+// Runs into the Earth, in their own colour on the maps of the Earth's figures (the Moon map
+// shows their closest Moon approach), and on the perigee map a perigee on the surface, which
+// the logarithmic scale cannot show.
 bool IntoEarth(const SweepMapEntry& r, SweepMapKind kind) {
   const std::optional<double> v = r.Figure();
-  return r.earthImpact || (kind == SweepMapKind::Perigee && v && *v <= 0);
+  return (r.earthImpact && kind != SweepMapKind::Moon) ||
+         (kind == SweepMapKind::Perigee && v && *v <= 0);
 }
 
-// A figure on the colour scale: of a run that has one, positive, neither impact nor fault.
+// A figure on the colour scale: of a run that has one, positive, neither impact nor fault; on
+// the perigee map, whose figure follows the lunar pass, of a run that had one.
 std::optional<double> ScaledFigure(const SweepMapEntry& r, SweepMapKind kind) {
   if (r.outcome == OutcomeClass::MoonImpact || r.outcome == OutcomeClass::Fault ||
-      IntoEarth(r, kind))
+      IntoEarth(r, kind) ||
+      (kind == SweepMapKind::Perigee && r.outcome == OutcomeClass::NoLunarPass))
     return std::nullopt;
   const std::optional<double> v = r.Figure();
   if (v && *v > 0 && std::isfinite(*v))
@@ -479,7 +484,7 @@ void DrawLegend(DrawingSurface& s, const SweepMapEntries& table, SweepMapKind ki
           LegendEntry(s, L, legendY, kMoonImpact,
                       "Mondeinschlag (" + FormatInteger(counts[k(OutcomeClass::MoonImpact)]) + ")");
     }
-    if (!style.omitEmptyClasses || cells.earthImpacts > 0) {
+    if ((!style.omitEmptyClasses && kind != SweepMapKind::Moon) || cells.earthImpacts > 0) {
       legendY = LegendEntry(s, L, legendY, kEarthImpact,
                             "Erdeinschlag (" + FormatInteger(cells.earthImpacts) + ")");
     }

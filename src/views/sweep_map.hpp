@@ -49,11 +49,12 @@ struct SweepMapStyle {
 // and angle upwards. Moon, Return and Final colour the closest Moon approach (km), the Earth
 // distance of the return (km) and at the end (Earth radii) on a logarithmic, perceptually
 // uniform scale with its colour bar, and outline the free returns in white; Perigee does so
-// with the return's perigee altitude (km), the table's corridor marked on the bar and
-// perigees inside the Earth in a colour of their own; Outcome gives each
-// class its colour and a legend with the counts. Impacts, faults and runs without the figure
-// have their own colours on every map; a figure that is not finite counts as none, and one
-// beyond 10^±30 takes the scale's end. The window's default start values are marked.
+// with the return's perigee altitude (km) of the runs with a lunar pass, the table's corridor
+// marked on the bar; Outcome gives each class its colour and a legend with the counts. Moon
+// impacts, faults and runs without the figure have their own colours on every map, Earth
+// impacts on all but the Moon map (which shows their closest Moon approach); a figure that is
+// not finite counts as none, and one beyond 10^±30 takes the scale's end. The window's default
+// start values are marked.
 DrawingSurface DrawSweepMap(const SweepTable& table, SweepMapKind kind,
                             const SweepMapStyle& style = {});
 // The same map from the entries of the table's runs, which is all it draws.

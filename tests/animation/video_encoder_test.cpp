@@ -30,6 +30,29 @@ std::vector<QImage> OneDayFrames(AnimationView view = AnimationView::Transfer) {
   return all;
 }
 
+// The colour distance of `decoded` to `to` against that to `from`, over the pixels where the
+// two pictures differ: well below 1 when the video shows `to` there.
+double CloserTo(const QImage& decoded, const QImage& to, const QImage& from) {
+  double near = 0;
+  double far = 0;
+  for (int y = 0; y < to.height(); ++y) {
+    for (int x = 0; x < to.width(); ++x) {
+      const QRgb t = to.pixel(x, y);
+      const QRgb f = from.pixel(x, y);
+      if (t == f)
+        continue;
+      const QRgb d = decoded.pixel(x, y);
+      const auto distance = [](QRgb p, QRgb q) {
+        return std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
+               std::abs(qBlue(p) - qBlue(q));
+      };
+      near += distance(d, t);
+      far += distance(d, f);
+    }
+  }
+  return near / far;
+}
+
 // Written to a file and read back with libavformat.
 ReadVideo Encoded(const std::vector<QImage>& frames, VideoFormat format, int fps,
                   std::optional<QSize> size = std::nullopt) {
@@ -94,7 +117,12 @@ TEST(VideoEncoder, Mp4AndWebmAreWhatPlayersExpect) {
     const QImage shown = c.size ? last.copy(392, 0, 692, 720).scaled(800, 832) : last;
     const QColor ground = shown.pixelColor(400, 810);
     EXPECT_LT(std::abs(ground.red() - 0x00) + std::abs(ground.blue() - 0x40), 24);
-    if (c.size) {
+    if (!c.size) {
+      // Every frame close to its picture, also where only a few rows changed since the last.
+      for (const std::size_t j : {frames.size() / 2, frames.size() - 1})
+        EXPECT_LT(CloserTo(v.frames[j], frames[j], frames[j - 1]), 0.5) << j;
+      EXPECT_LT(CloserTo(v.frames.back(), frames.back(), frames.front()), 0.3);
+    } else {
       const QColor bar = last.pixelColor(100, 360);  // left of the fitted picture
       EXPECT_LT(std::abs(bar.red()) + std::abs(bar.blue() - 0x40), 24);
     }

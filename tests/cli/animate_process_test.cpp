@@ -130,6 +130,23 @@ TEST(Animate, RefusedOutputsLeaveNothing) {
   }
 }
 
+// Frames of a longer animation in the folder would mix with the new ones: refused, untouched.
+TEST(Animate, FramesOfAnotherAnimationAreNotMixedIn) {
+  const TempFolder dir("orvask-animate");
+  fs::create_directory(dir / "frames");
+  dir.Put("frames/frame-00052.png", "old");
+  const Result r = RunCli("animate --days 1 --frames " + (dir / "frames"));
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "orvask-cli: --frames: " + (dir / "frames") +
+                       " holds frame-00052.png of another animation; give an empty folder\n");
+  EXPECT_EQ(FolderSnapshot(dir.path()).size(), 2u);
+  // The frames of one as long are replaced.
+  fs::rename(dir / "frames/frame-00052.png", dir / "frames/frame-00051.png");
+  EXPECT_EQ(RunCli("animate --days 1 --frames " + (dir / "frames")).status, 0);
+  EXPECT_EQ(Entries(dir), 1u);
+  EXPECT_NE(FileContents(dir / "frames/frame-00051.png"), "old");
+}
+
 TEST(Animate, FullDeviceIsExitTwo) {
   const TempFolder dir("orvask-animate");
   // /dev/full as a target takes the bytes into the device, which fails.

@@ -87,14 +87,15 @@ TEST_F(FileOutputs, StreamsAreWrittenInto) {
 struct Failing : FileOperations {
   std::string kind;  // "write", "close", "link" or "rename"
   int at = 0;        // 1-based
-  int error = EIO;   // 0: raise SIGINT instead, and succeed
+  int error = EIO;   // 0: raise `signal` instead, and succeed
+  int signal = SIGINT;
   bool on = false;
   mutable int calls = 0;
   int Hit(std::string_view k) const {
     if (k != kind || (++calls != at && !(on && calls > at)))
       return -1;
     if (error == 0)
-      std::raise(SIGINT);
+      std::raise(signal);
     return error;
   }
   int Write(int fd, std::string_view bytes, std::size_t& written) const override {
@@ -229,6 +230,39 @@ TEST_F(FileOutputs, SignalsUndoOrFinish) {
         << c.kind << ' ' << c.at << ' ' << c.error;
   }
   EXPECT_EQ(CaughtSignal(), SIGINT);  // for the program to end by once the outputs are done
+}
+
+// A SIGINT or SIGHUP that was ignored when the command started (a background job, nohup) stays
+// ignored while the files are written: they are written; SIGTERM is caught all the same.
+TEST_F(FileOutputs, SignalsIgnoredAtTheStartStayIgnored) {
+  const struct {
+    int signal;
+    bool written;
+  } cases[] = {{SIGINT, true}, {SIGHUP, true}, {SIGTERM, false}};
+  for (const auto& c : cases) {
+    dir_.Empty();
+    dir_.Put("1.csv", "old 1");
+    const auto before = FolderSnapshot(dir_.path());
+    std::signal(c.signal, SIG_IGN);
+    Failing ops;
+    ops.kind = "write";
+    ops.at = 1;
+    ops.error = 0;
+    ops.signal = c.signal;
+    bool interrupted = false;
+    try {
+      WriteOutputs({{At("1.csv"), "1"}, {At("2.csv"), "2"}}, ops);
+    } catch (const Interrupted&) {
+      interrupted = true;
+    }
+    struct sigaction after {};
+    sigaction(c.signal, nullptr, &after);
+    EXPECT_EQ(after.sa_handler, SIG_IGN) << c.signal;
+    std::signal(c.signal, SIG_DFL);
+    EXPECT_EQ(interrupted, !c.written) << c.signal;
+    const std::map<std::string, std::string> written{{"1.csv", "1"}, {"2.csv", "2"}};
+    EXPECT_EQ(FolderSnapshot(dir_.path()), c.written ? written : before) << c.signal;
+  }
 }
 
 // A replaced file that cannot be put back after a failed rename is not lost: it stays under its

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "flight/constants.hpp"
 #include "sweep/sweep_grid.hpp"
 
 namespace orvask {
@@ -54,6 +57,59 @@ TEST(FlightSummary, ALinePerFigureTheRunHas) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(FlightSummary(c.row, ","), c.lines) << c.what;
+}
+
+// A run round the Moon at 3086.6 km and behind it, back to a minimum `backKm` from the Earth's
+// centre, with an impact or none.
+SweepRow Row(OutcomeClass outcome, long double backKm, std::optional<Impact> impact) {
+  SweepRow row;
+  row.point = {0, {3.16L, 231.5L}, "3.160", "231.5"};
+  row.outcome = outcome;
+  row.steps = 54000;
+  row.earthEndRadii = 2;
+  row.encounters.moonClosest = Encounter{62.3L * 3600, kMoonRadius + 3086.6L, 0, 0};
+  row.encounters.farSideCrossing = true;
+  row.encounters.earthReturn = Encounter{162.2L * 3600, backKm, 0, 0};
+  row.encounters.impact = impact;
+  return row;
+}
+
+// After an impact a cell's texts give what came before it and the impact, never a figure of the
+// track inside a body; without one, both figures as before.
+TEST(CellTexts, AnImpactIsSaidInPlaceOfTheFiguresAfterIt) {
+  const Impact earth{Body::Earth, {162.1L * 3600, kEarthRadius, 0, 0}};
+  const Impact moon{Body::Moon, {62.1L * 3600, kMoonRadius, 0, 0}};
+  const struct {
+    SweepRow row;
+    std::string cell;   // after "3,160 km/s, 231,5°: "
+    std::string exact;  // after "3,160 km/s, 231,5°: "
+    std::vector<std::string> absent;
+  } cases[] = {
+      {Row(OutcomeClass::SteepReturn, 4590, earth),
+       "Mond engster Abstand 4824 km, Einschlag Erde nach 162,1 h, hinter dem Mond, zu steile "
+       "Rückkehr",
+       "Periselen 3086,6 km, Einschlag Erde nach 162,1 h, hinter dem Mond, zu steile Rückkehr",
+       {"Rückkehr = ", "Perigäum"}},
+      {Row(OutcomeClass::MoonImpact, 4590, moon),
+       "Einschlag Mond nach 62,1 h, hinter dem Mond, Mondeinschlag",
+       "Einschlag Mond nach 62,1 h, hinter dem Mond, Mondeinschlag",
+       {"Mondmittelpunkt", "Periselen", "Rückkehr = ", "Perigäum"}},
+      {Row(OutcomeClass::HighReturn, 7000, std::nullopt),
+       "Mond engster Abstand 4824 km, Rückkehr 7000 km, hinter dem Mond, zu hohe Rückkehr",
+       "Periselen 3086,6 km, Perigäum 629,0 km, hinter dem Mond, zu hohe Rückkehr",
+       {"Einschlag"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CellFigures(c.row, ","), "3,160 km/s, 231,5°: " + c.cell);
+    EXPECT_EQ(ExactFigures(c.row, ","), "3,160 km/s, 231,5°: " + c.exact);
+    const std::vector<std::string> lines = FlightSummary(c.row, ",");
+    for (const std::string& absent : c.absent) {
+      EXPECT_TRUE(std::none_of(
+          lines.begin(), lines.end(),
+          [&](const std::string& line) { return line.find(absent) != std::string::npos; }))
+          << absent << " in the summary of " << c.cell;
+    }
+  }
 }
 
 }  // namespace

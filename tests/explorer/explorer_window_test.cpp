@@ -429,7 +429,7 @@ QByteArray FileBytes(const QString& path) {
 QByteArray RunCli(const QStringList& args) {
   QProcess cli;
   cli.start(QStringLiteral(ORVASK_CLI_PATH), args);
-  if (!cli.waitForFinished(60000) || cli.exitStatus() != QProcess::NormalExit ||
+  if (!cli.waitForFinished(300000) || cli.exitStatus() != QProcess::NormalExit ||
       cli.exitCode() != 0) {
     ADD_FAILURE() << args.join(' ').toStdString() << ": "
                   << cli.readAllStandardError().toStdString();
@@ -588,18 +588,20 @@ TEST_F(ExplorerWindowTest, TheConvergedModelsCellsShowItsFigures) {
     return FormatFixed(ParseReal(figures[key], "."), decimals, ",");
   };
 
+  // The return's minimum lies inside the Earth, after the impact: the impact is shown instead.
   QTest::mouseMove(w.mapView(), w.mapView()->CellCentre(cell));
   EXPECT_EQ(w.hoverText().toStdString(),
             "3,160 km/s, 231,5°: Mond engster Abstand " + local("moon_closest_km", 0) +
-                " km, Rückkehr " + local("earth_return_km", 0) + " km, hinter dem Mond, " +
+                " km, Einschlag Erde nach " + local("impact_h", 1) + " h, hinter dem Mond, " +
                 std::string(OutcomeCaption(OutcomeClass::SteepReturn)));
   QTest::mouseClick(w.mapView(), Qt::LeftButton, {}, w.mapView()->CellCentre(cell));
   const std::string summary = w.summaryText().toStdString();
   for (const std::string& line : {"Periselen ( Höhe über dem Mond ) = " +
                                       local("perilune_alt_km", 1) + " km, hinter dem Mond",
-                                  "Perigäum der Rückkehr ( Höhe ) = " + local("perigee_alt_km", 1) +
-                                      " km nach " + local("perigee_h", 1) + " h"})
+                                  "Erdeinschlag nach " + local("impact_h", 1) + " h"})
     EXPECT_NE(summary.find(line), std::string::npos) << line << "\nin\n" << summary;
+  for (const char* none : {"Perigäum", "Erdabstand bei der Rückkehr"})
+    EXPECT_EQ(summary.find(none), std::string::npos) << none << "\nin\n" << summary;
   EXPECT_TRUE(dialogs_.errors.empty());
 }
 

@@ -69,6 +69,11 @@ inline ReadVideo ReadVideoFile(const std::string& path) {
       toRgb = sws_getCachedContext(
           toRgb, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
           frame->width, frame->height, AV_PIX_FMT_BGR0, SWS_POINT, nullptr, nullptr, nullptr);
+      // With the matrix the stream says it was made with.
+      const int* coefficients = sws_getCoefficients(
+          frame->colorspace == AVCOL_SPC_BT709 ? SWS_CS_ITU709 : SWS_CS_DEFAULT);
+      sws_setColorspaceDetails(toRgb, coefficients, frame->color_range == AVCOL_RANGE_JPEG,
+                               coefficients, 1, 0, 1 << 16, 1 << 16);
       sws_scale(toRgb, frame->data, frame->linesize, 0, frame->height, rgb->data, rgb->linesize);
       QImage image(frame->width, frame->height, QImage::Format_RGB32);
       for (int y = 0; y < frame->height; ++y)

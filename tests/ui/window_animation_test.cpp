@@ -6,17 +6,23 @@
 #include <unistd.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QEventLoop>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QShortcut>
 #include <QTest>
+#include <QTimer>
 #include <filesystem>
 #include <memory>
 
 #include "animation/animation_encoding.hpp"
 #include "recording_dialogs.hpp"
+#include "temp_folder.hpp"
 #include "ui/Unit1.hpp"
 #include "ui/clickable_label.hpp"
 #include "ui/image_view.hpp"
@@ -152,6 +158,47 @@ TEST_F(WindowAnimationTest, JobsWriteTheFileWholeOrNothing) {
                                ".webm oder .gif"));
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), {}), 1);  // moon.gif alone
   fs::remove_all(dir);
+}
+
+// Save asks for the file in a dialog, shows its progress in another that can cancel, and writes
+// the file; a cancel leaves nothing and says nothing.
+TEST_F(WindowAnimationTest, TheDialogsAskForTheFileAndShowTheProgress) {
+  Go();
+  const TempFolder dir("orvask-window-animation");
+  bool progressShown = false;
+  bool cancel = false;
+  std::string path;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+      files->selectFile(QString::fromStdString(path));
+      QMetaObject::invokeMethod(files, "accept");
+    } else if (auto* progress = qobject_cast<QProgressDialog*>(modal)) {
+      progressShown = true;
+      if (QPushButton* button = progress->findChild<QPushButton*>(); cancel && button)
+        button->click();
+    }
+  });
+  answer.start(5);
+  path = dir / "fenster.gif";
+  form_->animation().Save(AnimationView::Window);
+  EXPECT_TRUE(dialogs_.errors.empty());
+  const ReadVideo gif = ReadVideoFile(path);
+  EXPECT_EQ(gif.frames.size(), 52u);
+  EXPECT_EQ(QSize(gif.width, gif.height), QSize(2016, 832));
+
+  // A longer flight, cancelled at its first progress.
+  form_->FieldEdit(Field::Flugdauer)->setText(QStringLiteral("5,57"));
+  Go();
+  cancel = true;
+  progressShown = false;
+  path = dir / "abgebrochen.mp4";
+  form_->animation().Save(AnimationView::Window);
+  EXPECT_TRUE(progressShown);
+  EXPECT_TRUE(dialogs_.errors.empty());
+  for (const auto& [name, bytes] : FolderSnapshot(dir.path()))
+    EXPECT_EQ(name, "fenster.gif");
 }
 
 }  // namespace

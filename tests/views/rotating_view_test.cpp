@@ -216,5 +216,27 @@ TEST(RotatingView, ImpactMarkedOnlyForAHit) {
   }
 }
 
+// After an impact nothing of the flight is marked (the model goes on inside the body): the
+// impact's label says when it came.
+TEST(RotatingView, NothingMarkedAfterAnImpact) {
+  EXPECT_EQ(ImpactLabel({Body::Earth, {115.6839L * 3600, 6371, 0, 0}}),
+            "Einschlag Erde nach 115,7 h");
+  EXPECT_EQ(ImpactLabel({Body::Moon, {67.0304L * 3600, 1737.4L, 0, 0}}, "."),
+            "Einschlag Mond nach 67.0 h");
+  Flight f;
+  Fly(f, "226.0", "5.57");  // into the Moon; the closest approach lies inside it
+  const EncounterResults& r = f.encounters.results();
+  ASSERT_EQ(r.impact->body, Body::Moon);
+  ASSERT_GT(r.moonClosest->t, r.impact->point.t);
+  const Pixel m = RotatingViewPixel(EncounterInFrame(*r.moonClosest, Body::Moon, f.sim.constants),
+                                    f.sim.constants);
+  EXPECT_NE(f.picture.PixelAt(m.x, m.y - 5), kLightBlue);  // no ring of the closest approach
+  // Its picture holds no ink of the closest approach's labels: only the Earth's name is light
+  // blue, as on the picture of a flight that never comes near the Moon.
+  Flight near;
+  Fly(near, "226.0", "0");
+  EXPECT_EQ(CountPixels(f.picture, kLightBlue), CountPixels(near.picture, kLightBlue));
+}
+
 }  // namespace
 }  // namespace orvask

@@ -43,9 +43,9 @@ Colour At(const DrawingSurface& s, const SweepGrid& g, std::int64_t i) {
   return s.PixelAt(p.x, p.y);
 }
 
-// One colour per class on the outcome map; impacts and faults keep theirs on the Moon map
-// (an Earth impact one of its own, whatever its class), where the other runs go from dark to
-// bright with the distance.
+// One colour per class on the outcome map; Moon impacts and faults keep theirs on the Moon map,
+// where the other runs, Earth impacts included, go from dark to bright with the distance; on
+// the maps of the Earth's figures an Earth impact has a colour of its own, whatever its class.
 TEST(SweepMap, ClassColoursAndScale) {
   const SweepTable t = Table();
   const SweepGrid& g = t.header.grid;
@@ -57,11 +57,14 @@ TEST(SweepMap, ClassColoursAndScale) {
   EXPECT_EQ(classes.size(), 7u);
   for (const std::int64_t i : {3, 6})  // moon impact, fault
     EXPECT_EQ(At(moon, g, i), At(outcome, g, i)) << i;
-  EXPECT_EQ(At(moon, g, 1), 0x8C510Au);  // into the Earth after its pass
-  EXPECT_EQ(At(DrawSweepMap(t, SweepMapKind::Perigee), g, 1), 0x8C510Au);
   const auto brightness = [](Colour c) {
     return 299 * ((c >> 16) & 0xFF) + 587 * ((c >> 8) & 0xFF) + 114 * (c & 0xFF);
   };
+  // Into the Earth after its pass, 4000 km from the Moon: nearer than the runs after it.
+  EXPECT_NE(At(moon, g, 1), 0x8C510Au);
+  EXPECT_LT(brightness(At(moon, g, 1)), brightness(At(moon, g, kOutcomeClasses)));
+  for (const SweepMapKind kind : {SweepMapKind::Return, SweepMapKind::Final, SweepMapKind::Perigee})
+    EXPECT_EQ(At(DrawSweepMap(t, kind), g, 1), 0x8C510Au);
   for (std::int64_t i = kOutcomeClasses + 1; i < g.size(); ++i)
     EXPECT_GT(brightness(At(moon, g, i)), brightness(At(moon, g, i - 1))) << i;
   EXPECT_EQ(outcome.width(), moon.width());
@@ -101,27 +104,31 @@ TEST(SweepMap, AnyFigureGivesAFiniteScale) {
   }
 }
 
-// The perigee map: perigees inside the Earth share the colour of the impacts, those above the
-// surface go up the scale; the table's corridor is marked on the bar.
+// The perigee map: the perigees of the returns after a lunar pass go up the scale; an Earth
+// impact has its colour, a minimum inside the Earth (which is no perigee) and a run without a
+// lunar pass none; the table's corridor is marked on the bar.
 TEST(SweepMap, PerigeeAltitudesAndTheCorridor) {
-  const SweepTable t = Table();
+  SweepTable t = Table();
+  t.rows[8].outcome = OutcomeClass::NoLunarPass;  // back 2200 km up, but not from the Moon
   const SweepGrid& g = t.header.grid;
   const DrawingSurface perigee = DrawSweepMap(t, SweepMapKind::Perigee);
-  EXPECT_EQ(At(perigee, g, 0), At(perigee, g, 4));  // −5000 and −1400 km
-  EXPECT_EQ(At(perigee, g, 0), At(perigee, g, 1));  // an Earth impact
+  EXPECT_EQ(At(perigee, g, 1), 0x8C510Au);  // an Earth impact
+  for (const std::int64_t i : {0, 8})       // 5000 km inside the Earth; no lunar pass
+    EXPECT_EQ(At(perigee, g, i), 0xFFFFFFu) << i;
   std::set<Colour> above;
-  for (std::int64_t i = 7; i < g.size(); ++i)  // 1300 km and up
+  for (const std::int64_t i : {7, 9, 10, 11})  // 1300 km and up
     above.insert(At(perigee, g, i));
-  EXPECT_EQ(above.size(), 5u);
-  EXPECT_FALSE(above.contains(At(perigee, g, 0)));
+  EXPECT_EQ(above.size(), 4u);
+  EXPECT_FALSE(above.contains(0xFFFFFFu));
   // A perigee printed 0.000 lies on the surface, into the Earth; the least one above it does
   // not.
   SweepTable surface = t;
   surface.rows[7].perigeeAltitude = 0.0;
-  surface.rows[8].perigeeAltitude = 0.001;
+  surface.rows[9].perigeeAltitude = 0.001;
   const DrawingSurface grazing = DrawSweepMap(surface, SweepMapKind::Perigee);
-  EXPECT_EQ(At(grazing, g, 7), At(perigee, g, 0));
-  EXPECT_NE(At(grazing, g, 8), At(perigee, g, 0));
+  EXPECT_EQ(At(grazing, g, 7), 0x8C510Au);
+  EXPECT_NE(At(grazing, g, 9), 0x8C510Au);
+  EXPECT_NE(At(grazing, g, 9), 0xFFFFFFu);
   // Beside the colour bar only the band moves with the corridor.
   const QRect bar(700, 90, 100, 330);
   EXPECT_NE(DrawSweepMap(Table("10:900"), SweepMapKind::Perigee).image().copy(bar),
