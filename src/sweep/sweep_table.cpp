@@ -86,6 +86,7 @@ TableRow RowOf(std::string_view line, const std::vector<std::string_view>& f) {
   row.endRadii = Figure(f[11]);
   row.perigeeAltitude = Figure(f[18]);
   row.earthImpact = f[9] == "earth";
+  row.nearSide = f[17] == "near";
   row.outcome = OutcomeFromName(f[3]).value_or(OutcomeClass::NoReturn);
   row.text = std::string(line) + '\n';
   return row;
