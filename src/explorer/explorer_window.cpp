@@ -231,7 +231,12 @@ void ExplorerWindow::SplitForWidth(int w) {
   split_->setSizes({left, std::max(1, w - left)});
 }
 
-ExplorerWindow::~ExplorerWindow() = default;
+ExplorerWindow::~ExplorerWindow() {
+  // A field that loses the focus as the window goes would read the options into a window
+  // already half gone.
+  for (QLineEdit* edit : edits_)
+    edit->disconnect(this);
+}
 
 QString ExplorerWindow::hoverText() const {
   return hover_->text();

@@ -1121,6 +1121,21 @@ TEST_F(ExplorerWindowTest, RemembersItsOptionsModelMapKindAndSize) {
   EXPECT_TRUE(dialogs_.errors.empty());
 }
 
+// Where the arrow keys go shows: a frame round the map while it has the focus.
+TEST_F(ExplorerWindowTest, TheMapShowsItsFocus) {
+  const auto w = Open(",");
+  ASSERT_TRUE(WaitForMap(*w));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+  const QColor frame = w->mapView()->palette().highlight().color();
+  const auto edge = [&] { return w->mapView()->grab().toImage().pixelColor(1, 40); };
+  w->mapView()->setFocus();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(edge(), frame);
+  w->daysEdit()->setFocus();
+  QCoreApplication::processEvents();
+  EXPECT_NE(edge(), frame);
+}
+
 TEST_F(ExplorerWindowTest, FitsASmallScreenAndKeepsItsLayoutWhenTextsChange) {
   const auto w = Open();
   ASSERT_TRUE(WaitForMap(*w));
