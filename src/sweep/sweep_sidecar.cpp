@@ -10,61 +10,11 @@
 #include "run/start_parameters.hpp"
 #include "sweep/json_text.hpp"
 #include "sweep/sha256.hpp"
+#include "sweep/sweep_columns.hpp"
 #include "sweep/sweep_refine.hpp"
 
 namespace orvask {
 namespace {
-
-struct Column {
-  std::string_view name;
-  std::string_view datatype;
-  std::string_view unit;  // empty for none
-  std::string_view meaning;
-};
-
-constexpr std::array<Column, 24> kColumns{{
-    {"index", "integer", "", "the run's place in the grid: speed outer, angle inner, from 0"},
-    {"speed_km_s", "decimal", "km/s", "start speed increase"},
-    {"angle_deg", "decimal", "degree", "start angle from the Earth-Moon line"},
-    {"outcome", "string", "",
-     "free-return (a lunar pass, then a perigee inside the corridor), steep-return (below it or "
-     "into the Earth), high-return (above it), moon-impact, no-lunar-pass (never inside the "
-     "Moon's sphere of influence), no-return (a lunar pass and no Earth minimum) or fault"},
-    {"moon_closest_km", "decimal", "km", "closest approach to the Moon's centre"},
-    {"moon_closest_h", "decimal", "h", "time of the closest Moon approach"},
-    {"earth_return_km", "decimal", "km", "first Earth minimum after the Moon approach"},
-    {"earth_return_h", "decimal", "h", "time of the Earth return"},
-    {"earth_return_at_end", "string", "", "yes: no minimum, still approaching at the end"},
-    {"impact", "string", "", "none, earth or moon: first fall below a body's radius"},
-    {"impact_h", "decimal", "h", "time of the impact"},
-    {"earth_end_re", "decimal", "Earth radii", "distance from the Earth's centre at the end"},
-    {"steps", "integer", "", "integration steps run"},
-    {"fault", "string", "", "the floating-point fault that ended the run, and its step"},
-    {"perilune_alt_km", "decimal", "km",
-     "closest Moon approach above the Moon's 1737.4 km radius; empty for one inside it or at or "
-     "after an impact (the impact columns say what happened)"},
-    {"perilune_h", "decimal", "h", "time of the perilune"},
-    {"lunar_pass", "string", "",
-     "yes: the perilune lies inside the Moon's sphere of influence (66100 km)"},
-    {"moon_side", "string", "",
-     "for a lunar pass, far: it crossed the Earth-Moon line beyond the Moon (in the frame turning "
-     "with it), near: it did not"},
-    {"perigee_alt_km", "decimal", "km",
-     "the return's perigee, the first Earth minimum after the perilune, above the Earth's 6371 km "
-     "radius; empty for one inside it or at or after an impact"},
-    {"perigee_h", "decimal", "h", "time of the perigee"},
-    {"entry_speed_km_s", "decimal", "km/s",
-     "for a return's minimum below 122 km (into the Earth too): speed relative to the Earth at "
-     "122 km altitude"},
-    {"entry_angle_deg", "decimal", "degree",
-     "for a return's minimum below 122 km (into the Earth too): flight-path angle at 122 km "
-     "altitude, negative descending"},
-    {"jacobi_km2_s2", "decimal", "km2/s2",
-     "Jacobi integral at the start, conserved by the true motion"},
-    {"jacobi_drift_km2_s2", "double", "km2/s2",
-     "largest change of the Jacobi integral over the flight (after a braking: from its value "
-     "then), the computation's error"},
-}};
 
 // The description's own properties are absolute IRIs under this namespace, which the standard
 // context leaves as they are (a prefix of our own in the context would not be valid).
@@ -204,7 +154,7 @@ std::string RefineMember(const SweepTable& table) {
 }  // namespace
 
 std::string_view SweepColumnDatatype(std::string_view name) {
-  for (const Column& c : kColumns) {
+  for (const SweepColumn& c : kSweepColumns) {
     if (c.name == name)
       return c.datatype;
   }
@@ -220,7 +170,7 @@ std::string SweepSidecarText(const SweepTable& table, std::string_view csvName,
 std::string SweepSidecarText(const SweepTable& table, std::string_view csvName, std::int64_t rows,
                              std::string_view sha256) {
   std::string columns;
-  for (const Column& c : kColumns) {
+  for (const SweepColumn& c : kSweepColumns) {
     columns += std::string(columns.empty() ? "" : ",\n") +
                "      {\"name\": " + JsonString(c.name) + ", \"titles\": " + JsonString(c.name) +
                ", \"datatype\": " + JsonString(c.datatype);
