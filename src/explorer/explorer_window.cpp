@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSettings>
 #include <QSplitter>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -124,19 +126,58 @@ ExplorerWindow::ExplorerWindow(Dialogs& dialogs, ExplorerWindowSetup setup)
   setWindowIcon(QIcon(QString::fromLatin1(kIconResource)));
   BuildLayout();
 
-  inUse_ = DefaultFlightOptions(separator_);
+  // The options, model, range and map kind of the last session, read as if typed and chosen.
+  remembered_ = std::move(setup.remembered);
+  FlightOptionTexts typed = DefaultFlightOptions(separator_);
+  Model model = Model::Designed;
+  std::optional<Model> range;
+  int kind = 0;
+  QSize size(1920, 1080);
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    size = size.boundedTo(screen->availableSize());
+  if (remembered_) {
+    const auto text = [&](const char* key, const std::string& otherwise) {
+      std::string t =
+          remembered_->value(QLatin1String(key), Text(otherwise)).toString().toStdString();
+      std::replace(t.begin(), t.end(), '.', separator_.empty() ? '.' : separator_[0]);
+      return t;
+    };
+    typed = {text("days", typed.days), text("brake", typed.brake),
+             text("brakeHours", typed.brakeHours)};
+    model = ModelFromName(remembered_->value(QStringLiteral("model")).toString().toStdString())
+                .value_or(Model::Designed);
+    range = ModelFromName(remembered_->value(QStringLiteral("range")).toString().toStdString());
+    kind = std::clamp(remembered_->value(QStringLiteral("map")).toInt(), 0,
+                      static_cast<int>(std::size(kKinds)) - 1);
+    size = remembered_->value(QStringLiteral("size"), size).toSize().boundedTo(size);
+  }
+  const OptionFieldsReading reading =
+      ReadOptionFields(typed, DefaultFlightOptions(separator_), separator_);
+  for (std::size_t f = 0; f < kOptionFields; ++f) {
+    edits_[f]->setText(Text(reading.fields[f].shown));
+    notices_[f]->setText(Text(reading.fields[f].notice));
+  }
+  inUse_ = reading.inUse;
   FlightOptionTexts texts = inUse_;
-  const SweepSettings settings = ReadFlightOptions(texts, separator_);
-  edits_[Index(OptionField::Days)]->setText(Text(texts.days));
-  edits_[Index(OptionField::Brake)]->setText(Text(texts.brake));
-  edits_[Index(OptionField::BrakeHours)]->setText(Text(texts.brakeHours));
+  SweepSettings settings = ReadFlightOptions(texts, separator_);
+  settings.model = model;
+  {
+    const QSignalBlocker quietModel(model_);
+    const QSignalBlocker quietRange(range_);
+    const QSignalBlocker quietKind(kind_);
+    model_->setCurrentIndex(model == Model::Converged ? 1 : 0);
+    range_->setCurrentIndex(range.value_or(model) == Model::Converged ? 1 : 0);
+    kind_->setCurrentIndex(kind);
+    kindShown_ = kKinds[static_cast<std::size_t>(kind)].kind;
+  }
   // A finished level is taken at once, not at the next tick of the poll timer.
   setup.sweep.sweepEnded = [this] {
     QMetaObject::invokeMethod(
         this, [this] { PollNow(); }, Qt::QueuedConnection);
   };
-  explorer_ = std::make_unique<MapExplorer>(setup.grid ? *setup.grid : DefaultExplorerGrid(),
-                                            settings, std::move(setup.sweep));
+  explorer_ = std::make_unique<MapExplorer>(
+      setup.grid ? *setup.grid : DefaultExplorerGrid(range.value_or(model)), settings,
+      std::move(setup.sweep));
   flight_ = ShownFlight(explorer_->memo());
 
   const ParameterTexts defaults = DefaultParameterTexts(".");
@@ -148,9 +189,35 @@ ExplorerWindow::ExplorerWindow(Dialogs& dialogs, ExplorerWindowSetup setup)
   connect(&poll_, &QTimer::timeout, this, [this] { PollNow(); });
   poll_.start(kPollMilliseconds);
   ShowProgress();
-  QSize size(1920, 1080);
-  if (const QScreen* screen = QGuiApplication::primaryScreen())
-    size = size.boundedTo(screen->availableSize());
+  FitTo(size);
+}
+
+void ExplorerWindow::Remember() const {
+  if (!remembered_)
+    return;
+  const auto dot = [](std::string t) {
+    std::replace(t.begin(), t.end(), ',', '.');
+    return Text(t);
+  };
+  remembered_->setValue(QStringLiteral("days"), dot(inUse_.days));
+  remembered_->setValue(QStringLiteral("brake"), dot(inUse_.brake));
+  remembered_->setValue(QStringLiteral("brakeHours"), dot(inUse_.brakeHours));
+  remembered_->setValue(QStringLiteral("model"),
+                        Text(std::string(ModelName(explorer_->settings().model))));
+  remembered_->setValue(QStringLiteral("range"),
+                        Text(std::string(ModelName(
+                            range_->currentIndex() == 1 ? Model::Converged : Model::Designed))));
+  remembered_->setValue(QStringLiteral("map"), kind_->currentIndex());
+  remembered_->setValue(QStringLiteral("size"), size());
+  remembered_->sync();
+}
+
+void ExplorerWindow::closeEvent(QCloseEvent* event) {
+  Remember();
+  QWidget::closeEvent(event);
+}
+
+void ExplorerWindow::FitTo(QSize size) {
   resize(size.expandedTo(minimumSizeHint()));
   SplitForWidth(width());
 }
@@ -164,7 +231,12 @@ void ExplorerWindow::SplitForWidth(int w) {
   split_->setSizes({left, std::max(1, w - left)});
 }
 
-ExplorerWindow::~ExplorerWindow() = default;
+ExplorerWindow::~ExplorerWindow() {
+  // A field that loses the focus as the window goes would read the options into a window
+  // already half gone.
+  for (QLineEdit* edit : edits_)
+    edit->disconnect(this);
+}
 
 QString ExplorerWindow::hoverText() const {
   return hover_->text();
@@ -211,6 +283,7 @@ void ExplorerWindow::BuildLayout() {
     kind_->addItem(QString::fromUtf8(k.caption));
   connect(kind_, &QComboBox::currentIndexChanged, this, [this](int i) {
     kindShown_ = kKinds[static_cast<std::size_t>(i)].kind;
+    Remember();
     ShowPicture();
   });
   model_ = new QComboBox;
@@ -226,6 +299,7 @@ void ExplorerWindow::BuildLayout() {
       range_->setCurrentIndex(i);  // the model's own range first
     }
     explorer_->SetModel(model);
+    Remember();
     // What was found or shown of the other model's flights is no longer true.
     answer_.reset();
     task_->setText(QStringLiteral(" "));
@@ -247,6 +321,7 @@ void ExplorerWindow::BuildLayout() {
   }
   connect(range_, &QComboBox::currentIndexChanged, this, [this](int i) {
     explorer_->SetGrid(DefaultExplorerGrid(i == 1 ? Model::Converged : Model::Designed));
+    Remember();
     task_->setText(QStringLiteral(" "));
     ShowPicture();
     ShowProgress();
@@ -306,7 +381,10 @@ void ExplorerWindow::BuildLayout() {
   leftLayout->addLayout(bottom);
 
   views_ = new FlightViews;
-  views_->setToolTip(QStringLiteral("Der gewählte Flug, wie das Hauptfenster ihn zeichnet"));
+  views_->setToolTip(
+      QStringLiteral("Der gewählte Flug, wie das Hauptfenster ihn zeichnet; Doppelklick: die "
+                     "Ansicht in voller Größe in einem Fenster für sich"));
+  connect(views_, &FlightViews::viewDoubleClicked, this, [this](int v) { ShowEnlarged(v); });
   summary_ = new QLabel;
   summary_->setObjectName(QStringLiteral("Zusammenfassung"));
   summary_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -625,6 +703,7 @@ void ExplorerWindow::ShowSelectedFlight() {
   views_->SetViews({{&flight_.views().transfer.image(), QStringLiteral("Ansicht Bahngrafik"), {}},
                     {&flight_.views().moon.image(), QStringLiteral("Ansicht Mondnähe"), {}},
                     {&flight_.rotating().image(), QStringLiteral("Ansicht mitrotierend"), {}}});
+  SyncEnlarged();
   time_->SetMoments(static_cast<int>(flight_.moments().size()));
   ShowMoment(0);
 }
@@ -651,6 +730,43 @@ void ExplorerWindow::ShowMoment(int k) {
   views_->SetMarks({{mark(px->probeTransfer, kProbeMark), mark(px->moonTransfer, kMoonMark)},
                     {mark(px->probeMoon, kProbeMark)},
                     rotating});
+  SyncEnlarged();
+}
+
+void ExplorerWindow::ShowEnlarged(int view) {
+  if (view < 0 || static_cast<std::size_t>(view) >= views_->views().size())
+    return;
+  enlargedView_ = view;
+  if (!enlarged_) {
+    enlarged_ = std::make_unique<QScrollArea>();
+    enlarged_->setObjectName(QStringLiteral("Vergroessert"));
+    enlarged_->setWindowIcon(windowIcon());
+    enlarged_->setWidget(new FlightViews);
+    enlarged_->setWidgetResizable(false);
+  }
+  SyncEnlarged();
+  auto* big = static_cast<FlightViews*>(enlarged_->widget());
+  const FlightViews::View& v = views_->views()[static_cast<std::size_t>(view)];
+  enlarged_->setWindowTitle(QStringLiteral("Orvask – ") + v.caption);
+  // The picture at 100 %, the window no larger than the screen leaves room for.
+  const QSize whole = big->size() + QSize(2 * enlarged_->frameWidth(), 2 * enlarged_->frameWidth());
+  QSize room(1920, 1080);
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    room = screen->availableSize();
+  enlarged_->resize(whole.boundedTo(room));
+  enlarged_->show();
+  enlarged_->raise();
+}
+
+void ExplorerWindow::SyncEnlarged() {
+  if (!enlarged_ || enlargedView_ < 0 ||
+      static_cast<std::size_t>(enlargedView_) >= views_->views().size())
+    return;
+  auto* big = static_cast<FlightViews*>(enlarged_->widget());
+  FlightViews::View v = views_->views()[static_cast<std::size_t>(enlargedView_)];
+  big->SetViews({v});
+  if (v.image != nullptr)
+    big->setFixedSize(big->sizeHint());
 }
 
 void ExplorerWindow::keyPressEvent(QKeyEvent* event) {
@@ -881,6 +997,7 @@ void ExplorerWindow::ApplyOptions() {
     SweepSettings settings = ReadFlightOptions(texts, separator_);
     settings.model = explorer_->settings().model;
     explorer_->SetSettings(settings);
+    Remember();
     ShowPicture();
     ShowProgress();
   });

@@ -21,6 +21,7 @@
 #include "views/sweep_map.hpp"
 
 class QCheckBox;
+class QCloseEvent;
 class QComboBox;
 class QKeyEvent;
 class QLabel;
@@ -29,6 +30,7 @@ class QMenu;
 class QProgressBar;
 class QPushButton;
 class QScrollArea;
+class QSettings;
 class QSplitter;
 
 namespace orvask {
@@ -53,6 +55,9 @@ struct ExplorerWindowSetup {
   // With a start time, the times until the first coarse map, the whole grid's map and the
   // refined map are on screen are written to stderr.
   std::optional<std::chrono::steady_clock::time_point> timingFrom;
+  // Where the window remembers its options, model, range, map kind and size between sessions;
+  // nothing is remembered without it.
+  std::shared_ptr<QSettings> remembered;
 };
 
 // The explorer's window: the map, the flight of the selected cell and the flight options. It
@@ -65,6 +70,8 @@ class ExplorerWindow : public QWidget {
   MapExplorer& explorer() { return *explorer_; }
   MapView* mapView() const { return map_; }
   FlightViews* flightViews() const { return views_; }
+  // The window of an enlarged view, once a view was double-clicked.
+  QScrollArea* enlargedWindow() const { return enlarged_.get(); }
   FlightTimeBar* timeBar() const { return time_; }
   QCheckBox* bothModelsBox() const { return both_; }
   const ShownFlight& shownFlight() const { return flight_; }
@@ -93,6 +100,10 @@ class ExplorerWindow : public QWidget {
   // The map's subtitle as last drawn.
   const std::string& subtitle() const { return subtitle_; }
 
+  // The window at `size` (at least its smallest), the map's and the views' shares of it as at
+  // the start.
+  void FitTo(QSize size);
+
   // Takes the finished rows and answers now, as the timer does.
   void PollNow();
   // Reads the option fields and recomputes the map when they changed, as leaving a field does.
@@ -113,9 +124,12 @@ class ExplorerWindow : public QWidget {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void BuildLayout();
+  // Writes the options, model, range, map kind and size into `remembered_`, if any.
+  void Remember() const;
   // The map's and the views' shares of a window `w` pixels wide.
   void SplitForWidth(int w);
   QWidget* BuildOptions();
@@ -126,6 +140,10 @@ class ExplorerWindow : public QWidget {
   void ShowSelectedFlight();
   // The time bar's moment k of the shown flight: its figures and its marks in the views.
   void ShowMoment(int k);
+  // View `view` of the flight at 100 % in a window of its own, following the selection and the
+  // time bar.
+  void ShowEnlarged(int view);
+  void SyncEnlarged();
   void Hovered(std::optional<std::int64_t> cell);
   void Clicked(std::int64_t cell);
   // Selects the run the picture's cell shows (its grid point while none is computed there).
@@ -175,6 +193,9 @@ class ExplorerWindow : public QWidget {
   QLabel* summary_ = nullptr;
   QScrollArea* details_ = nullptr;
   QSplitter* split_ = nullptr;
+  std::unique_ptr<QScrollArea> enlarged_;
+  std::shared_ptr<QSettings> remembered_;
+  int enlargedView_ = -1;
   QProgressBar* progress_ = nullptr;
   QPushButton* back_ = nullptr;
   QPushButton* cancel_ = nullptr;

@@ -141,6 +141,7 @@ class TForm1 : public QWidget {
   void CreateHelpMemo();
   void CreatePanelsAndLog();
   void ConnectHandlers();
+  void ConnectKeys();
   void SetTabOrder();
   void FillOrbitLabels(long double vc, long double vt);
   void ShowTotalSpeed(long double vt);
