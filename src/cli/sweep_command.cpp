@@ -52,9 +52,11 @@ std::string ProgramName() {
 // The map's picture of `entries` as the options ask for it, with `subtitle` in place of the
 // table's own when given.
 PathOutput MapOutput(const Options& o, const SweepMapEntries& entries,
+                     const std::optional<MapCounts>& counts,
                      const std::optional<std::string>& subtitle, int argc, char** argv,
                      DrawingCommands* drawing) {
-  return {o.pngPath, drawing->SweepMapPng(entries, subtitle, o.pngPath, argc, argv), "--png"};
+  return {o.pngPath, drawing->SweepMapPng(entries, counts, subtitle, o.pngPath, argc, argv),
+          "--png"};
 }
 
 // Whether the table's file gets a description beside it: a file does, standard output, a pipe
@@ -110,12 +112,15 @@ void WriteTable(const Options& o, const SweepTable& table, int argc, char** argv
     outputs.insert(outputs.begin(), {o.csvPath, csv, "--csv"});
   }
   if (!o.pngPath.empty()) {
+    const SweepMapKind kind = SweepMapKindFromName(o.map);
     std::optional<std::string> subtitle;
-    if (mapTable)
+    std::optional<MapCounts> counts;
+    if (mapTable) {  // the legend counts the runs, not the finest cells that show them
       subtitle = RefinedMapSubtitle(table, *mapTable);
-    outputs.push_back(
-        MapOutput(o, MapEntriesOf(mapTable ? *mapTable : table, SweepMapKindFromName(o.map)),
-                  subtitle, argc, argv, drawing));
+      counts = CountRuns(MapEntriesOf(table, kind));
+    }
+    outputs.push_back(MapOutput(o, MapEntriesOf(mapTable ? *mapTable : table, kind), counts,
+                                subtitle, argc, argv, drawing));
   }
   WriteOutputs(outputs);
 }
@@ -162,7 +167,7 @@ class StreamedTable {
     }
     if (!options_.pngPath.empty() && !partial) {
       SweepMapEntries map{table_.header, table_.corridor, kind_, std::move(entries_)};
-      outputs.push_back(MapOutput(options_, map, std::nullopt, argc, argv, drawing));
+      outputs.push_back(MapOutput(options_, map, std::nullopt, std::nullopt, argc, argv, drawing));
     }
     WriteOutputs(outputs);
   }
@@ -628,7 +633,7 @@ void SweepMergeCommand(const Options& o, int argc, char** argv, DrawingCommands*
   }
   if (!o.pngPath.empty()) {
     const SweepMapEntries map{whole.header, whole.corridor, kind, std::move(entries)};
-    outputs.push_back(MapOutput(o, map, std::nullopt, argc, argv, drawing));
+    outputs.push_back(MapOutput(o, map, std::nullopt, std::nullopt, argc, argv, drawing));
   }
   WriteOutputs(outputs);
 }

@@ -17,8 +17,10 @@
 #include "explorer/map_explorer.hpp"
 #include "explorer/option_fields.hpp"
 #include "explorer/shown_flight.hpp"
+#include "ui/flight_hand_over.hpp"
 #include "views/sweep_map.hpp"
 
+class QCheckBox;
 class QComboBox;
 class QKeyEvent;
 class QLabel;
@@ -26,10 +28,13 @@ class QLineEdit;
 class QMenu;
 class QProgressBar;
 class QPushButton;
+class QScrollArea;
+class QSplitter;
 
 namespace orvask {
 
 class Dialogs;
+class FlightTimeBar;
 class FlightAnimationButton;
 class FlightViews;
 class MapView;
@@ -60,6 +65,10 @@ class ExplorerWindow : public QWidget {
   MapExplorer& explorer() { return *explorer_; }
   MapView* mapView() const { return map_; }
   FlightViews* flightViews() const { return views_; }
+  FlightTimeBar* timeBar() const { return time_; }
+  QCheckBox* bothModelsBox() const { return both_; }
+  const ShownFlight& shownFlight() const { return flight_; }
+  QString momentText() const;
   const ViewSurfaces& shownViews() const { return flight_.views(); }
   QString hoverText() const;
   QString taskText() const;
@@ -79,6 +88,7 @@ class ExplorerWindow : public QWidget {
   // The selected flight as its animation runs it: the map's options and model, its start values.
   std::optional<AnimatedFlight> SelectedFlight() const;
   QComboBox* modelBox() const { return model_; }
+  QComboBox* rangeBox() const { return range_; }
   bool finding() const { return finder_ != nullptr; }
   // The map's subtitle as last drawn.
   const std::string& subtitle() const { return subtitle_; }
@@ -106,24 +116,37 @@ class ExplorerWindow : public QWidget {
 
  private:
   void BuildLayout();
+  // The map's and the views' shares of a window `w` pixels wide.
+  void SplitForWidth(int w);
   QWidget* BuildOptions();
   QWidget* BuildActions();
   void ShowPicture();
   void ShowProgress();
   void ShowSelection();
   void ShowSelectedFlight();
+  // The time bar's moment k of the shown flight: its figures and its marks in the views.
+  void ShowMoment(int k);
   void Hovered(std::optional<std::int64_t> cell);
   void Clicked(std::int64_t cell);
+  // Selects the run the picture's cell shows (its grid point while none is computed there).
+  void SelectShown(std::int64_t cell);
+  // Moves the selection by a cell of the map, to the run the next cell shows.
+  void MoveToNextCell(int speedCells, int angleCells);
   void Zoomed(std::int64_t corner1, std::int64_t corner2);
+  // The wheel over a cell: in round it, or out to the map before.
+  void Wheeled(std::int64_t cell, int steps);
+  // The next (direction 1) or previous (−1) cell of the picture in its order that shows a free
+  // return other than the selected one's, selected and shown.
+  void SelectFreeReturn(int direction);
   void CopyValues();
   void FindFreeReturn();
   void TakeFinderAnswer();
   void AfterMapPaint();
   void SaveWithDialog(bool map);
   std::string MapSubtitle() const;
-  // The start values and options of the selection as '.' texts: speed, angle, days, brake,
-  // braking hours.
-  std::optional<std::array<std::string, 5>> SelectedTexts() const;
+  // The selected flight as the main window and orvask-cli take it: start values and options as
+  // '.' texts, the model.
+  std::optional<FlightHandOver> SelectedHandOver() const;
 
   Dialogs& dialogs_;
   std::string separator_;
@@ -150,6 +173,8 @@ class ExplorerWindow : public QWidget {
   QLabel* hover_ = nullptr;
   QLabel* task_ = nullptr;
   QLabel* summary_ = nullptr;
+  QScrollArea* details_ = nullptr;
+  QSplitter* split_ = nullptr;
   QProgressBar* progress_ = nullptr;
   QPushButton* back_ = nullptr;
   QPushButton* cancel_ = nullptr;
@@ -160,9 +185,13 @@ class ExplorerWindow : public QWidget {
   QPushButton* saveTable_ = nullptr;
   QComboBox* kind_ = nullptr;
   QComboBox* model_ = nullptr;
+  QComboBox* range_ = nullptr;
   std::array<QLineEdit*, kOptionFields> edits_{};
   std::array<QLabel*, kOptionFields> notices_{};
   FlightViews* views_ = nullptr;
+  FlightTimeBar* time_ = nullptr;
+  QLabel* moment_ = nullptr;
+  QCheckBox* both_ = nullptr;
   FlightAnimationButton* animation_ = nullptr;
 };
 

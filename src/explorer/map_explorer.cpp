@@ -202,19 +202,22 @@ std::optional<MapExplorer::SavedSweep> MapExplorer::Saved() const {
   return saved;
 }
 
-std::array<std::int64_t, kOutcomeClasses> MapExplorer::ComputedCounts() const {
-  std::array<std::int64_t, kOutcomeClasses> counts{};
+MapCounts MapExplorer::ComputedCounts(SweepMapKind kind) const {
+  MapCounts counts;
+  const auto add = [&](const SweepRow& row) {
+    counts.Add(MapEntryOf(TableRowOf(row), kind), kind);
+  };
   const Level& top = Top();
   for (const std::optional<SweepRow>& row : top.rows) {
     if (row)
-      ++counts[static_cast<std::size_t>(row->outcome)];
+      add(*row);
   }
   if (top.refinement) {
     for (const SweepRow& row : top.refinement->refinedRows())
-      ++counts[static_cast<std::size_t>(row.outcome)];
+      add(row);
     for (const GridPoint& p : top.refinement->levelPoints()) {
       if (const std::optional<SweepRow>& row = top.refinement->cells().RowAt(p.index))
-        ++counts[static_cast<std::size_t>(row->outcome)];
+        add(*row);
     }
   }
   return counts;
@@ -328,9 +331,12 @@ void MapExplorer::SetSettings(const SweepSettings& settings) {
 void MapExplorer::SetModel(Model model) {
   if (model == settings_.model)
     return;
-  StopSweep();
   settings_.model = model;
-  const SweepGrid grid = DefaultExplorerGrid(model);
+  SetGrid(DefaultExplorerGrid(model));
+}
+
+void MapExplorer::SetGrid(const SweepGrid& grid) {
+  StopSweep();
   stack_.clear();
   Level level;
   level.grid = grid;

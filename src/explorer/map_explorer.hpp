@@ -14,6 +14,7 @@
 #include "flight/earth_moon.hpp"
 #include "sweep/sweep_refine.hpp"
 #include "sweep/sweep_runner.hpp"
+#include "views/sweep_map.hpp"
 
 // The explorer's map: the sweep of a speed × angle grid computed coarse first on worker
 // threads, the zooms into parts of it and back, and the selected start values.
@@ -102,9 +103,11 @@ class MapExplorer {
   void SetSettings(const SweepSettings& settings);
   // Another model: its default grid computed afresh, the zooms dropped.
   void SetModel(Model model);
+  // Another grid in the same model, computed afresh, the zooms dropped.
+  void SetGrid(const SweepGrid& grid);
 
-  // The classes of the computed rows of the grid.
-  std::array<std::int64_t, kOutcomeClasses> ComputedCounts() const;
+  // The counts of the computed runs of the grid and its refinement, on a map of `kind`.
+  MapCounts ComputedCounts(SweepMapKind kind) const;
   // The table of the whole grid once every row is computed, as `orvask-cli sweep` writes it.
   std::optional<SweepTable> CompleteTable() const;
   // What `orvask-cli sweep` writes of the grid once everything is computed: the whole grid's

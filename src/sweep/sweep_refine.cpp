@@ -1,5 +1,7 @@
 #include "sweep/sweep_refine.hpp"
 
+#include "sweep/map_subtitle.hpp"
+
 #include <algorithm>
 #include <condition_variable>
 #include <exception>
@@ -12,6 +14,7 @@
 #include <unordered_map>
 
 #include "run/number_text.hpp"
+#include "sweep/map_subtitle.hpp"
 
 namespace orvask {
 namespace {
@@ -537,11 +540,9 @@ RefinementRun RunRefinement(const SweepGrid& grid, SweepJob job, int levels,
   return run;
 }
 
-std::string RefinedMapSubtitle(const SweepTable& table, const SweepTable& fine) {
-  const SweepGrid& g = fine.header.grid;
-  return FormatInteger(static_cast<std::int64_t>(table.rows.size())) + " Flüge, verfeinert auf " +
-         FormatInteger(g.speed.count) + " × " + FormatInteger(g.angle.count) + " Zellen; " +
-         table.header.fixedOptions;
+std::string RefinedMapSubtitle(const SweepTable& table, const SweepTable&) {
+  const auto runs = static_cast<std::int64_t>(table.rows.size());
+  return MapSubtitle(runs, runs, table.header.grid, table.refine, table.header.fixedOptions);
 }
 
 void CheckRefinedRows(const SweepTable& table, const std::string& name) {

@@ -142,7 +142,7 @@ RefinementRun RunRefinement(const SweepGrid& grid, SweepJob job, int levels,
                             const RefinementHooks& hooks = {});
 
 // The subtitle of the map of a refined table (`table`, its grid's and its refined rows) drawn
-// from its finest cells `fine`: the runs, the cells and the fixed options.
+// from its finest cells `fine`: the runs, the grid and its levels, the options (MapSubtitle).
 std::string RefinedMapSubtitle(const SweepTable& table, const SweepTable& fine);
 
 // Checks that the rows of `table` after its grid's are the runs its refinement asks for, level

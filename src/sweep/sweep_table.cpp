@@ -81,6 +81,7 @@ TableRow RowOf(std::string_view line, const std::vector<std::string_view>& f) {
   row.endRadii = Figure(f[Column("earth_end_re")]);
   row.perigeeAltitude = Figure(f[Column("perigee_alt_km")]);
   row.earthImpact = f[Column("impact")] == "earth";
+  row.nearSide = f[Column("moon_side")] == "near";
   row.outcome = OutcomeFromName(f[Column("outcome")]).value_or(OutcomeClass::NoReturn);
   row.text = std::string(line) + '\n';
   return row;

@@ -69,6 +69,7 @@ struct TableRow {
   std::optional<double> endRadii;         // Earth distance at the end
   std::optional<double> perigeeAltitude;  // km, the return's perigee above the surface, if any
   bool earthImpact = false;               // the run ended in the Earth
+  bool nearSide = false;                  // its lunar pass went in front of the Moon
 };
 
 struct SweepTable {

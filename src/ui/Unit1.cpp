@@ -451,6 +451,13 @@ std::string TForm1::DecimalSeparator() {
   return QLocale().decimalPoint().toStdString();
 }
 
+void TForm1::SetModel(Model model) {
+  model_ = model;
+  setWindowTitle(model == Model::Converged
+                     ? QStringLiteral("Orvask – physikalisch genau (konvergiert)")
+                     : QStringLiteral("Orvask"));
+}
+
 void TForm1::SetCaption(QLabel* label, const QString& text) {
   label->setText(text);
   if (label->property(kAutoSize).toBool())
@@ -582,7 +589,7 @@ void TForm1::Lb_GOClick() {
     const std::string sep = DecimalSeparator();
     std::int32_t steps = 0;
     try {
-      steps = RunCommand(sim_, views_, texts, sep, listener);
+      steps = RunCommand(sim_, views_, texts, sep, listener, model_);
     } catch (...) {
       // The window shows the state the run had reached.
       SetFieldTexts(texts);

@@ -93,9 +93,21 @@ catching() {  # the task's sweep runs and catches SIGTERM (its handler is set)
   mask=$(awk '/^SigCgt:/ { print $2 }' "/proc/$pid/status" 2>/dev/null) || return 1
   [ -n "$mask" ] && (((0x$mask >> 14) & 1))
 }
-until catching; do sleep 0.02; done
+for ((tries = 0; tries < 6000; tries++)); do  # a bound against hangs: two minutes at most
+  catching && break
+  kill -0 "$group" 2>/dev/null || break
+  sleep 0.02
+done
+catching || fail "the task's sweep was not seen catching SIGTERM: $(ps -o pid,stat,args -s "$group" 2>&1)"
 sleep 0.2
 kill -TERM -- -"$group"
+for ((tries = 0; tries < 6000; tries++)); do
+  kill -0 "$group" 2>/dev/null || break
+  sleep 0.02
+done
+kill -0 "$group" 2>/dev/null &&
+  fail "the interrupted task did not end: $(ps -o pid,stat,args -s "$group" 2>&1)" &&
+  kill -KILL -- -"$group"
 wait "$group" && fail "the interrupted task succeeded"
 grep -q '"urn:orvask:complete": false' "$dir/parts/part-2-of-3.csv.json" ||
   fail "no partial part 2: $(cat "$dir/log-1")"

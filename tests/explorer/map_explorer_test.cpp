@@ -153,7 +153,7 @@ TEST(MapExplorer, CancelAfterCompletionLeavesTheMapComplete) {
   EXPECT_FALSE(e.cancelled());
   EXPECT_FALSE(e.computing());
   EXPECT_EQ(e.done(), done);
-  const auto counts = e.ComputedCounts();
+  const auto counts = e.ComputedCounts(SweepMapKind::Outcome).classes;
   EXPECT_EQ(std::accumulate(counts.begin(), counts.end(), std::int64_t{0}), done);
   e.Resume();  // nothing left to compute
   EXPECT_FALSE(e.computing());

@@ -1,5 +1,7 @@
 #include "views/sweep_map.hpp"
 
+#include "sweep/map_subtitle.hpp"
+
 #include <gtest/gtest.h>
 
 #include <QRect>
@@ -135,6 +137,90 @@ TEST(SweepMap, PerigeeAltitudesAndTheCorridor) {
             perigee.image().copy(bar));
   EXPECT_EQ(DrawSweepMap(Table("10:900"), SweepMapKind::Return).image().copy(bar),
             DrawSweepMap(t, SweepMapKind::Return).image().copy(bar));
+}
+
+// The legend counts runs, not cells, on every kind of map: its figures are those of the runs
+// given (a refined map's cells repeat theirs), the Earth impacts of a figure map included; the
+// free returns count and show apart by the side of the Moon their pass went.
+TEST(SweepMap, TheLegendCountsTheRunsAndTheFreeReturnsBySide) {
+  SweepTable t = Table();
+  std::vector<SweepRow> rows;
+  const SweepGrid& g = t.header.grid;
+  for (std::int64_t i = 0; i < g.size(); ++i) {
+    SweepRow r;
+    r.point = g.Point(i);
+    r.outcome = t.rows[static_cast<std::size_t>(i)].outcome;
+    if (r.outcome != OutcomeClass::Fault) {
+      r.encounters.moonClosest = Encounter{0, 2000.0L * static_cast<long double>(i + 1), 0, 0};
+      r.encounters.earthReturn =
+          Encounter{1, 6371 - 5000 + 900.0L * static_cast<long double>(i), 0, 0};
+      r.encounters.farSideCrossing = i == 0 || i == 7;  // the other free returns in front
+    }
+    if (r.outcome == OutcomeClass::SteepReturn)
+      r.encounters.impact = Impact{Body::Earth, Encounter{2, 6371, 0, 0}};
+    rows.push_back(r);
+  }
+  t = MakeSweepTable(t.header, std::nullopt, rows);
+  struct Case {
+    SweepMapKind kind;
+    std::int64_t intoEarth;
+  };
+  // The Moon map shows an Earth impact's closest Moon approach; the perigee map the one impact
+  // into the Earth (the perigees below the surface are none).
+  for (const Case c : {Case{SweepMapKind::Outcome, 0}, Case{SweepMapKind::Moon, 0},
+                       Case{SweepMapKind::Perigee, 1}}) {
+    const MapCounts counts = CountRuns(MapEntriesOf(t, c.kind));
+    EXPECT_EQ(counts.classes[static_cast<std::size_t>(OutcomeClass::FreeReturn)], 4);
+    EXPECT_EQ(counts.freeReturnsInFront, 2);
+    EXPECT_EQ(counts.intoEarth, c.intoEarth);
+    SweepMapStyle given;
+    given.counts = counts;
+    EXPECT_TRUE(DrawSweepMap(t, c.kind).image() == DrawSweepMap(t, c.kind, given).image());
+    // Another count of the runs, the same cells: another legend.
+    given.counts->classes[static_cast<std::size_t>(OutcomeClass::FreeReturn)] += 2;
+    given.counts->intoEarth += 1;
+    EXPECT_FALSE(DrawSweepMap(t, c.kind).image() == DrawSweepMap(t, c.kind, given).image());
+  }
+  const DrawingSurface outcome = DrawSweepMap(t, SweepMapKind::Outcome);
+  EXPECT_EQ(At(outcome, g, 7), 0x1A9850u);  // round the Moon
+  EXPECT_EQ(At(outcome, g, 9), 0x91CF60u);  // in front of it
+  EXPECT_EQ(OutcomeCaption(OutcomeClass::FreeReturn, false), "freie Rückkehr um den Mond");
+  EXPECT_EQ(OutcomeCaption(OutcomeClass::FreeReturn, true), "freie Rückkehr vor dem Mond");
+  EXPECT_EQ(OutcomeCaption(OutcomeClass::HighReturn, true), "zu hohe Rückkehr");
+}
+
+// No text of a map covers another, in any kind and at the sizes the CLI and the window draw,
+// the window's subtitle of two lines included.
+TEST(SweepMap, NoTextCoversAnother) {
+  const SweepTable t = Table();
+  for (const QSize size :
+       {QSize(1010, 720), QSize(560, 420), QSize(640, 490), QSize(820, 650), QSize(1400, 900)}) {
+    for (const SweepMapKind kind :
+         {SweepMapKind::Outcome, SweepMapKind::Moon, SweepMapKind::Perigee, SweepMapKind::Return}) {
+      SweepMapStyle style;
+      style.layout = SweepMapLayoutFor(size.width(), size.height());
+      if (size != QSize(1010, 720)) {  // as the window draws it while computing
+        style.subtitle = MapSubtitle(18312, 40000, SweepGrid{t.header.grid}, 15,
+                                     t.header.fixedOptions + " model=converged-double");
+      }
+      const MapCounts counts = CountRuns(MapEntriesOf(t, kind));
+      style.counts = counts;
+      DrawingSurface::DrawnLog log;
+      style.log = &log;
+      DrawSweepMap(t, kind, style);
+      const std::vector<std::pair<QRect, std::string>>& texts = log.texts;
+      ASSERT_GT(texts.size(), 10U);
+      for (const auto& [box, text] : texts) {
+        EXPECT_TRUE(QRect(0, 0, size.width(), size.height()).contains(box))
+            << size.width() << "×" << size.height() << ": '" << text << "' cut";
+      }
+      for (std::size_t i = 0; i < texts.size(); ++i)
+        for (std::size_t j = i + 1; j < texts.size(); ++j)
+          EXPECT_FALSE(texts[i].first.intersects(texts[j].first))
+              << size.width() << "×" << size.height() << ": '" << texts[i].second << "' and '"
+              << texts[j].second << "'";
+    }
+  }
 }
 
 TEST(SweepMap, NeedsTheWholeSweep) {
