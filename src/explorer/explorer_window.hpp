@@ -24,6 +24,7 @@ class QCheckBox;
 class QComboBox;
 class QKeyEvent;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QMenu;
 class QProgressBar;
@@ -115,7 +116,16 @@ class ExplorerWindow : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  // The window's layout in the order its parts are made (which gives the tab order): the map,
+  // the bar above, the map's side, the flight's side.
   void BuildLayout();
+  void BuildMap();
+  void BuildMapChoices();
+  void BuildProgress();
+  QLayout* BuildTopBar();
+  QWidget* BuildMapSide();
+  QScrollArea* BuildDetails();
+  QWidget* BuildFlightSide();
   // The map's and the views' shares of a window `w` pixels wide.
   void SplitForWidth(int w);
   QWidget* BuildOptions();
