@@ -651,7 +651,7 @@ void ExplorerWindow::ShowSelectedFlight() {
       row = RunSweepPoint(sim, explorer_->settings(),
                           {0, values->start, values->speed, values->angle});
     }
-    summary_->setText(Lines(FlightSummary(*row, separator_)));
+    summary_->setText(Lines(FlightFigureLines(*row, separator_)));
     flight_.Show(explorer_->settings(), values->start, both_->isChecked());
   });
   views_->SetViews({{&flight_.views().transfer.image(), QStringLiteral("Ansicht Bahngrafik"), {}},
