@@ -289,8 +289,6 @@ class SplitScheduler {
         levels_(static_cast<std::size_t>(levels) + 1),
         classes_(static_cast<std::size_t>(fine_.size()), kUnknown),
         levelOf_(static_cast<std::size_t>(fine_.size()), -1) {
-    for (Level& l : levels_)
-      l.cellAt.assign(static_cast<std::size_t>(fine_.size()), -1);
     for (std::size_t k = 0; k < grid.cells().size(); ++k) {
       const Cell& c = grid.cells()[k];
       classes_[static_cast<std::size_t>(c.point)] = static_cast<std::int8_t>(classes[k]);
@@ -310,7 +308,7 @@ class SplitScheduler {
     ++levels_[static_cast<std::size_t>(levelOf_[p])].runsIn;
     // The cells that read this class: the one holding the point at each level and those beside
     // it.
-    for (std::size_t l = 0; l + 1 < levels_.size(); ++l) {
+    for (std::size_t l = 0; l + 1 < levels_.size() && !levels_[l].cellAt.empty(); ++l) {
       const std::int32_t at = levels_[l].cellAt[p];
       if (at >= 0)
         Beside(static_cast<int>(l), levels_[l].cells[static_cast<std::size_t>(at)]);
@@ -349,6 +347,7 @@ class SplitScheduler {
   struct Level {
     std::vector<Cell> cells;
     std::vector<std::int32_t> cellAt;  // fine index → cell, −1 while its parent is undecided
+                                       // (empty until the level has a cell)
     std::vector<bool> decided;         // the cell's split (into the next level's cells)
     std::int64_t undecided = 0;
     std::int64_t runs = 0;  // asked for by this level's splits
@@ -362,6 +361,8 @@ class SplitScheduler {
 
   void Add(int level, const Cell& c) {
     Level& l = levels_[static_cast<std::size_t>(level)];
+    if (l.cellAt.empty())  // a level's map is made when its first cell is: most levels asked for
+      l.cellAt.assign(static_cast<std::size_t>(fine_.size()), -1);  // are never reached
     const auto id = static_cast<std::int32_t>(l.cells.size());
     l.cells.push_back(c);
     l.decided.push_back(false);

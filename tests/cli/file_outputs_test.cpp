@@ -116,6 +116,47 @@ struct Failing : FileOperations {
   }
 };
 
+// A spooled output, several pieces long, is written like one held whole: into a file and into a
+// FIFO, and its spool (beside the file, or in the temporary folder for a stream) is no file
+// anyone sees, before or after.
+TEST_F(FileOutputs, SpooledOutputsAreWrittenWhole) {
+  std::string text;
+  for (int i = 0; text.size() < 2'500'000; ++i)
+    text += std::to_string(i) + ",row\n";
+  Spool file(At("big.csv"));
+  const std::string fifo = At("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  Spool stream(fifo);
+  for (std::size_t at = 0; at < text.size(); at += 7777) {
+    file.Append(std::string_view(text).substr(at, 7777));
+    stream.Append(std::string_view(text).substr(at, 7777));
+  }
+  file.Flush();
+  stream.Flush();
+  EXPECT_EQ(FolderSnapshot(dir_.path()),
+            (std::map<std::string, std::string>{{"fifo", "(special)"}}));
+  std::string read;
+  std::thread reader([&] { read = FileContents(fifo); });
+  WriteOutputs({{At("big.csv"), {}, "--csv", false, &file}, {fifo, {}, "", false, &stream}});
+  reader.join();
+  EXPECT_EQ(read, text);
+  EXPECT_EQ(FileContents(At("big.csv")), text);
+  EXPECT_EQ(FolderSnapshot(dir_.path()).size(), 2u);
+
+  // A write that fails in the middle of the spool's copy leaves the old file.
+  dir_.Put("old.csv", "old");
+  Spool again(At("old.csv"));
+  again.Append(text);
+  again.Flush();
+  Failing ops;
+  ops.kind = "write";
+  ops.at = 2;
+  EXPECT_THROW(WriteOutputs({{At("old.csv"), {}, "--csv", false, &again}}, ops),
+               std::runtime_error);
+  EXPECT_EQ(FileContents(At("old.csv")), "old");
+  EXPECT_EQ(FolderSnapshot(dir_.path()).size(), 3u);
+}
+
 // Whatever call fails, in whatever folder: every file as before, no temporary, no folder made.
 TEST_F(FileOutputs, AFailureAnywhereChangesNothing) {
   const struct {
