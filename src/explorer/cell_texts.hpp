@@ -20,7 +20,7 @@ std::string CellFigures(const SweepRow& row, std::string_view separator);
 std::string ExactFigures(const SweepRow& row, std::string_view separator);
 
 // The summary beside the views: a line per figure, none of those after an impact.
-std::vector<std::string> FlightSummary(const SweepRow& row, std::string_view separator);
+std::vector<std::string> FlightFigureLines(const SweepRow& row, std::string_view separator);
 
 // The time bar's moment in four short lines: time and altitude, distances, speed, Jacobi
 // integral.

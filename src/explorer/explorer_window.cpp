@@ -255,6 +255,25 @@ QString ExplorerWindow::summaryText() const {
 }
 
 void ExplorerWindow::BuildLayout() {
+  BuildMap();
+  QLayout* top = BuildTopBar();
+  QWidget* left = BuildMapSide();
+  QWidget* right = BuildFlightSide();
+  split_ = new QSplitter(Qt::Horizontal);
+  split_->addWidget(left);
+  split_->addWidget(right);
+  split_->setChildrenCollapsible(false);
+  // A wider window widens the views; the map keeps its share (SplitForWidth).
+  split_->setStretchFactor(0, 0);
+  split_->setStretchFactor(1, 1);
+  auto* all = new QVBoxLayout(this);
+  all->addLayout(top);
+  all->addWidget(split_, 1);
+  setTabOrder(map_, kind_);
+  map_->setFocus();
+}
+
+void ExplorerWindow::BuildMap() {
   map_ = new MapView;
   map_->setObjectName(QStringLiteral("Karte"));
   map_->setMinimumSize(kMapMinimumWidth, kMapMinimumHeight);
@@ -276,7 +295,10 @@ void ExplorerWindow::BuildLayout() {
           [this](std::int64_t cell, int steps) { Wheeled(cell, steps); });
   connect(map_, &MapView::cellMenuRequested, this,
           [this](std::int64_t cell, QPoint at) { CellMenu(cell)->exec(at); });
+}
 
+// What the map shows: its kind, the model, the range of start values.
+void ExplorerWindow::BuildMapChoices() {
   kind_ = new QComboBox;
   kind_->setToolTip(QStringLiteral("Was die Karte zeigt"));
   for (const KindEntry& k : kKinds)
@@ -326,6 +348,10 @@ void ExplorerWindow::BuildLayout() {
     ShowPicture();
     ShowProgress();
   });
+}
+
+// Back from a zoom, the progress of the map and its cancel.
+void ExplorerWindow::BuildProgress() {
   back_ = Button("Zurück", "Zur Karte vor der letzten Vergrößerung");
   connect(back_, &QPushButton::clicked, this, [this] {
     explorer_->Back();
@@ -351,7 +377,11 @@ void ExplorerWindow::BuildLayout() {
   // Room for the counts of the finest map (196 × 196 cells) on one line.
   progress_->setMinimumWidth(
       progress_->fontMetrics().horizontalAdvance(QStringLiteral("00000 von 00000 Flügen")) + 24);
+}
 
+QLayout* ExplorerWindow::BuildTopBar() {
+  BuildMapChoices();
+  BuildProgress();
   auto* top = new QHBoxLayout;
   top->addWidget(new QLabel(QStringLiteral("Karte:")));
   top->addWidget(kind_);
@@ -362,7 +392,11 @@ void ExplorerWindow::BuildLayout() {
   top->addWidget(back_);
   top->addWidget(progress_, 1);
   top->addWidget(cancel_);
+  return top;
+}
 
+// The map with its status lines, the flight options and the actions below it.
+QWidget* ExplorerWindow::BuildMapSide() {
   hover_ = StatusLine("Zeigerzeile");
   hover_->setToolTip(QStringLiteral("Die Werte der Zelle unter dem Mauszeiger"));
   task_ = StatusLine("Statuszeile");
@@ -379,12 +413,11 @@ void ExplorerWindow::BuildLayout() {
   leftLayout->addWidget(hover_);
   leftLayout->addWidget(task_);
   leftLayout->addLayout(bottom);
+  return left;
+}
 
-  views_ = new FlightViews;
-  views_->setToolTip(
-      QStringLiteral("Der gewählte Flug, wie das Hauptfenster ihn zeichnet; Doppelklick: die "
-                     "Ansicht in voller Größe in einem Fenster für sich"));
-  connect(views_, &FlightViews::viewDoubleClicked, this, [this](int v) { ShowEnlarged(v); });
+// The numbers of the selected flight, scrolled where they do not fit.
+QScrollArea* ExplorerWindow::BuildDetails() {
   summary_ = new QLabel;
   summary_->setObjectName(QStringLiteral("Zusammenfassung"));
   summary_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -402,6 +435,17 @@ void ExplorerWindow::BuildLayout() {
   details_->setMinimumHeight(line * 4 + 6);
   details_->setMaximumHeight(line * 12 + 6);
   details_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  return details_;
+}
+
+// The selected flight's views, its time bar and moment, and its numbers.
+QWidget* ExplorerWindow::BuildFlightSide() {
+  views_ = new FlightViews;
+  views_->setToolTip(
+      QStringLiteral("Der gewählte Flug, wie das Hauptfenster ihn zeichnet; Doppelklick: die "
+                     "Ansicht in voller Größe in einem Fenster für sich"));
+  connect(views_, &FlightViews::viewDoubleClicked, this, [this](int v) { ShowEnlarged(v); });
+  BuildDetails();
   auto* right = new QWidget;
   auto* rightLayout = new QVBoxLayout(right);
   rightLayout->setContentsMargins(0, 0, 0, 0);
@@ -434,19 +478,7 @@ void ExplorerWindow::BuildLayout() {
   rightLayout->addLayout(timeRow);
   rightLayout->addWidget(moment_);
   rightLayout->addWidget(details_);
-
-  split_ = new QSplitter(Qt::Horizontal);
-  split_->addWidget(left);
-  split_->addWidget(right);
-  split_->setChildrenCollapsible(false);
-  // A wider window widens the views; the map keeps its share (SplitForWidth).
-  split_->setStretchFactor(0, 0);
-  split_->setStretchFactor(1, 1);
-  auto* all = new QVBoxLayout(this);
-  all->addLayout(top);
-  all->addWidget(split_, 1);
-  setTabOrder(map_, kind_);
-  map_->setFocus();
+  return right;
 }
 
 QWidget* ExplorerWindow::BuildOptions() {
@@ -697,7 +729,7 @@ void ExplorerWindow::ShowSelectedFlight() {
       row = RunSweepPoint(sim, explorer_->settings(),
                           {0, values->start, values->speed, values->angle});
     }
-    summary_->setText(Lines(FlightSummary(*row, separator_)));
+    summary_->setText(Lines(FlightFigureLines(*row, separator_)));
     flight_.Show(explorer_->settings(), values->start, both_->isChecked());
   });
   views_->SetViews({{&flight_.views().transfer.image(), QStringLiteral("Ansicht Bahngrafik"), {}},

@@ -25,6 +25,7 @@ class QCloseEvent;
 class QComboBox;
 class QKeyEvent;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QMenu;
 class QProgressBar;
@@ -127,7 +128,16 @@ class ExplorerWindow : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // The window's layout in the order its parts are made (which gives the tab order): the map,
+  // the bar above, the map's side, the flight's side.
   void BuildLayout();
+  void BuildMap();
+  void BuildMapChoices();
+  void BuildProgress();
+  QLayout* BuildTopBar();
+  QWidget* BuildMapSide();
+  QScrollArea* BuildDetails();
+  QWidget* BuildFlightSide();
   // Writes the options, model, range, map kind and size into `remembered_`, if any.
   void Remember() const;
   // The map's and the views' shares of a window `w` pixels wide.
