@@ -173,11 +173,9 @@ int Main(int argc, char** argv, DrawingCommands* drawing) {
       WriteStandardOutput(
           o.json ? KeyValueJson(found.out, correction ? kCorrectionJsonKeys : kSummaryJsonKeys)
                  : found.out);
-      if (!found.found) {
+      if (!found.message.empty())
         std::cerr << "orvask-cli: " << o.command << ": " << found.message << '\n';
-        return kExitNotFound;
-      }
-      return kExitOk;
+      return found.found ? kExitOk : kExitNotFound;
     }
     const Outcome r = Execute(o, argc, argv, drawing);
     if (!r.note.empty())
@@ -217,6 +215,11 @@ int CliMain(int argc, char** argv, DrawingCommands* drawing) {
   // A signal that came while outputs were being put in place ends the program once they are.
   if (const int signal = CaughtSignal())
     EndAsSignalled(signal);
+  // A note or message that could not be written (standard error closed or full) makes a
+  // success a failure, as for standard output.
+  std::cerr.flush();
+  if (status == kExitOk && (!std::cerr || std::ferror(stderr) != 0))
+    return kExitBadInput;
   return status;
 }
 

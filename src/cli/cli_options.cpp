@@ -134,13 +134,16 @@ void SplitWords(const std::vector<std::string>& args, Options& o, std::vector<Gi
   }
 }
 
-// animate's options together: an output, a size only for a video that takes it.
+// animate's options together: an output, a size only for a video that takes it, a model only
+// for a view of one flight.
 void CheckAnimation(const Options& o) {
   if (o.animationOut.empty() && o.framesDir.empty())
     throw UsageError("animate needs --out FILE or --frames DIR");
   if (o.videoSize && !(o.videoFormat && TakesVideoSize(*o.videoFormat)))
     throw UsageError(
         "--size: only for an .mp4 or .webm --out (a GIF and PNG frames keep the views' pixels)");
+  if (o.view == AnimationView::Models && o.modelGiven)
+    throw UsageError("--model needs another --view than models, which shows both models");
   if (o.videoFormat == VideoFormat::Gif && o.pace.fps > kMaxGifFps)
     throw UsageError("--fps: a GIF shows at most " + std::to_string(kMaxGifFps) +
                      " frames a second (its delays are whole hundredths)");
@@ -171,6 +174,8 @@ void CheckRequired(const Options& o) {
       throw UsageError(o.command + " needs --csv FILE or --png FILE");
     if (o.shard && !o.pngPath.empty())
       throw UsageError("--png: a part of a sweep has no map; draw it with sweep-merge");
+    if (o.mapGiven && o.pngPath.empty())
+      throw UsageError("--map needs --png");
   }
   if (o.refine > 0 && o.shard)
     throw UsageError("--refine: a part of a sweep is not refined; refine the whole sweep");

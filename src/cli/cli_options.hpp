@@ -47,7 +47,7 @@ struct Options {
   bool checkStep = false;         // summary: the flight again at half the step or tighter
   Model model = Model::Designed;  // how the flights are computed
   Burns burns;                    // --burn, in the order given (which is the time order)
-  bool modelGiven = false;        // --model was given (sweep-merge checks the parts)
+  bool modelGiven = false;        // --model was given (sweep-merge checks the parts; animate)
   std::string outDir;             // render
   std::string format = "png";     // render: png, ppm or bmp
   bool replay = false;            // render: apply the whole replay first
@@ -65,6 +65,7 @@ struct Options {
   std::optional<Shard> shard;   // sweep: only this part of the grid
   std::string pngPath;          // sweep, sweep-merge: the map
   std::string map = "outcome";  // sweep, sweep-merge: moon, return, final, perigee or outcome
+  bool mapGiven = false;        // --map was given (it needs --png)
   bool quiet = false;           // sweep: no progress bar
   std::string resumePath;       // sweep: a partial table whose missing rows to run
   int refine = 0;               // sweep: levels of refinement after the grid

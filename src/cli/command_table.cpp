@@ -150,6 +150,7 @@ void SetPng(ParseState& s, std::string_view, const std::string& value) {
 
 void SetMap(ParseState& s, std::string_view name, const std::string& value) {
   s.o.map = Choice(name, "map", kMaps, value);
+  s.o.mapGiven = true;
 }
 
 void SetQuiet(ParseState& s, std::string_view, const std::string&) {

@@ -31,8 +31,11 @@ class DrawingCommands {
   virtual void RunDrawn(Model model, Simulation& sim, ParameterTexts& texts,
                         FlightStatistics& stats) = 0;
   // --png of sweep and sweep-merge: the map of the entries as PNG, with `subtitle` when given
-  // in place of the one the table gives; `path` names it in errors.
+  // in place of the one the table gives and its legend counting `counts` when given (the runs
+  // of a refined map, whose finest cells repeat them) in place of the entries; `path` names it
+  // in errors.
   virtual std::string SweepMapPng(const SweepMapEntries& entries,
+                                  const std::optional<MapCounts>& counts,
                                   const std::optional<std::string>& subtitle,
                                   const std::string& path, int argc, char** argv) = 0;
 };

@@ -40,12 +40,13 @@ class QtDrawing : public DrawingCommands {
     ObserverPair both(drawing, stats);
     RunModelFlight(model, sim, texts, ".", both);
   }
-  std::string SweepMapPng(const SweepMapEntries& entries,
+  std::string SweepMapPng(const SweepMapEntries& entries, const std::optional<MapCounts>& counts,
                           const std::optional<std::string>& subtitle, const std::string& path,
                           int argc, char** argv) override {
     const GuiSession gui(argc, argv);
     SweepMapStyle style;
     style.subtitle = subtitle;
+    style.counts = counts;
     const DrawingSurface picture = DrawSweepMap(entries, style);
     return Encoded(picture.image(), "png", path);
   }

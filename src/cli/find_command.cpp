@@ -1,11 +1,14 @@
 #include "cli/find_command.hpp"
 
 #include <chrono>
+#include <cmath>
 
 #include "analysis/state_table.hpp"
 #include "cli/flight_summary.hpp"
+#include "converged/converged_flight.hpp"
 #include "converged/model.hpp"
 #include "run/number_text.hpp"
+#include "run/run_flight.hpp"
 #include "sweep/sweep_runner.hpp"
 
 namespace orvask::cli {
@@ -18,6 +21,35 @@ std::string FigureLines(const SweepRow& row, const Corridor& corridor, const std
     out += prefix + line + '\n';
   out += prefix + OutcomeLine(row.encounters, corridor, row.outcome == OutcomeClass::Fault) + '\n';
   return out;
+}
+
+// Why the flight of `speed` and `angle` (texts) with the options' others, run as summary runs
+// it, does not reach the altitudes wanted within kTargetTolerance; empty when it does.
+std::string MissedTargets(const Options& o, const std::string& speed, const std::string& angle) {
+  ParameterTexts texts = o.texts;
+  texts[Index(Field::StartGeschw)] = speed;
+  texts[Index(Field::StartWinkel)] = angle;
+  Simulation sim;
+  sim.parameters.burns = o.burns;
+  EncounterObserver encounters;
+  try {
+    RunModelFlight(o.model, sim, texts, ".", encounters, Track::NotRecorded);
+  } catch (const FloatingPointError& e) {
+    return std::string("its flight ended in a fault: ") + e.what();
+  }
+  const PassFigures f = FiguresOf(encounters.results());
+  const auto km = [](const std::optional<Altitude>& a) {
+    return a ? FormatFixed(a->km, 4, ".") + " km" : std::string("none");
+  };
+  const auto met = [](const std::optional<Altitude>& a, long double wanted) {
+    return a && std::fabs(a->km - wanted) <= kTargetTolerance;
+  };
+  if (met(f.perilune, o.periluneAlt) && met(f.perigee, o.perigeeAlt))
+    return {};
+  return "the answer's flight run again from the printed speed and angle reaches perilune " +
+         km(f.perilune) + " and perigee " + km(f.perigee) + ", not " +
+         FormatFixed(o.periluneAlt, 3, ".") + " and " + FormatFixed(o.perigeeAlt, 3, ".") +
+         " km within " + FormatFixed(kTargetTolerance, 3, ".") + " km";
 }
 
 }  // namespace
@@ -44,7 +76,16 @@ FindResult FindFreeReturnCommand(const Options& o, const FlightRunner& runFlight
                 FormatInteger(t.runs) + " runs: " + t.reason;
     return r;
   }
+  r.message = MissedTargets(o, ExactNumberText(t.start.speed), ExactNumberText(t.start.angle));
+  if (!r.message.empty())
+    return r;
   r.found = true;
+  if (t.row.outcome != OutcomeClass::FreeReturn) {
+    r.message = "the answer is a " + std::string(OutcomeName(t.row.outcome)) +
+                ", not a free return: the perigee wanted, " + FormatFixed(o.perigeeAlt, 3, ".") +
+                " km, lies on or outside the corridor " + ShortestDecimal(o.corridor.low) + ":" +
+                ShortestDecimal(o.corridor.high) + " km";
+  }
   r.out = "target_perilune_alt_km=" + FormatFixed(o.periluneAlt, 3, ".") + '\n' +
           "target_perigee_alt_km=" + FormatFixed(o.perigeeAlt, 3, ".") + '\n' + "coarse=" +
           (t.coarse ? "speed " + t.coarse->speed.Spec() + " angle " + t.coarse->angle.Spec()

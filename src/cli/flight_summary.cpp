@@ -133,10 +133,15 @@ std::vector<std::string> StepCheckLines(Model model, const Simulation& sim, Para
     texts[Index(Field::Step)] = "8";
     RunFlight(again, texts, ".", finer, Track::NotRecorded);
   }
-  const auto moved = [](const std::optional<Encounter>& a, const std::optional<Encounter>& b) {
-    return a && b ? FormatFixed(std::fabs(a->distance - b->distance), 3, ".") : std::string("none");
-  };
   const EncounterResults& f = finer.results();
+  // None where either run has no such encounter, or both have it after an impact, where the
+  // flights ended: a figure without meaning in both is no sign of convergence. One that only
+  // one run reaches after an impact still says how far apart the runs are.
+  const auto moved = [&](const std::optional<Encounter>& a, const std::optional<Encounter>& b) {
+    return a && b && !(AfterImpact(r, a->t) && AfterImpact(f, b->t))
+               ? FormatFixed(std::fabs(a->distance - b->distance), 3, ".")
+               : std::string("none");
+  };
   return {"step_check_moon_km=" + moved(r.moonClosest, f.moonClosest),
           "step_check_earth_km=" + moved(r.earthReturn, f.earthReturn)};
 }

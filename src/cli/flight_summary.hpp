@@ -88,7 +88,7 @@ std::string OutcomeLine(const EncounterResults& r, const Corridor& corridor, boo
 // the designed model at half the step (8 s, as long as no logged step sets it back to 16), the
 // converged one with a tenfold tighter tolerance. Its lines step_check_moon_km and
 // step_check_earth_km say how far the closest Moon approach and the Earth return moved against `r`
-// (none where either run has no such figure).
+// (none where either run has no such figure, or both have it at or after an impact).
 std::vector<std::string> StepCheckLines(Model model, const Simulation& sim, ParameterTexts texts,
                                         const EncounterResults& r);
 

@@ -29,6 +29,12 @@ extern "C" void OnSignal(int signal) {
   }
 }
 
+// A shell starts a background job with SIGINT ignored and nohup a command with SIGHUP ignored:
+// those stay ignored. SIGTERM, the request to stop, is always caught.
+bool KeptIgnored(int signal, const struct sigaction& current) {
+  return signal != SIGTERM && (current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == SIG_IGN;
+}
+
 }  // namespace
 
 InterruptCatcher::InterruptCatcher(bool secondEndsAtOnce)
@@ -41,8 +47,12 @@ InterruptCatcher::InterruptCatcher(bool secondEndsAtOnce)
   struct sigaction action {};
   action.sa_handler = OnSignal;  // no SA_RESTART: a blocked write returns with EINTR
   sigemptyset(&action.sa_mask);
-  for (std::size_t i = 0; i < kSignals.size(); ++i)
-    ::sigaction(kSignals[i], &action, &previous_[i]);
+  for (std::size_t i = 0; i < kSignals.size(); ++i) {
+    ::sigaction(kSignals[i], nullptr, &previous_[i]);
+    if (KeptIgnored(kSignals[i], previous_[i]))
+      continue;
+    ::sigaction(kSignals[i], &action, nullptr);
+  }
 }
 
 InterruptCatcher::~InterruptCatcher() {

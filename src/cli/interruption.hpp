@@ -13,8 +13,10 @@
 namespace orvask::cli {
 
 // While one lives, the three signals are caught and counted instead of ending the process;
-// the dispositions before it come back when it ends. With `secondEndsAtOnce`, a second signal
-// since it was made ends the process at once as the signal would.
+// the dispositions before it come back when it ends. SIGINT and SIGHUP stay ignored when they
+// are ignored as it is made (a background job's, nohup's); SIGTERM is caught whatever it was. With
+// `secondEndsAtOnce`, a second signal since it was made ends the process at once as the signal
+// would.
 class InterruptCatcher {
  public:
   explicit InterruptCatcher(bool secondEndsAtOnce = false);

@@ -78,6 +78,10 @@ OutputTarget ResolveOutput(const std::string& path, bool folderMayBeMissing) {
       t.file = path;
       return t;
     }
+    // A file the caller may not write is refused as a shell's redirection refuses it (root's
+    // rules included), although its new contents would come in by a rename.
+    if (::access(path.c_str(), W_OK) != 0)
+      throw Failure(path, errno);
     t.kind = OutputTarget::Kind::Replaced;
     t.file = FollowLinks(path);
     t.replaced = st;
@@ -103,6 +107,26 @@ OutputTarget ResolveOutput(const std::string& path, bool folderMayBeMissing) {
     throw std::runtime_error("cannot write " + path + ": No such folder");
   }
   return t;
+}
+
+void RefuseInputsAsOutputs(const std::vector<NamedOutput>& outputs,
+                           const std::vector<InputFile>& inputs) {
+  std::vector<std::optional<std::string>> identities;
+  for (const InputFile& input : inputs) {
+    struct stat st {};
+    identities.push_back(::stat(input.path.c_str(), &st) == 0
+                             ? std::optional(IdentityOf(st))
+                             : std::nullopt);  // reading it will say why
+  }
+  for (std::size_t j = 0; j < outputs.size(); ++j) {
+    const std::string identity = ResolveOutput(outputs[j].path, outputs[j].makeFolder).identity;
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+      if (identities[i] != identity || inputs[i].replacedBy == j)
+        continue;
+      throw std::runtime_error(outputs[j].name + " is " + inputs[i].name +
+                               ": an output may not be one of the command's inputs");
+    }
+  }
 }
 
 }  // namespace orvask::cli

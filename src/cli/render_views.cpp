@@ -31,16 +31,10 @@ std::optional<FloatingPointError> RenderViews(const Options& o, int& argc, char*
   RotatingFrameObservers frame;
   std::optional<FloatingPointError> fault;
   try {
-    if (o.model == Model::Designed && !rotating) {
-      RunCommand(sim, views, texts, ".", quiet);
-    } else if (o.model == Model::Designed) {
-      RunCommand(sim, views, texts, ".", quiet, frame.all);
-    } else {
-      // The window's run command with the converged model's flight.
-      RunDrawing drawing(views, quiet);
-      ObserverList both{&drawing, &frame.all};
-      RunModelFlight(o.model, sim, texts, ".", both);
-    }
+    if (rotating)
+      RunCommand(sim, views, texts, ".", quiet, frame.all, o.model);
+    else
+      RunCommand(sim, views, texts, ".", quiet, o.model);
   } catch (const FloatingPointError& e) {
     fault = e;
   }

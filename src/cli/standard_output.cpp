@@ -14,8 +14,9 @@ void HoldStandardDescriptors() {
   for (const int fd : {0, 1, 2}) {
     if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
       continue;
-    // open takes the lowest free descriptor, which is this one.
-    const int held = ::open("/dev/null", fd == 2 ? O_WRONLY : O_RDONLY);
+    // open takes the lowest free descriptor, which is this one; read-only, so that a write to
+    // it fails as one to the closed descriptor would.
+    const int held = ::open("/dev/null", O_RDONLY);
     if (held >= 0 && held != fd)
       ::close(held);
   }

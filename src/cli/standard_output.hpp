@@ -6,9 +6,9 @@
 
 namespace orvask::cli {
 
-// Takes the descriptors 0, 1 and 2 that are closed (with /dev/null, read-only for 0 and 1), so
-// that no file the program opens becomes one of them and writes to a closed standard output
-// fail as they should.
+// Takes the descriptors 0, 1 and 2 that are closed (with /dev/null, read-only), so that no file
+// the program opens becomes one of them and writes to a closed standard output or error fail
+// as they should.
 void HoldStandardDescriptors();
 
 // Writes all of `bytes` to standard output. Throws std::runtime_error

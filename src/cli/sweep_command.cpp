@@ -52,15 +52,50 @@ std::string ProgramName() {
 // The map's picture of `entries` as the options ask for it, with `subtitle` in place of the
 // table's own when given.
 PathOutput MapOutput(const Options& o, const SweepMapEntries& entries,
+                     const std::optional<MapCounts>& counts,
                      const std::optional<std::string>& subtitle, int argc, char** argv,
                      DrawingCommands* drawing) {
-  return {o.pngPath, drawing->SweepMapPng(entries, subtitle, o.pngPath, argc, argv), "--png"};
+  return {o.pngPath, drawing->SweepMapPng(entries, counts, subtitle, o.pngPath, argc, argv),
+          "--png"};
 }
 
 // Whether the table's file gets a description beside it: a file does, standard output, a pipe
 // or a device does not.
 bool DescribedFile(const Options& o) {
   return !o.csvPath.empty() && ResolveOutput(o.csvPath, false).kind != OutputTarget::Kind::Stream;
+}
+
+// Where the table, its description and the map go, as messages name them; the places of the
+// table and its description among them.
+struct TablePaths {
+  std::vector<NamedOutput> outputs;
+  std::optional<std::size_t> csv;
+  std::optional<std::size_t> description;
+};
+
+TablePaths PathsOf(const Options& o) {
+  TablePaths p;
+  if (!o.csvPath.empty()) {
+    p.csv = p.outputs.size();
+    p.outputs.push_back({o.csvPath, "--csv " + o.csvPath});
+    if (DescribedFile(o)) {
+      p.description = p.outputs.size();
+      const std::string path = o.csvPath + ".json";
+      p.outputs.push_back({path, "the description " + path + " of --csv " + o.csvPath});
+    }
+  }
+  if (!o.pngPath.empty())
+    p.outputs.push_back({o.pngPath, "--png " + o.pngPath});
+  return p;
+}
+
+// A table's file and its description beside it, as inputs named `what` ("the part").
+void AddTableInputs(std::vector<InputFile>& inputs, const std::string& path,
+                    const std::string& what, std::optional<std::size_t> csvInPlace = {},
+                    std::optional<std::size_t> descriptionInPlace = {}) {
+  inputs.push_back({path, what + " " + path, csvInPlace});
+  inputs.push_back({path + ".json", "the description " + path + ".json of " + what + " " + path,
+                    descriptionInPlace});
 }
 
 // The table's file with its description, and the map's picture, as the options ask for them;
@@ -77,12 +112,15 @@ void WriteTable(const Options& o, const SweepTable& table, int argc, char** argv
     outputs.insert(outputs.begin(), {o.csvPath, csv, "--csv"});
   }
   if (!o.pngPath.empty()) {
+    const SweepMapKind kind = SweepMapKindFromName(o.map);
     std::optional<std::string> subtitle;
-    if (mapTable)
+    std::optional<MapCounts> counts;
+    if (mapTable) {  // the legend counts the runs, not the finest cells that show them
       subtitle = RefinedMapSubtitle(table, *mapTable);
-    outputs.push_back(
-        MapOutput(o, MapEntriesOf(mapTable ? *mapTable : table, SweepMapKindFromName(o.map)),
-                  subtitle, argc, argv, drawing));
+      counts = CountRuns(MapEntriesOf(table, kind));
+    }
+    outputs.push_back(MapOutput(o, MapEntriesOf(mapTable ? *mapTable : table, kind), counts,
+                                subtitle, argc, argv, drawing));
   }
   WriteOutputs(outputs);
 }
@@ -129,7 +167,7 @@ class StreamedTable {
     }
     if (!options_.pngPath.empty() && !partial) {
       SweepMapEntries map{table_.header, table_.corridor, kind_, std::move(entries_)};
-      outputs.push_back(MapOutput(options_, map, std::nullopt, argc, argv, drawing));
+      outputs.push_back(MapOutput(options_, map, std::nullopt, std::nullopt, argc, argv, drawing));
     }
     WriteOutputs(outputs);
   }
@@ -372,6 +410,13 @@ SweepPlan PlanSweep(const Options& o, const PointRunner& runPoint) {
 
 void SweepCommand(const Options& o, int argc, char** argv, DrawingCommands* drawing,
                   const PointRunner& runPoint) {
+  // No output may be the partial table it resumes, but --csv may finish that table in place.
+  const TablePaths paths = PathsOf(o);
+  std::vector<InputFile> inputs;
+  if (!o.resumePath.empty())
+    AddTableInputs(inputs, o.resumePath, "the partial table", paths.csv, paths.description);
+  RefuseInputsAsOutputs(paths.outputs, inputs);
+
   // From here a first signal stops starting runs and keeps the finished ones; a second ends the
   // program at once.
   const InterruptCatcher catcher(true);
@@ -514,6 +559,10 @@ void SweepMergeCommand(const Options& o, int argc, char** argv, DrawingCommands*
   // rows are held.
   if (o.parts.empty())
     throw std::invalid_argument("sweep-merge: no parts given");
+  std::vector<InputFile> inputs;
+  for (const std::string& path : o.parts)
+    AddTableInputs(inputs, path, "the part");
+  RefuseInputsAsOutputs(PathsOf(o).outputs, inputs);
   const SweepMapKind kind = SweepMapKindFromName(o.map);
   std::vector<CheckedPart> checked;
   std::vector<SweepMapEntry> entries;
@@ -584,7 +633,7 @@ void SweepMergeCommand(const Options& o, int argc, char** argv, DrawingCommands*
   }
   if (!o.pngPath.empty()) {
     const SweepMapEntries map{whole.header, whole.corridor, kind, std::move(entries)};
-    outputs.push_back(MapOutput(o, map, std::nullopt, argc, argv, drawing));
+    outputs.push_back(MapOutput(o, map, std::nullopt, std::nullopt, argc, argv, drawing));
   }
   WriteOutputs(outputs);
 }

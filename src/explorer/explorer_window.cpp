@@ -1,7 +1,9 @@
 #include "explorer/explorer_window.hpp"
 
 #include <QBuffer>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
@@ -19,6 +21,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QSettings>
 #include <QSplitter>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -28,27 +32,33 @@
 #include "assets/resources.hpp"
 #include "explorer/cell_texts.hpp"
 #include "explorer/flight_animation_button.hpp"
+#include "explorer/flight_time_bar.hpp"
 #include "explorer/flight_views.hpp"
 #include "explorer/map_view.hpp"
 #include "explorer/saved_files.hpp"
+#include "geometry/palette.hpp"
 #include "run/number_text.hpp"
 #include "run/simulation.hpp"
 #include "run/start_parameters.hpp"
+#include "sweep/map_subtitle.hpp"
 #include "sweep/sweep_sidecar.hpp"
 #include "ui/dialogs.hpp"
 #include "ui/error_box.hpp"
+#include "ui/flight_hand_over.hpp"
 
 namespace orvask {
 namespace {
 
 constexpr int kPollMilliseconds = 40;
+
+// The rings of the time bar's moment: the probe's, the Moon's.
+constexpr QRgb kProbeMark = 0xFF40FF;
+constexpr QRgb kMoonMark = 0xFFFFFF;
 constexpr int kPollsPerDrawing = 6;
 
 // The smallest map the layout gives; a map drawn smaller would crowd its texts.
 constexpr int kMapMinimumWidth = 560;
-constexpr int kMapMinimumHeight = 360;
-// The map's subtitle has two lines: the plot and the legend start lower by one.
-constexpr int kSecondSubtitleLine = 18;
+constexpr int kMapMinimumHeight = 420;
 
 struct KindEntry {
   const char* caption;
@@ -56,7 +66,7 @@ struct KindEntry {
 };
 constexpr KindEntry kKinds[] = {{"Ergebnis der Flüge", SweepMapKind::Outcome},
                                 {"Engster Mondabstand", SweepMapKind::Moon},
-                                {"Erdabstand bei der Rückkehr", SweepMapKind::Return},
+                                {"Erdabstand im Perigäum", SweepMapKind::Return},
                                 {"Perigäumshöhe der Rückkehr", SweepMapKind::Perigee}};
 
 struct OptionCaption {
@@ -116,19 +126,58 @@ ExplorerWindow::ExplorerWindow(Dialogs& dialogs, ExplorerWindowSetup setup)
   setWindowIcon(QIcon(QString::fromLatin1(kIconResource)));
   BuildLayout();
 
-  inUse_ = DefaultFlightOptions(separator_);
+  // The options, model, range and map kind of the last session, read as if typed and chosen.
+  remembered_ = std::move(setup.remembered);
+  FlightOptionTexts typed = DefaultFlightOptions(separator_);
+  Model model = Model::Designed;
+  std::optional<Model> range;
+  int kind = 0;
+  QSize size(1920, 1080);
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    size = size.boundedTo(screen->availableSize());
+  if (remembered_) {
+    const auto text = [&](const char* key, const std::string& otherwise) {
+      std::string t =
+          remembered_->value(QLatin1String(key), Text(otherwise)).toString().toStdString();
+      std::replace(t.begin(), t.end(), '.', separator_.empty() ? '.' : separator_[0]);
+      return t;
+    };
+    typed = {text("days", typed.days), text("brake", typed.brake),
+             text("brakeHours", typed.brakeHours)};
+    model = ModelFromName(remembered_->value(QStringLiteral("model")).toString().toStdString())
+                .value_or(Model::Designed);
+    range = ModelFromName(remembered_->value(QStringLiteral("range")).toString().toStdString());
+    kind = std::clamp(remembered_->value(QStringLiteral("map")).toInt(), 0,
+                      static_cast<int>(std::size(kKinds)) - 1);
+    size = remembered_->value(QStringLiteral("size"), size).toSize().boundedTo(size);
+  }
+  const OptionFieldsReading reading =
+      ReadOptionFields(typed, DefaultFlightOptions(separator_), separator_);
+  for (std::size_t f = 0; f < kOptionFields; ++f) {
+    edits_[f]->setText(Text(reading.fields[f].shown));
+    notices_[f]->setText(Text(reading.fields[f].notice));
+  }
+  inUse_ = reading.inUse;
   FlightOptionTexts texts = inUse_;
-  const SweepSettings settings = ReadFlightOptions(texts, separator_);
-  edits_[Index(OptionField::Days)]->setText(Text(texts.days));
-  edits_[Index(OptionField::Brake)]->setText(Text(texts.brake));
-  edits_[Index(OptionField::BrakeHours)]->setText(Text(texts.brakeHours));
+  SweepSettings settings = ReadFlightOptions(texts, separator_);
+  settings.model = model;
+  {
+    const QSignalBlocker quietModel(model_);
+    const QSignalBlocker quietRange(range_);
+    const QSignalBlocker quietKind(kind_);
+    model_->setCurrentIndex(model == Model::Converged ? 1 : 0);
+    range_->setCurrentIndex(range.value_or(model) == Model::Converged ? 1 : 0);
+    kind_->setCurrentIndex(kind);
+    kindShown_ = kKinds[static_cast<std::size_t>(kind)].kind;
+  }
   // A finished level is taken at once, not at the next tick of the poll timer.
   setup.sweep.sweepEnded = [this] {
     QMetaObject::invokeMethod(
         this, [this] { PollNow(); }, Qt::QueuedConnection);
   };
-  explorer_ = std::make_unique<MapExplorer>(setup.grid ? *setup.grid : DefaultExplorerGrid(),
-                                            settings, std::move(setup.sweep));
+  explorer_ = std::make_unique<MapExplorer>(
+      setup.grid ? *setup.grid : DefaultExplorerGrid(range.value_or(model)), settings,
+      std::move(setup.sweep));
   flight_ = ShownFlight(explorer_->memo());
 
   const ParameterTexts defaults = DefaultParameterTexts(".");
@@ -140,13 +189,54 @@ ExplorerWindow::ExplorerWindow(Dialogs& dialogs, ExplorerWindowSetup setup)
   connect(&poll_, &QTimer::timeout, this, [this] { PollNow(); });
   poll_.start(kPollMilliseconds);
   ShowProgress();
-  QSize size(1920, 1080);
-  if (const QScreen* screen = QGuiApplication::primaryScreen())
-    size = size.boundedTo(screen->availableSize());
-  resize(size.expandedTo(minimumSizeHint()));
+  FitTo(size);
 }
 
-ExplorerWindow::~ExplorerWindow() = default;
+void ExplorerWindow::Remember() const {
+  if (!remembered_)
+    return;
+  const auto dot = [](std::string t) {
+    std::replace(t.begin(), t.end(), ',', '.');
+    return Text(t);
+  };
+  remembered_->setValue(QStringLiteral("days"), dot(inUse_.days));
+  remembered_->setValue(QStringLiteral("brake"), dot(inUse_.brake));
+  remembered_->setValue(QStringLiteral("brakeHours"), dot(inUse_.brakeHours));
+  remembered_->setValue(QStringLiteral("model"),
+                        Text(std::string(ModelName(explorer_->settings().model))));
+  remembered_->setValue(QStringLiteral("range"),
+                        Text(std::string(ModelName(
+                            range_->currentIndex() == 1 ? Model::Converged : Model::Designed))));
+  remembered_->setValue(QStringLiteral("map"), kind_->currentIndex());
+  remembered_->setValue(QStringLiteral("size"), size());
+  remembered_->sync();
+}
+
+void ExplorerWindow::closeEvent(QCloseEvent* event) {
+  Remember();
+  QWidget::closeEvent(event);
+}
+
+void ExplorerWindow::FitTo(QSize size) {
+  resize(size.expandedTo(minimumSizeHint()));
+  SplitForWidth(width());
+}
+
+void ExplorerWindow::SplitForWidth(int w) {
+  // Half the width for the map, but no more than it needs to show its cells and texts well:
+  // beyond that the views take the room.
+  constexpr int kMapWidest = 820;
+  const int leftMinimum = split_->widget(0)->minimumSizeHint().width();
+  const int left = std::max(leftMinimum, std::min(w / 2, kMapWidest));
+  split_->setSizes({left, std::max(1, w - left)});
+}
+
+ExplorerWindow::~ExplorerWindow() {
+  // A field that loses the focus as the window goes would read the options into a window
+  // already half gone.
+  for (QLineEdit* edit : edits_)
+    edit->disconnect(this);
+}
 
 QString ExplorerWindow::hoverText() const {
   return hover_->text();
@@ -156,17 +246,42 @@ QString ExplorerWindow::taskText() const {
   return task_->text();
 }
 
+QString ExplorerWindow::momentText() const {
+  return moment_->text();
+}
+
 QString ExplorerWindow::summaryText() const {
   return summary_->text();
 }
 
 void ExplorerWindow::BuildLayout() {
+  BuildMap();
+  QLayout* top = BuildTopBar();
+  QWidget* left = BuildMapSide();
+  QWidget* right = BuildFlightSide();
+  split_ = new QSplitter(Qt::Horizontal);
+  split_->addWidget(left);
+  split_->addWidget(right);
+  split_->setChildrenCollapsible(false);
+  // A wider window widens the views; the map keeps its share (SplitForWidth).
+  split_->setStretchFactor(0, 0);
+  split_->setStretchFactor(1, 1);
+  auto* all = new QVBoxLayout(this);
+  all->addLayout(top);
+  all->addWidget(split_, 1);
+  setTabOrder(map_, kind_);
+  map_->setFocus();
+}
+
+void ExplorerWindow::BuildMap() {
   map_ = new MapView;
   map_->setObjectName(QStringLiteral("Karte"));
   map_->setMinimumSize(kMapMinimumWidth, kMapMinimumHeight);
   map_->setToolTip(
-      QStringLiteral("Klick: Flug zeigen · Ziehen: Ausschnitt vergrößern · rechte Maustaste: "
-                     "Menü · Pfeiltasten: Auswahl bewegen, Eingabe: zeigen"));
+      QStringLiteral("Klick: Flug zeigen · Ziehen oder Mausrad: Ausschnitt vergrößern, Mausrad "
+                     "zurück: verkleinern · rechte Maustaste: Menü · Pfeiltasten: Auswahl "
+                     "bewegen, Eingabe: zeigen · N / Umschalt+N: nächste / vorige freie "
+                     "Rückkehr"));
   map_->afterPaint = [this] { AfterMapPaint(); };
   map_->afterResize = [this] {
     if (explorer_)
@@ -176,15 +291,21 @@ void ExplorerWindow::BuildLayout() {
   connect(map_, &MapView::cellClicked, this, [this](std::int64_t c) { Clicked(c); });
   connect(map_, &MapView::rectangleDragged, this,
           [this](std::int64_t a, std::int64_t b) { Zoomed(a, b); });
+  connect(map_, &MapView::wheelTurned, this,
+          [this](std::int64_t cell, int steps) { Wheeled(cell, steps); });
   connect(map_, &MapView::cellMenuRequested, this,
           [this](std::int64_t cell, QPoint at) { CellMenu(cell)->exec(at); });
+}
 
+// What the map shows: its kind, the model, the range of start values.
+void ExplorerWindow::BuildMapChoices() {
   kind_ = new QComboBox;
   kind_->setToolTip(QStringLiteral("Was die Karte zeigt"));
   for (const KindEntry& k : kKinds)
     kind_->addItem(QString::fromUtf8(k.caption));
   connect(kind_, &QComboBox::currentIndexChanged, this, [this](int i) {
     kindShown_ = kKinds[static_cast<std::size_t>(i)].kind;
+    Remember();
     ShowPicture();
   });
   model_ = new QComboBox;
@@ -194,11 +315,43 @@ void ExplorerWindow::BuildLayout() {
       "Wie im Hauptfenster: dessen Rechenschritt. Physikalisch genau: dieselben Gleichungen, "
       "auf Konvergenz gerechnet; die Karte zeigt dann den Bereich seiner Mondvorbeiflüge"));
   connect(model_, &QComboBox::currentIndexChanged, this, [this](int i) {
-    explorer_->SetModel(i == 1 ? Model::Converged : Model::Designed);
+    const Model model = i == 1 ? Model::Converged : Model::Designed;
+    {
+      const QSignalBlocker quiet(range_);
+      range_->setCurrentIndex(i);  // the model's own range first
+    }
+    explorer_->SetModel(model);
+    Remember();
+    // What was found or shown of the other model's flights is no longer true.
+    answer_.reset();
+    task_->setText(QStringLiteral(" "));
+    hover_->setText(QStringLiteral(" "));
     ShowPicture();
     ShowProgress();
     ShowSelectedFlight();
   });
+  range_ = new QComboBox;
+  range_->setObjectName(QStringLiteral("Bereich"));
+  range_->setToolTip(
+      QStringLiteral("Der Bereich der Startwerte: der Mondvorbeiflüge des einen oder des anderen "
+                     "Rechenmodells, in jedem der beiden Modelle zu rechnen"));
+  for (const Model m : {Model::Designed, Model::Converged}) {
+    const SweepGrid g = DefaultExplorerGrid(m);
+    range_->addItem(QStringLiteral("%1 bis %2 km/s")
+                        .arg(Text(FieldSpeedText(g.speed.Value(0), separator_)),
+                             Text(FieldSpeedText(g.speed.Value(g.speed.count - 1), separator_))));
+  }
+  connect(range_, &QComboBox::currentIndexChanged, this, [this](int i) {
+    explorer_->SetGrid(DefaultExplorerGrid(i == 1 ? Model::Converged : Model::Designed));
+    Remember();
+    task_->setText(QStringLiteral(" "));
+    ShowPicture();
+    ShowProgress();
+  });
+}
+
+// Back from a zoom, the progress of the map and its cancel.
+void ExplorerWindow::BuildProgress() {
   back_ = Button("Zurück", "Zur Karte vor der letzten Vergrößerung");
   connect(back_, &QPushButton::clicked, this, [this] {
     explorer_->Back();
@@ -224,16 +377,26 @@ void ExplorerWindow::BuildLayout() {
   // Room for the counts of the finest map (196 × 196 cells) on one line.
   progress_->setMinimumWidth(
       progress_->fontMetrics().horizontalAdvance(QStringLiteral("00000 von 00000 Flügen")) + 24);
+}
 
+QLayout* ExplorerWindow::BuildTopBar() {
+  BuildMapChoices();
+  BuildProgress();
   auto* top = new QHBoxLayout;
   top->addWidget(new QLabel(QStringLiteral("Karte:")));
   top->addWidget(kind_);
   top->addWidget(new QLabel(QStringLiteral("Rechenmodell:")));
   top->addWidget(model_);
+  top->addWidget(new QLabel(QStringLiteral("Bereich:")));
+  top->addWidget(range_);
   top->addWidget(back_);
   top->addWidget(progress_, 1);
   top->addWidget(cancel_);
+  return top;
+}
 
+// The map with its status lines, the flight options and the actions below it.
+QWidget* ExplorerWindow::BuildMapSide() {
   hover_ = StatusLine("Zeigerzeile");
   hover_->setToolTip(QStringLiteral("Die Werte der Zelle unter dem Mauszeiger"));
   task_ = StatusLine("Statuszeile");
@@ -246,38 +409,76 @@ void ExplorerWindow::BuildLayout() {
   auto* left = new QWidget;
   auto* leftLayout = new QVBoxLayout(left);
   leftLayout->setContentsMargins(0, 0, 0, 0);
-  leftLayout->addLayout(top);
   leftLayout->addWidget(map_, 1);
   leftLayout->addWidget(hover_);
   leftLayout->addWidget(task_);
   leftLayout->addLayout(bottom);
+  return left;
+}
 
-  views_ = new FlightViews;
-  views_->setToolTip(QStringLiteral("Der gewählte Flug, wie das Hauptfenster ihn zeichnet"));
+// The numbers of the selected flight, scrolled where they do not fit.
+QScrollArea* ExplorerWindow::BuildDetails() {
   summary_ = new QLabel;
   summary_->setObjectName(QStringLiteral("Zusammenfassung"));
   summary_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   summary_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   summary_->setWordWrap(true);
-  summary_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-  summary_->setFixedHeight(summary_->fontMetrics().lineSpacing() * 11 + 6);  // its lines at most
   summary_->setToolTip(QStringLiteral("Die Zahlen des gewählten Flugs"));
+  // Its lines at most when there is room, else a scroll bar: never cut.
+  details_ = new QScrollArea;
+  details_->setObjectName(QStringLiteral("Einzelheiten"));
+  details_->setWidget(summary_);
+  details_->setWidgetResizable(true);
+  details_->setFrameShape(QFrame::NoFrame);
+  details_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  const int line = summary_->fontMetrics().lineSpacing();
+  details_->setMinimumHeight(line * 4 + 6);
+  details_->setMaximumHeight(line * 12 + 6);
+  details_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  return details_;
+}
+
+// The selected flight's views, its time bar and moment, and its numbers.
+QWidget* ExplorerWindow::BuildFlightSide() {
+  views_ = new FlightViews;
+  views_->setToolTip(
+      QStringLiteral("Der gewählte Flug, wie das Hauptfenster ihn zeichnet; Doppelklick: die "
+                     "Ansicht in voller Größe in einem Fenster für sich"));
+  connect(views_, &FlightViews::viewDoubleClicked, this, [this](int v) { ShowEnlarged(v); });
+  BuildDetails();
   auto* right = new QWidget;
   auto* rightLayout = new QVBoxLayout(right);
   rightLayout->setContentsMargins(0, 0, 0, 0);
+  time_ = new FlightTimeBar;
+  connect(time_, &FlightTimeBar::momentChanged, this, [this](int k) { ShowMoment(k); });
+  moment_ = new QLabel;
+  moment_->setObjectName(QStringLiteral("Zeitpunkt"));
+  moment_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  moment_->setWordWrap(true);
+  moment_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  moment_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  moment_->setFixedHeight(moment_->fontMetrics().lineSpacing() * 4 + 6);
+  moment_->setToolTip(
+      QStringLiteral("Der Flug zum Zeitpunkt des Schiebers; die Ringe in den "
+                     "Ansichten zeigen, wo Sonde und Mond dann sind"));
+  both_ = new QCheckBox(QStringLiteral("beide Modelle"));
+  both_->setObjectName(QStringLiteral("beideModelle"));
+  both_->setToolTip(QStringLiteral(
+      "Zeichnet im mitrotierenden Bild auch den Flug des anderen Rechenmodells mit denselben "
+      "Startwerten, in Türkis"));
+  connect(both_, &QCheckBox::toggled, this, [this](bool on) {
+    RunHandler(dialogs_, [&] { flight_.Compare(on); });
+    views_->update();
+    ShowMoment(time_->moment());
+  });
+  auto* timeRow = new QHBoxLayout;
+  timeRow->addWidget(time_, 1);
+  timeRow->addWidget(both_);
   rightLayout->addWidget(views_, 1);
-  rightLayout->addWidget(summary_);
-
-  auto* split = new QSplitter(Qt::Horizontal);
-  split->addWidget(left);
-  split->addWidget(right);
-  split->setChildrenCollapsible(false);
-  split->setStretchFactor(0, 3);
-  split->setStretchFactor(1, 2);
-  auto* all = new QHBoxLayout(this);
-  all->addWidget(split);
-  setTabOrder(map_, kind_);
-  map_->setFocus();
+  rightLayout->addLayout(timeRow);
+  rightLayout->addWidget(moment_);
+  rightLayout->addWidget(details_);
+  return right;
 }
 
 QWidget* ExplorerWindow::BuildOptions() {
@@ -361,23 +562,8 @@ void ExplorerWindow::PollNow() {
 }
 
 std::string ExplorerWindow::MapSubtitle() const {
-  const SweepGrid& g = explorer_->grid();
-  const std::int64_t done = explorer_->done();
-  const std::int64_t total = explorer_->total();
-  std::string text =
-      done == total ? FormatInteger(done) + " Flüge"
-                    : FormatInteger(done) + " von " + FormatInteger(total) + " Flügen berechnet";
-  text += " (" + FormatInteger(g.speed.count) + " × " + FormatInteger(g.angle.count);
-  if (explorer_->refinedLevels() > 0) {
-    text += ", Ränder verfeinert in " + FormatInteger(explorer_->refinedLevels()) +
-            (explorer_->refinedLevels() == 1 ? " Stufe" : " Stufen");
-  }
-  text += ") · Rückkehr: Perigäum " +
-          FormatFixed(explorer_->settings().corridor.low, 0, separator_) + " bis " +
-          FormatFixed(explorer_->settings().corridor.high, 0, separator_) + " km\n";
-  text += "Flugdauer " + inUse_.days + " Tage · Bremsfaktor " + inUse_.brake + " · Bremsen nach " +
-          inUse_.brakeHours + " h · Schritt 16 s";
-  return text;
+  return orvask::MapSubtitle(explorer_->done(), explorer_->total(), explorer_->grid(),
+                             explorer_->refinedLevels(), explorer_->FixedOptions());
 }
 
 void ExplorerWindow::ShowPicture() {
@@ -392,14 +578,13 @@ void ExplorerWindow::ShowPicture() {
   SweepMapStyle style;
   style.layout = SweepMapLayoutFor(std::max(map_->width(), kMapMinimumWidth),
                                    std::max(map_->height(), kMapMinimumHeight));
-  style.layout.plotTop += kSecondSubtitleLine;
-  style.layout.barTop += kSecondSubtitleLine;
   subtitle_ = MapSubtitle();
   style.subtitle = subtitle_;
-  style.counts = explorer_->ComputedCounts();
+  style.counts = explorer_->ComputedCounts(kindShown_);
   style.omitEmptyClasses = true;
   const DrawingSurface surface = DrawSweepMap(picture->table, kindShown_, style);
-  map_->SetPicture(surface.image(), picture->table.header.grid, style.layout);
+  map_->SetPicture(surface.image(), picture->table.header.grid,
+                   LayoutForSubtitle(style.layout, subtitle_));
   ShowSelection();
 }
 
@@ -441,11 +626,22 @@ void ExplorerWindow::Hovered(std::optional<std::int64_t> cell) {
   }
 }
 
+void ExplorerWindow::SelectShown(std::int64_t cell) {
+  // The run the cell shows, so that the line under the map and the details name one flight: a
+  // refined map's cell may show a run of another point (its parent's, while its own is not in).
+  if (const std::optional<SweepRow> row = explorer_->PictureRow(cell)) {
+    explorer_->Select({row->point.start, row->point.speed, row->point.angle});
+  } else {
+    const GridPoint p = explorer_->PicturePoint(cell);
+    explorer_->Select({p.start, p.speed, p.angle});
+  }
+}
+
 void ExplorerWindow::Clicked(std::int64_t cell) {
-  const GridPoint p = explorer_->PicturePoint(cell);
-  explorer_->Select({p.start, p.speed, p.angle});
+  SelectShown(cell);
   ShowSelection();
   ShowSelectedFlight();
+  Hovered(cell);
 }
 
 void ExplorerWindow::Zoomed(std::int64_t corner1, std::int64_t corner2) {
@@ -460,6 +656,56 @@ void ExplorerWindow::Zoomed(std::int64_t corner1, std::int64_t corner2) {
                             "1° sind die kleinsten Schritte der Felder")
                      : QStringLiteral("Dieser Ausschnitt gibt keine feinere Karte; einen "
                                       "kleineren Bereich ziehen"));
+}
+
+void ExplorerWindow::Wheeled(std::int64_t cell, int steps) {
+  if (steps < 0) {  // out again: the map before the last zoom
+    if (!explorer_->canGoBack())
+      return;
+    explorer_->Back();
+    task_->setText(QStringLiteral(" "));
+    ShowPicture();
+    ShowProgress();
+    return;
+  }
+  // In: the middle half of each axis of the picture, round the cell under the pointer.
+  const std::optional<RefiningPicture>& picture = explorer_->picture();
+  if (!picture)
+    return;
+  const SweepGrid& g = picture->table.header.grid;
+  const GridCell at = g.CellOf(cell);
+  const auto corner = [&](std::int64_t sign) {
+    const auto clampTo = [](std::int64_t v, std::int64_t count) {
+      return std::clamp<std::int64_t>(v, 0, count - 1);
+    };
+    return g.IndexOf(
+        {clampTo(at.i + sign * std::max<std::int64_t>(1, g.speed.count / 4), g.speed.count),
+         clampTo(at.j + sign * std::max<std::int64_t>(1, g.angle.count / 4), g.angle.count)});
+  };
+  Zoomed(corner(-1), corner(1));
+}
+
+void ExplorerWindow::SelectFreeReturn(int direction) {
+  const std::optional<RefiningPicture>& picture = explorer_->picture();
+  if (!picture)
+    return;
+  const std::int64_t cells = picture->table.header.grid.size();
+  const std::optional<std::int64_t> from = explorer_->SelectedPictureCell();
+  const std::optional<SweepRow> was = from ? explorer_->PictureRow(*from) : std::nullopt;
+  std::int64_t k = from.value_or(direction > 0 ? -1 : 0);
+  for (std::int64_t n = 0; n < cells; ++n) {
+    k = (k + direction + cells) % cells;
+    const std::optional<SweepRow> row = explorer_->PictureRow(k);
+    if (row && row->outcome == OutcomeClass::FreeReturn &&
+        (!was || row->point.speed != was->point.speed || row->point.angle != was->point.angle)) {
+      SelectShown(k);
+      ShowSelection();
+      ShowSelectedFlight();
+      Hovered(k);
+      return;
+    }
+  }
+  task_->setText(QStringLiteral("Keine freie Rückkehr auf dieser Karte"));
 }
 
 std::optional<AnimatedFlight> ExplorerWindow::SelectedFlight() const {
@@ -483,26 +729,97 @@ void ExplorerWindow::ShowSelectedFlight() {
       row = RunSweepPoint(sim, explorer_->settings(),
                           {0, values->start, values->speed, values->angle});
     }
-    summary_->setText(Lines(FlightSummary(*row, separator_)));
-    flight_.Show(explorer_->settings(), values->start);
+    summary_->setText(Lines(FlightFigureLines(*row, separator_)));
+    flight_.Show(explorer_->settings(), values->start, both_->isChecked());
   });
-  views_->SetImages(&flight_.views().transfer.image(), &flight_.views().moon.image());
-  views_->update();
+  views_->SetViews({{&flight_.views().transfer.image(), QStringLiteral("Ansicht Bahngrafik"), {}},
+                    {&flight_.views().moon.image(), QStringLiteral("Ansicht Mondnähe"), {}},
+                    {&flight_.rotating().image(), QStringLiteral("Ansicht mitrotierend"), {}}});
+  SyncEnlarged();
+  time_->SetMoments(static_cast<int>(flight_.moments().size()));
+  ShowMoment(0);
+}
+
+void ExplorerWindow::ShowMoment(int k) {
+  const auto at = static_cast<std::size_t>(k);
+  if (at >= flight_.moments().size()) {
+    moment_->setText(QString());
+    views_->SetMarks({});
+    return;
+  }
+  moment_->setText(Lines(MomentLines(flight_.FiguresAt(at), separator_)));
+  const std::optional<MomentPixels> px = flight_.PixelsAt(at);
+  if (!px) {
+    views_->SetMarks({});
+    return;
+  }
+  const auto mark = [](Pixel p, QRgb colour) {
+    return FlightViews::Mark{QPoint(p.x, p.y), QColor(colour)};
+  };
+  std::vector<FlightViews::Mark> rotating{mark(px->probeRotating, kProbeMark)};
+  if (px->comparedRotating)
+    rotating.push_back(mark(*px->comparedRotating, palette::kCyan));
+  views_->SetMarks({{mark(px->probeTransfer, kProbeMark), mark(px->moonTransfer, kMoonMark)},
+                    {mark(px->probeMoon, kProbeMark)},
+                    rotating});
+  SyncEnlarged();
+}
+
+void ExplorerWindow::ShowEnlarged(int view) {
+  if (view < 0 || static_cast<std::size_t>(view) >= views_->views().size())
+    return;
+  enlargedView_ = view;
+  if (!enlarged_) {
+    enlarged_ = std::make_unique<QScrollArea>();
+    enlarged_->setObjectName(QStringLiteral("Vergroessert"));
+    enlarged_->setWindowIcon(windowIcon());
+    enlarged_->setWidget(new FlightViews);
+    enlarged_->setWidgetResizable(false);
+  }
+  SyncEnlarged();
+  auto* big = static_cast<FlightViews*>(enlarged_->widget());
+  const FlightViews::View& v = views_->views()[static_cast<std::size_t>(view)];
+  enlarged_->setWindowTitle(QStringLiteral("Orvask – ") + v.caption);
+  // The picture at 100 %, the window no larger than the screen leaves room for.
+  const QSize whole = big->size() + QSize(2 * enlarged_->frameWidth(), 2 * enlarged_->frameWidth());
+  QSize room(1920, 1080);
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    room = screen->availableSize();
+  enlarged_->resize(whole.boundedTo(room));
+  enlarged_->show();
+  enlarged_->raise();
+}
+
+void ExplorerWindow::SyncEnlarged() {
+  if (!enlarged_ || enlargedView_ < 0 ||
+      static_cast<std::size_t>(enlargedView_) >= views_->views().size())
+    return;
+  auto* big = static_cast<FlightViews*>(enlarged_->widget());
+  FlightViews::View v = views_->views()[static_cast<std::size_t>(enlargedView_)];
+  big->SetViews({v});
+  if (v.image != nullptr)
+    big->setFixedSize(big->sizeHint());
 }
 
 void ExplorerWindow::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
+    case Qt::Key_Space:
+      time_->TogglePlay();
+      return;
+    case Qt::Key_N:
+      SelectFreeReturn((event->modifiers() & Qt::ShiftModifier) != 0 ? -1 : 1);
+      return;
     case Qt::Key_Left:
-      explorer_->MoveSelection(-1, 0);
+      MoveToNextCell(-1, 0);
       break;
     case Qt::Key_Right:
-      explorer_->MoveSelection(1, 0);
+      MoveToNextCell(1, 0);
       break;
     case Qt::Key_Up:
-      explorer_->MoveSelection(0, 1);
+      MoveToNextCell(0, 1);
       break;
     case Qt::Key_Down:
-      explorer_->MoveSelection(0, -1);
+      MoveToNextCell(0, -1);
       break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -513,28 +830,51 @@ void ExplorerWindow::keyPressEvent(QKeyEvent* event) {
       return;
   }
   ShowSelection();
-  if (const std::optional<std::int64_t> cell = explorer_->SelectedPictureCell())
-    Hovered(cell);
 }
 
-std::optional<std::array<std::string, 5>> ExplorerWindow::SelectedTexts() const {
+void ExplorerWindow::MoveToNextCell(int speedCells, int angleCells) {
+  // A refined map's cell spans many points of its picture, all showing its run: on to the first
+  // point that shows another run, or to the edge.
+  const auto shown = [this] {
+    const std::optional<std::int64_t> cell = explorer_->SelectedPictureCell();
+    const std::optional<SweepRow> row = cell ? explorer_->PictureRow(*cell) : std::nullopt;
+    return std::pair(cell, row ? row->point.speed + " " + row->point.angle : std::string());
+  };
+  const auto from = shown();
+  auto now = from;
+  do {
+    const std::optional<std::int64_t> before = now.first;
+    explorer_->MoveSelection(speedCells, angleCells);
+    now = shown();
+    if (now.first == before)
+      break;  // at the edge
+  } while (!from.second.empty() && now.second == from.second);
+  if (now.first) {
+    SelectShown(*now.first);
+    Hovered(now.first);
+  }
+}
+
+std::optional<FlightHandOver> ExplorerWindow::SelectedHandOver() const {
   const std::optional<StartValues>& values = explorer_->selected();
   if (!values)
     return std::nullopt;
   const ParameterTexts& t = explorer_->settings().fixed.texts();
   // The targeter's exact values as they are: the window's fields read them in full.
   const bool exact = answer_ && answer_->speed == values->speed && answer_->angle == values->angle;
-  return std::array<std::string, 5>{
-      exact ? values->speed : FieldSpeedText(values->start.speed, "."),
-      exact ? values->angle : FieldAngleText(values->start.angle, "."),
-      t[orvask::Index(Field::Flugdauer)], t[orvask::Index(Field::Brems)],
-      t[orvask::Index(Field::BremsLOI)]};
+  FlightHandOver flight;
+  flight.texts[orvask::Index(Field::StartGeschw)] =
+      exact ? values->speed : FieldSpeedText(values->start.speed, ".");
+  flight.texts[orvask::Index(Field::StartWinkel)] =
+      exact ? values->angle : FieldAngleText(values->start.angle, ".");
+  for (const Field f : {Field::Flugdauer, Field::Brems, Field::BremsLOI})
+    flight.texts[orvask::Index(f)] = t[orvask::Index(f)];
+  flight.model = explorer_->settings().model;
+  return flight;
 }
 
 namespace {
 
-constexpr std::array<const char*, 5> kValueOptions{"--speed", "--angle", "--days", "--brake",
-                                                   "--brake-hours"};
 constexpr std::array<const char*, 5> kValueCaptions{
     "Startgeschwindigkeit ( km/s ) = ", "Startwinkel ( Grad ) = ", "Flugdauer ( Tage ) = ",
     "Bremsfaktor = ", "Bremsen ( Stunden seit Start ) = "};
@@ -542,12 +882,12 @@ constexpr std::array<const char*, 5> kValueCaptions{
 }  // namespace
 
 void ExplorerWindow::OpenInMainWindow() {
-  const std::optional<std::array<std::string, 5>> texts = SelectedTexts();
-  if (!texts)
+  const std::optional<FlightHandOver> flight = SelectedHandOver();
+  if (!flight)
     return;
   QStringList arguments;
-  for (std::size_t k = 0; k < texts->size(); ++k)
-    arguments << QString::fromLatin1(kValueOptions[k]) << Text((*texts)[k]);
+  for (const std::string& arg : HandOverArguments(*flight))
+    arguments << Text(arg);
   if (startProgram_(mainWindowProgram_, arguments))
     task_->setText(QStringLiteral("Hauptfenster geöffnet: ") + arguments.join(QLatin1Char(' ')));
   else
@@ -556,17 +896,18 @@ void ExplorerWindow::OpenInMainWindow() {
 }
 
 QString ExplorerWindow::ValuesText() const {
-  const std::optional<std::array<std::string, 5>> texts = SelectedTexts();
-  if (!texts)
+  const std::optional<FlightHandOver> flight = SelectedHandOver();
+  if (!flight)
     return {};
   std::string lines;
-  std::string options;
-  for (std::size_t k = 0; k < texts->size(); ++k) {
-    std::string local = (*texts)[k];
+  for (std::size_t k = 0; k < kFieldOptions.size(); ++k) {
+    std::string local = *flight->texts[orvask::Index(kFieldOptions[k].field)];
     std::replace(local.begin(), local.end(), '.', separator_.empty() ? '.' : separator_[0]);
     lines += std::string(kValueCaptions[k]) + local + "\n";
-    options += std::string(" ") + kValueOptions[k] + " " + (*texts)[k];
   }
+  std::string options;
+  for (const std::string& arg : HandOverArguments(*flight))
+    options += " " + arg;
   return Text(lines + "orvask" + options + "\norvask-cli summary" + options + "\n");
 }
 
@@ -581,8 +922,10 @@ QString ExplorerWindow::SaveMapPng(const QString& path) {
   if (!saved)
     return QStringLiteral("Die Karte ist noch nicht fertig berechnet");
   SweepMapStyle style;
-  if (saved->fine)
+  if (saved->fine) {
     style.subtitle = RefinedMapSubtitle(saved->table, *saved->fine);
+    style.counts = CountRuns(MapEntriesOf(saved->table, kindShown_));  // its runs, not its cells
+  }
   QByteArray bytes;
   QBuffer buffer(&bytes);
   if (!buffer.open(QIODevice::WriteOnly) ||
@@ -647,8 +990,10 @@ void ExplorerWindow::TakeFinderAnswer() {
   if (!task->result()) {
     task_->setText(Text(task->failure()));
   } else if (!task->result()->converged) {
-    task_->setText(QStringLiteral("Keine freie Rückkehr gefunden: ") +
-                   Text(task->result()->reason));
+    const TargetAltitudes wanted;
+    task_->setText(
+        QStringLiteral("Keine freie Rückkehr gefunden: ") +
+        Text(FinderFailureText(task->result()->row, wanted.perilune, wanted.perigee, separator_)));
   } else {
     const TargeterResult& found = *task->result();
     answer_ = StartValues{found.start, ExactNumberText(found.start.speed),
@@ -684,6 +1029,7 @@ void ExplorerWindow::ApplyOptions() {
     SweepSettings settings = ReadFlightOptions(texts, separator_);
     settings.model = explorer_->settings().model;
     explorer_->SetSettings(settings);
+    Remember();
     ShowPicture();
     ShowProgress();
   });

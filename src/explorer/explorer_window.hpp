@@ -17,19 +17,27 @@
 #include "explorer/map_explorer.hpp"
 #include "explorer/option_fields.hpp"
 #include "explorer/shown_flight.hpp"
+#include "ui/flight_hand_over.hpp"
 #include "views/sweep_map.hpp"
 
+class QCheckBox;
+class QCloseEvent;
 class QComboBox;
 class QKeyEvent;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QMenu;
 class QProgressBar;
 class QPushButton;
+class QScrollArea;
+class QSettings;
+class QSplitter;
 
 namespace orvask {
 
 class Dialogs;
+class FlightTimeBar;
 class FlightAnimationButton;
 class FlightViews;
 class MapView;
@@ -48,6 +56,9 @@ struct ExplorerWindowSetup {
   // With a start time, the times until the first coarse map, the whole grid's map and the
   // refined map are on screen are written to stderr.
   std::optional<std::chrono::steady_clock::time_point> timingFrom;
+  // Where the window remembers its options, model, range, map kind and size between sessions;
+  // nothing is remembered without it.
+  std::shared_ptr<QSettings> remembered;
 };
 
 // The explorer's window: the map, the flight of the selected cell and the flight options. It
@@ -60,6 +71,12 @@ class ExplorerWindow : public QWidget {
   MapExplorer& explorer() { return *explorer_; }
   MapView* mapView() const { return map_; }
   FlightViews* flightViews() const { return views_; }
+  // The window of an enlarged view, once a view was double-clicked.
+  QScrollArea* enlargedWindow() const { return enlarged_.get(); }
+  FlightTimeBar* timeBar() const { return time_; }
+  QCheckBox* bothModelsBox() const { return both_; }
+  const ShownFlight& shownFlight() const { return flight_; }
+  QString momentText() const;
   const ViewSurfaces& shownViews() const { return flight_.views(); }
   QString hoverText() const;
   QString taskText() const;
@@ -79,9 +96,14 @@ class ExplorerWindow : public QWidget {
   // The selected flight as its animation runs it: the map's options and model, its start values.
   std::optional<AnimatedFlight> SelectedFlight() const;
   QComboBox* modelBox() const { return model_; }
+  QComboBox* rangeBox() const { return range_; }
   bool finding() const { return finder_ != nullptr; }
   // The map's subtitle as last drawn.
   const std::string& subtitle() const { return subtitle_; }
+
+  // The window at `size` (at least its smallest), the map's and the views' shares of it as at
+  // the start.
+  void FitTo(QSize size);
 
   // Takes the finished rows and answers now, as the timer does.
   void PollNow();
@@ -103,27 +125,56 @@ class ExplorerWindow : public QWidget {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
+  // The window's layout in the order its parts are made (which gives the tab order): the map,
+  // the bar above, the map's side, the flight's side.
   void BuildLayout();
+  void BuildMap();
+  void BuildMapChoices();
+  void BuildProgress();
+  QLayout* BuildTopBar();
+  QWidget* BuildMapSide();
+  QScrollArea* BuildDetails();
+  QWidget* BuildFlightSide();
+  // Writes the options, model, range, map kind and size into `remembered_`, if any.
+  void Remember() const;
+  // The map's and the views' shares of a window `w` pixels wide.
+  void SplitForWidth(int w);
   QWidget* BuildOptions();
   QWidget* BuildActions();
   void ShowPicture();
   void ShowProgress();
   void ShowSelection();
   void ShowSelectedFlight();
+  // The time bar's moment k of the shown flight: its figures and its marks in the views.
+  void ShowMoment(int k);
+  // View `view` of the flight at 100 % in a window of its own, following the selection and the
+  // time bar.
+  void ShowEnlarged(int view);
+  void SyncEnlarged();
   void Hovered(std::optional<std::int64_t> cell);
   void Clicked(std::int64_t cell);
+  // Selects the run the picture's cell shows (its grid point while none is computed there).
+  void SelectShown(std::int64_t cell);
+  // Moves the selection by a cell of the map, to the run the next cell shows.
+  void MoveToNextCell(int speedCells, int angleCells);
   void Zoomed(std::int64_t corner1, std::int64_t corner2);
+  // The wheel over a cell: in round it, or out to the map before.
+  void Wheeled(std::int64_t cell, int steps);
+  // The next (direction 1) or previous (−1) cell of the picture in its order that shows a free
+  // return other than the selected one's, selected and shown.
+  void SelectFreeReturn(int direction);
   void CopyValues();
   void FindFreeReturn();
   void TakeFinderAnswer();
   void AfterMapPaint();
   void SaveWithDialog(bool map);
   std::string MapSubtitle() const;
-  // The start values and options of the selection as '.' texts: speed, angle, days, brake,
-  // braking hours.
-  std::optional<std::array<std::string, 5>> SelectedTexts() const;
+  // The selected flight as the main window and orvask-cli take it: start values and options as
+  // '.' texts, the model.
+  std::optional<FlightHandOver> SelectedHandOver() const;
 
   Dialogs& dialogs_;
   std::string separator_;
@@ -150,6 +201,11 @@ class ExplorerWindow : public QWidget {
   QLabel* hover_ = nullptr;
   QLabel* task_ = nullptr;
   QLabel* summary_ = nullptr;
+  QScrollArea* details_ = nullptr;
+  QSplitter* split_ = nullptr;
+  std::unique_ptr<QScrollArea> enlarged_;
+  std::shared_ptr<QSettings> remembered_;
+  int enlargedView_ = -1;
   QProgressBar* progress_ = nullptr;
   QPushButton* back_ = nullptr;
   QPushButton* cancel_ = nullptr;
@@ -160,9 +216,13 @@ class ExplorerWindow : public QWidget {
   QPushButton* saveTable_ = nullptr;
   QComboBox* kind_ = nullptr;
   QComboBox* model_ = nullptr;
+  QComboBox* range_ = nullptr;
   std::array<QLineEdit*, kOptionFields> edits_{};
   std::array<QLabel*, kOptionFields> notices_{};
   FlightViews* views_ = nullptr;
+  FlightTimeBar* time_ = nullptr;
+  QLabel* moment_ = nullptr;
+  QCheckBox* both_ = nullptr;
   FlightAnimationButton* animation_ = nullptr;
 };
 

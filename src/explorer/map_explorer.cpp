@@ -11,7 +11,9 @@ bool SameSettings(const SweepSettings& a, const SweepSettings& b) {
   return a.fixed == b.fixed && a.corridor == b.corridor && a.model == b.model;
 }
 
-// The cells of an axis that the values lie in, when inside: nearest index, else nothing.
+// The cells of an axis that the values lie in, when inside: nearest index, else nothing. The
+// outer cells reach half a step beyond the first and last values; in doubled units those edges
+// are whole numbers even for an odd step, so the test is exact.
 std::optional<std::int64_t> IndexWithin(const GridAxis& axis, std::int64_t units) {
   const std::int64_t low2 = 2 * axis.first - axis.step;
   const std::int64_t high2 = 2 * (axis.first + (axis.count - 1) * axis.step) + axis.step;
@@ -65,37 +67,21 @@ bool MapExplorer::GridComplete() const {
 bool MapExplorer::AdvanceRefinement() {
   Level& top = Top();
   if (!top.refinement) {
-    top.refinement.emplace(top.grid);
+    std::vector<SweepRow> rows;
     for (const std::optional<SweepRow>& row : top.rows)
-      top.refinement->Take(top.refinement->FineIndexOf(row->point.index), *row);
+      rows.push_back(*row);
+    top.refinement.emplace(top.grid, rows, kMaxRefineLevels);
   }
-  for (;;) {
-    bool complete = true;
-    for (const GridPoint& p : top.pass) {
-      if (top.refinement->RowAt(p.index))
-        continue;
-      const auto in = top.ran.find(p.index);
-      if (in == top.ran.end())
-        complete = false;
-      else
-        top.refinement->Take(p.index, in->second);
-    }
-    if (!complete)
-      return true;
-    if (top.refined)
-      return false;
-    // The level is done: its rows in fine order, as the CLI appends them; then the next one.
-    for (const GridPoint& p : top.pass) {
-      SweepRow row = *top.refinement->RowAt(p.index);
-      row.point.index = top.grid.size() + static_cast<std::int64_t>(top.refinedRows.size());
-      top.refinedRows.push_back(std::move(row));
-    }
-    top.pass = top.refinement->Split();
-    if (top.pass.empty())
-      top.refined = true;
-    else
-      ++top.passes;
-  }
+  const bool remain = top.refinement->Advance(top.ran);
+  top.refinement->ShowArrived(top.ran);
+  return remain;
+}
+
+int MapExplorer::refinedLevels() const {
+  const Level& top = Top();
+  if (!top.refinement)
+    return 0;
+  return top.refinement->levelsDone() + (top.refinement->levelPoints().empty() ? 0 : 1);
 }
 
 void MapExplorer::StartSweep() {
@@ -157,7 +143,7 @@ bool MapExplorer::Poll() {
   }
   if (sweepRefines_)
     AdvanceRefinement();
-  if (next && !sweepRefines_ && GridComplete() && !Top().refined)
+  if (next && !sweepRefines_ && GridComplete() && !refinementDone())
     StartSweep();
   Redraw();
   return true;
@@ -177,7 +163,7 @@ const std::optional<RefiningPicture>& MapExplorer::picture() const {
   pictureStale_ = false;
   if (Top().refinement) {
     RefiningPicture refined;
-    refined.table = Top().refinement->FineTable(FixedOptions());
+    refined.table = Top().refinement->cells().FineTable(FixedOptions());
     refined.complete = true;
     picture_ = std::move(refined);
   } else {
@@ -188,46 +174,50 @@ const std::optional<RefiningPicture>& MapExplorer::picture() const {
 
 GridPoint MapExplorer::PicturePoint(std::int64_t pictureIndex) const {
   if (Top().refinement)
-    return Top().refinement->fine().Point(pictureIndex);
+    return Top().refinement->cells().fine().Point(pictureIndex);
   return grid().Point(GridIndexOfPicture(pictureIndex));
 }
 
 std::optional<SweepRow> MapExplorer::PictureRow(std::int64_t pictureIndex) const {
   if (Top().refinement)
-    return Top().refinement->ShownRow(pictureIndex);
+    return Top().refinement->cells().ShownRow(pictureIndex);
   return Row(GridIndexOfPicture(pictureIndex));
 }
 
 std::optional<MapExplorer::SavedSweep> MapExplorer::Saved() const {
   std::optional<SweepTable> grid = CompleteTable();
   const Level& top = Top();
-  if (!grid || (refine_ && !top.refined))
+  if (!grid || (refine_ && !refinementDone()))
     return std::nullopt;
-  if (top.passes == 0)
+  if (!top.refinement || top.refinement->levelsDone() == 0)
     return SavedSweep{std::move(*grid), std::nullopt};
   std::vector<SweepRow> rows;
   for (const std::optional<SweepRow>& row : top.rows)
     rows.push_back(*row);
-  rows.insert(rows.end(), top.refinedRows.begin(), top.refinedRows.end());
+  const std::vector<SweepRow>& refined = top.refinement->refinedRows();
+  rows.insert(rows.end(), refined.begin(), refined.end());
   SavedSweep saved{MakeSweepTable({top.grid, FixedOptions()}, std::nullopt, rows),
-                   top.refinement->FineTable(FixedOptions())};
-  saved.table.refine = top.passes;
+                   top.refinement->cells().FineTable(FixedOptions())};
+  saved.table.refine = top.refinement->levelsDone();
   return saved;
 }
 
-std::array<std::int64_t, kOutcomeClasses> MapExplorer::ComputedCounts() const {
-  std::array<std::int64_t, kOutcomeClasses> counts{};
+MapCounts MapExplorer::ComputedCounts(SweepMapKind kind) const {
+  MapCounts counts;
+  const auto add = [&](const SweepRow& row) {
+    counts.Add(MapEntryOf(TableRowOf(row), kind), kind);
+  };
   const Level& top = Top();
   for (const std::optional<SweepRow>& row : top.rows) {
     if (row)
-      ++counts[static_cast<std::size_t>(row->outcome)];
+      add(*row);
   }
-  for (const SweepRow& row : top.refinedRows)
-    ++counts[static_cast<std::size_t>(row.outcome)];
   if (top.refinement) {
-    for (const GridPoint& p : top.pass) {
-      if (const std::optional<SweepRow>& row = top.refinement->RowAt(p.index))
-        ++counts[static_cast<std::size_t>(row->outcome)];
+    for (const SweepRow& row : top.refinement->refinedRows())
+      add(row);
+    for (const GridPoint& p : top.refinement->levelPoints()) {
+      if (const std::optional<SweepRow>& row = top.refinement->cells().RowAt(p.index))
+        add(*row);
     }
   }
   return counts;
@@ -248,16 +238,18 @@ std::int64_t MapExplorer::done() const {
   const Level& top = Top();
   auto n = static_cast<std::int64_t>(
       std::count_if(top.rows.begin(), top.rows.end(), [](const auto& r) { return r.has_value(); }));
-  n += static_cast<std::int64_t>(top.refinedRows.size());
   if (top.refinement) {
-    for (const GridPoint& p : top.pass)
-      n += top.refinement->RowAt(p.index).has_value() ? 1 : 0;
+    n += static_cast<std::int64_t>(top.refinement->refinedRows().size());
+    for (const GridPoint& p : top.refinement->levelPoints())
+      n += top.refinement->cells().RowAt(p.index).has_value() ? 1 : 0;
   }
   return n;
 }
 
 std::int64_t MapExplorer::total() const {
-  return grid().size() + static_cast<std::int64_t>(Top().refinedRows.size() + Top().pass.size());
+  const std::optional<RefinementLevels>& r = Top().refinement;
+  return grid().size() +
+         (r ? static_cast<std::int64_t>(r->refinedRows().size() + r->levelPoints().size()) : 0);
 }
 
 bool MapExplorer::computing() const {
@@ -271,7 +263,7 @@ void MapExplorer::Cancel() {
   sweep_->Cancel();
   Poll();
   sweep_.reset();
-  cancelled_ = done() < total() || (refine_ && !Top().refined);
+  cancelled_ = done() < total() || (refine_ && !refinementDone());
 }
 
 void MapExplorer::Resume() {
@@ -282,7 +274,7 @@ void MapExplorer::Resume() {
 std::int64_t MapExplorer::GridIndexOfPicture(std::int64_t pictureIndex) const {
   const Level& top = Top();
   if (top.refinement) {  // the grid's point nearest the fine one
-    const SweepGrid& fine = top.refinement->fine();
+    const SweepGrid& fine = top.refinement->cells().fine();
     const auto units = [](const GridAxis& from, std::int64_t i, const GridAxis& to) {
       std::int64_t u = from.first + i * from.step;
       for (int d = from.decimals; d > to.decimals; --d)
@@ -331,11 +323,7 @@ void MapExplorer::SetSettings(const SweepSettings& settings) {
   for (Level& level : stack_) {
     std::fill(level.rows.begin(), level.rows.end(), std::nullopt);
     level.refinement.reset();
-    level.pass.clear();
-    level.refinedRows.clear();
     level.ran.clear();
-    level.passes = 0;
-    level.refined = false;
   }
   StartSweep();
 }
@@ -343,9 +331,12 @@ void MapExplorer::SetSettings(const SweepSettings& settings) {
 void MapExplorer::SetModel(Model model) {
   if (model == settings_.model)
     return;
-  StopSweep();
   settings_.model = model;
-  const SweepGrid grid = DefaultExplorerGrid(model);
+  SetGrid(DefaultExplorerGrid(model));
+}
+
+void MapExplorer::SetGrid(const SweepGrid& grid) {
+  StopSweep();
   stack_.clear();
   Level level;
   level.grid = grid;
@@ -407,14 +398,14 @@ std::optional<SweepRow> MapExplorer::SelectedRow() const {
   if (!selected_ || !Top().refinement)
     return std::nullopt;
   // A point of the refinement that was run.
-  const SweepGrid& fine = Top().refinement->fine();
+  const SweepGrid& fine = Top().refinement->cells().fine();
   const std::int64_t su = fine.speed.NearestUnits(selected_->start.speed);
   const std::int64_t au = fine.angle.NearestUnits(selected_->start.angle);
   const std::int64_t i = NearestIndex(fine.speed, su);
   const std::int64_t j = NearestIndex(fine.angle, au);
   if (fine.speed.first + i * fine.speed.step != su || fine.angle.first + j * fine.angle.step != au)
     return std::nullopt;
-  return Top().refinement->RowAt(fine.IndexOf({i, j}));
+  return Top().refinement->cells().RowAt(fine.IndexOf({i, j}));
 }
 
 }  // namespace orvask

@@ -14,6 +14,7 @@
 #include "flight/earth_moon.hpp"
 #include "sweep/sweep_refine.hpp"
 #include "sweep/sweep_runner.hpp"
+#include "views/sweep_map.hpp"
 
 // The explorer's map: the sweep of a speed × angle grid computed coarse first on worker
 // threads, the zooms into parts of it and back, and the selected start values.
@@ -63,8 +64,8 @@ class MapExplorer {
   // The picture shows the refinement's cells (a grid of the fields' resolution).
   bool pictureRefined() const { return Top().refinement.has_value(); }
   // The refinement of the grid: levels split so far, and no cell is left to split.
-  int refinedLevels() const { return Top().passes; }
-  bool refinementDone() const { return Top().refined; }
+  int refinedLevels() const;
+  bool refinementDone() const { return Top().refinement && Top().refinement->done(); }
   // The start values and the row shown at an index of the picture (no row while not computed).
   GridPoint PicturePoint(std::int64_t pictureIndex) const;
   std::optional<SweepRow> PictureRow(std::int64_t pictureIndex) const;
@@ -102,9 +103,11 @@ class MapExplorer {
   void SetSettings(const SweepSettings& settings);
   // Another model: its default grid computed afresh, the zooms dropped.
   void SetModel(Model model);
+  // Another grid in the same model, computed afresh, the zooms dropped.
+  void SetGrid(const SweepGrid& grid);
 
-  // The classes of the computed rows of the grid.
-  std::array<std::int64_t, kOutcomeClasses> ComputedCounts() const;
+  // The counts of the computed runs of the grid and its refinement, on a map of `kind`.
+  MapCounts ComputedCounts(SweepMapKind kind) const;
   // The table of the whole grid once every row is computed, as `orvask-cli sweep` writes it.
   std::optional<SweepTable> CompleteTable() const;
   // What `orvask-cli sweep` writes of the grid once everything is computed: the whole grid's
@@ -137,21 +140,17 @@ class MapExplorer {
   struct Level {
     SweepGrid grid;
     std::vector<std::optional<SweepRow>> rows;
-    std::optional<SweepRefinement> refinement;  // once the grid is complete
-    std::vector<GridPoint> pass;                // the level of the refinement being run
-    std::vector<SweepRow> refinedRows;          // of the finished levels, in the CLI's order
-    // The refinement's runs by fine index as they come in, also those of levels after `pass`
-    // (the levels overlap), and those a cancelled refinement left, which its resumption takes.
+    std::optional<RefinementLevels> refinement;  // once the grid is complete
+    // The refinement's runs by fine index as they come in, also those of the levels after the
+    // one being taken (the levels overlap), and those a cancelled refinement left, which its
+    // resumption takes.
     std::unordered_map<std::int64_t, SweepRow> ran;
-    int passes = 0;
-    bool refined = false;  // nothing left to split
   };
   const Level& Top() const { return stack_.back(); }
   Level& Top() { return stack_.back(); }
   void StopSweep();
   void StartSweep();
-  // Takes the runs of the refinement's current level that are in; a level complete, the next
-  // one, until one still lacks runs or nothing is left to split. Returns whether runs remain.
+  // Takes the refinement's runs that are in, level by level; returns whether runs remain.
   bool AdvanceRefinement();
   bool GridComplete() const;
   void Redraw();

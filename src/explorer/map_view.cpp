@@ -1,9 +1,11 @@
 #include "explorer/map_view.hpp"
 
 #include <QContextMenuEvent>
+#include <QFocusEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
 #include "views/sweep_map.hpp"
 
@@ -18,7 +20,7 @@ constexpr int kDragDistance = 6;
 MapView::MapView(QWidget* parent) : QWidget(parent) {
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
-  setMinimumSize(560, 360);
+  setMinimumSize(560, 420);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
@@ -103,6 +105,11 @@ void MapView::paintEvent(QPaintEvent*) {
       painter.drawRect(QRect(*pressedAt_, dragTo_).normalized());
     }
   }
+  if (hasFocus()) {  // where the arrow keys go
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(palette().highlight().color(), 2));
+    painter.drawRect(rect().adjusted(1, 1, -1, -1));
+  }
   if (afterPaint)
     afterPaint();
 }
@@ -145,6 +152,31 @@ void MapView::leaveEvent(QEvent*) {
 void MapView::resizeEvent(QResizeEvent*) {
   if (afterResize)
     afterResize();
+}
+
+void MapView::wheelEvent(QWheelEvent* event) {
+  constexpr int kStep = 120;  // eighths of a degree: one notch of a common wheel
+  const std::optional<std::int64_t> cell = CellAt(event->position().toPoint());
+  if (!cell) {
+    event->ignore();
+    return;
+  }
+  wheelAngle_ += event->angleDelta().y();
+  const int steps = wheelAngle_ / kStep;
+  wheelAngle_ -= steps * kStep;
+  if (steps != 0)
+    emit wheelTurned(*cell, steps);
+  event->accept();
+}
+
+void MapView::focusInEvent(QFocusEvent* event) {
+  QWidget::focusInEvent(event);
+  update();
+}
+
+void MapView::focusOutEvent(QFocusEvent* event) {
+  QWidget::focusOutEvent(event);
+  update();
 }
 
 void MapView::contextMenuEvent(QContextMenuEvent* event) {

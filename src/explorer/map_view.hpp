@@ -11,6 +11,8 @@
 #include "views/sweep_map.hpp"
 
 class QContextMenuEvent;
+class QFocusEvent;
+class QWheelEvent;
 class QMouseEvent;
 class QResizeEvent;
 class QPaintEvent;
@@ -50,6 +52,8 @@ class MapView : public QWidget {
   void cellClicked(std::int64_t cell);
   void rectangleDragged(std::int64_t corner1, std::int64_t corner2);
   void cellMenuRequested(std::int64_t cell, QPoint globalPosition);
+  // The wheel turned over a cell: `steps` > 0 away from the user (zoom in), < 0 towards.
+  void wheelTurned(std::int64_t cell, int steps);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -59,6 +63,9 @@ class MapView : public QWidget {
   void leaveEvent(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
   // Where the picture lies in the control.
@@ -72,6 +79,7 @@ class MapView : public QWidget {
   std::optional<std::int64_t> selected_;
   std::optional<QPoint> pressedAt_;
   QPoint dragTo_;
+  int wheelAngle_ = 0;  // eighths of a degree not yet a whole step
 };
 
 }  // namespace orvask

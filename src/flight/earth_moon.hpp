@@ -34,10 +34,13 @@ EarthMoonState EarthMoonPosition(const PhysicalConstants& c, long double t);
 // lookup is bit-identical to direct evaluation; other times are evaluated directly.
 //
 // The entries come from the table the build computed (EarthMoonTableBytes) when it agrees with
-// live evaluation at sampled entries: then nothing is filled at run time. Otherwise they are
-// computed in blocks, in time order: by helper threads ahead of a run (StartFilling), or by a
-// reader that finds its block not yet taken. A reader whose block a helper is filling waits for
-// it. All members may be called from any thread, so one memo can serve many runs at once.
+// live evaluation at sampled entries: then nothing is evaluated at run time, and a run reads
+// the table's packed entries directly; FillAll, for memos that serve many runs (the sweeps'),
+// copies them into the memo's own array once, which a run then reads without unpacking an
+// entry a step (a converged run's ticks a sixth faster). Otherwise the entries are computed in
+// blocks, in time order: by helper threads ahead of a run (StartFilling), or by a reader that
+// finds its block not yet taken. A reader whose block a helper is filling waits for it. All
+// members may be called from any thread, so one memo can serve many runs at once.
 class EarthMoonMemo {
  public:
   static constexpr std::int32_t kSpacing = 16;          // s between memo entries
@@ -63,18 +66,19 @@ class EarthMoonMemo {
   // Stops the helpers after the block each is filling and returns when they have; none start
   // again. Readers go on filling what they need.
   void StopHelpers();
-  // Fills every block not yet filled (with the helpers, if any) and returns when all are.
+  // Fills every block not yet filled (with the helpers, if any; from the table when there is
+  // one) and returns when all are.
   void FillAll();
 
-  // Bodies at integer time t (s). Inline for the run loop's case, an entry of the table or a
-  // filled one.
+  // Bodies at integer time t (s). Inline for the run loop's case, a filled entry or one of the
+  // table.
   EarthMoonState At(std::int32_t t) {
     if (t >= 0 && t <= kMaxTime && t % kSpacing == 0) {
       const auto k = static_cast<std::size_t>(t / kSpacing);
-      if (table_ != nullptr)
-        return TableEntry(table_, constants_, t);
       if (blocks_[k / kBlockEntries].load(std::memory_order_acquire) == kFilled)
         return entries_[k];
+      if (table_ != nullptr)
+        return TableEntry(table_, constants_, t);
     }
     return Look(t);
   }

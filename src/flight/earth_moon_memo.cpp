@@ -62,7 +62,9 @@ bool EarthMoonMemo::TryFill(std::int32_t b) {
   const std::int32_t end = std::min((b + 1) * kBlockEntries, kEntries);
   for (std::int32_t k = b * kBlockEntries; k < end; ++k)
     std::construct_at(&entries_[Index(k)],
-                      EarthMoonPosition(constants_, static_cast<long double>(k * kSpacing)));
+                      table_ != nullptr
+                          ? TableEntry(table_, constants_, k * kSpacing)
+                          : EarthMoonPosition(constants_, static_cast<long double>(k * kSpacing)));
   blocks_[Index(b)].store(kFilled, std::memory_order_release);
   blocks_[Index(b)].notify_all();
   return true;
@@ -127,8 +129,6 @@ void EarthMoonMemo::StopHelpers() {
 }
 
 void EarthMoonMemo::FillAll() {
-  if (table_ != nullptr)
-    return;
   fillEnd_.store(kBlocks);
   Help();
   for (std::int32_t b = 0; b < kBlocks; ++b)

@@ -30,6 +30,7 @@ inline constexpr Colour kWhite = 0xFFFFFF;
 inline constexpr Colour kRed = 0xFF0000;
 inline constexpr Colour kBlack = 0x000000;
 inline constexpr Colour kOrange = 0xFF9020;
+inline constexpr Colour kCyan = 0x30E0FF;  // a second flight drawn over the first
 }  // namespace palette
 
 }  // namespace orvask

@@ -44,6 +44,8 @@ struct Miss {
   long double perigeeSlope = 0;
 };
 
+// The altitudes of the track's closest Moon approach and return minimum, inside the Earth too:
+// the iteration needs them where a flight ends in the Earth as well, to find its way out.
 Miss MissOf(const SweepRow& row, const TargetAltitudes& target) {
   if (row.outcome == OutcomeClass::Fault)
     return {};
@@ -186,8 +188,9 @@ std::vector<Evaluation> EvaluateStarts(const SweepSettings& settings,
   return out;
 }
 
+// A miss as the tolerance needs it read.
 std::string Km(long double km) {
-  return FormatFixed(km, 1, ".") + " km";
+  return FormatFixed(km, 3, ".") + " km";
 }
 
 }  // namespace

@@ -33,10 +33,13 @@ inline constexpr long double kFreeReturnDays = 10;
 // default targets (inside its lunar-pass region, which differs between the models).
 StartPoint DefaultGuess(Model model);
 
+// How near the targeter's answer lies to both altitudes wanted: 1 m.
+inline constexpr long double kTargetTolerance = 0.001L;  // km
+
 struct TargetAltitudes {
-  long double perilune = 150;     // km above the Moon's surface
-  long double perigee = 40;       // km above the Earth's surface
-  long double tolerance = 0.001;  // km, on both
+  long double perilune = 150;                // km above the Moon's surface
+  long double perigee = 40;                  // km above the Earth's surface
+  long double tolerance = kTargetTolerance;  // km, on both
 };
 
 // The coarse sweep round the guess, in the fields' units (0.001 km/s, 0.1°), and the

@@ -37,7 +37,7 @@ SweepMapEntry MapEntryOf(const TableRow& row, SweepMapKind kind) {
     case SweepMapKind::Outcome:
       break;
   }
-  return {figure.value_or(0), figure.has_value(), row.earthImpact, row.outcome};
+  return {figure.value_or(0), figure.has_value(), row.earthImpact, row.outcome, row.nearSide};
 }
 
 SweepMapEntries MapEntriesOf(const SweepTable& table, SweepMapKind kind) {
@@ -46,6 +46,29 @@ SweepMapEntries MapEntriesOf(const SweepTable& table, SweepMapKind kind) {
   for (const TableRow& row : table.rows)
     m.entries.push_back(MapEntryOf(row, kind));
   return m;
+}
+
+bool IntoEarth(const SweepMapEntry& run, SweepMapKind kind) {
+  const std::optional<double> v = run.Figure();
+  return (run.earthImpact && kind != SweepMapKind::Moon) ||
+         (kind == SweepMapKind::Perigee && v && *v <= 0);
+}
+
+void MapCounts::Add(const SweepMapEntry& run, SweepMapKind kind) {
+  ++classes[static_cast<std::size_t>(run.outcome)];
+  if (run.outcome == OutcomeClass::FreeReturn && run.nearSide)
+    ++freeReturnsInFront;
+  // As a figure map colours it: impacts and faults keep their own colours.
+  if (kind != SweepMapKind::Outcome && run.outcome != OutcomeClass::MoonImpact &&
+      run.outcome != OutcomeClass::Fault && IntoEarth(run, kind))
+    ++intoEarth;
+}
+
+MapCounts CountRuns(const SweepMapEntries& runs) {
+  MapCounts counts;
+  for (const SweepMapEntry& r : runs.entries)
+    counts.Add(r, runs.kind);
+  return counts;
 }
 
 }  // namespace orvask

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -25,6 +26,7 @@ struct SweepMapEntry {
   bool hasFigure = false;
   bool earthImpact = false;
   OutcomeClass outcome = OutcomeClass::NoReturn;
+  bool nearSide = false;  // its lunar pass went in front of the Moon
 
   std::optional<double> Figure() const {
     return hasFigure ? std::optional<double>(figure) : std::nullopt;
@@ -44,5 +46,22 @@ struct SweepMapEntries {
 
 // The entries of a table's rows, in the order they stand.
 SweepMapEntries MapEntriesOf(const SweepTable& table, SweepMapKind kind);
+
+// A run a map of `kind` draws as into the Earth, in its own colour: an Earth impact on the maps
+// of the Earth's figures (the Moon map shows its closest Moon approach), and on the perigee map
+// a perigee on the surface, which the logarithmic scale cannot show.
+bool IntoEarth(const SweepMapEntry& run, SweepMapKind kind);
+
+// What a map's legend counts: runs, each once, however many cells of the picture show it (a
+// refined map's finest cells repeat the runs of their parents).
+struct MapCounts {
+  std::array<std::int64_t, kOutcomeClasses> classes{};
+  std::int64_t freeReturnsInFront = 0;  // free returns whose pass went in front of the Moon
+  std::int64_t intoEarth = 0;           // runs a figure map draws as into the Earth
+  // Counts one more run, as a map of `kind` shows it.
+  void Add(const SweepMapEntry& run, SweepMapKind kind);
+};
+// The counts of `runs`, each entry its own run.
+MapCounts CountRuns(const SweepMapEntries& runs);
 
 }  // namespace orvask

@@ -1,5 +1,7 @@
 #include "sweep/sweep_refine.hpp"
 
+#include "sweep/map_subtitle.hpp"
+
 #include <algorithm>
 #include <condition_variable>
 #include <exception>
@@ -12,6 +14,7 @@
 #include <unordered_map>
 
 #include "run/number_text.hpp"
+#include "sweep/map_subtitle.hpp"
 
 namespace orvask {
 namespace {
@@ -48,22 +51,22 @@ using Cell = SweepRefinement::Cell;
 // The cells a split makes of `parent` (2 × 2, or 1 × 2 where a side is one point): each keeps
 // the parent's point where it lies inside, else stands for its middle; `shown` is the parent's.
 std::vector<Cell> Children(const Cell& parent, const SweepGrid& fine) {
-  const auto [pi, pj] = fine.CellOf(parent.point);
-  std::vector<std::pair<std::int64_t, std::int64_t>> is{{parent.i0, parent.i1}};
-  std::vector<std::pair<std::int64_t, std::int64_t>> js{{parent.j0, parent.j1}};
+  const auto [parentI, parentJ] = fine.CellOf(parent.point);
+  std::vector<std::pair<std::int64_t, std::int64_t>> speedParts{{parent.i0, parent.i1}};
+  std::vector<std::pair<std::int64_t, std::int64_t>> angleParts{{parent.j0, parent.j1}};
   if (parent.i1 > parent.i0) {
     const auto [lo, mid] = FirstHalf(parent.i0, parent.i1);
-    is = {{lo, mid}, {mid + 1, parent.i1}};
+    speedParts = {{lo, mid}, {mid + 1, parent.i1}};
   }
   if (parent.j1 > parent.j0) {
     const auto [lo, mid] = FirstHalf(parent.j0, parent.j1);
-    js = {{lo, mid}, {mid + 1, parent.j1}};
+    angleParts = {{lo, mid}, {mid + 1, parent.j1}};
   }
   std::vector<Cell> children;
-  for (const auto& [i0, i1] : is) {
-    for (const auto& [j0, j1] : js) {
-      const std::int64_t i = pi >= i0 && pi <= i1 ? pi : i0 + (i1 - i0) / 2;
-      const std::int64_t j = pj >= j0 && pj <= j1 ? pj : j0 + (j1 - j0) / 2;
+  for (const auto& [i0, i1] : speedParts) {
+    for (const auto& [j0, j1] : angleParts) {
+      const std::int64_t i = parentI >= i0 && parentI <= i1 ? parentI : i0 + (i1 - i0) / 2;
+      const std::int64_t j = parentJ >= j0 && parentJ <= j1 ? parentJ : j0 + (j1 - j0) / 2;
       children.push_back({i0, i1, j0, j1, fine.IndexOf({i, j}), parent.point});
     }
   }
@@ -99,20 +102,25 @@ std::optional<bool> Splits(const Cell& c, OutcomeClass own, const SweepGrid& fin
 }  // namespace
 
 SweepRefinement::SweepRefinement(const SweepGrid& grid) {
-  std::int64_t si = 1;
-  std::int64_t sj = 1;
-  fine_ = {FineAxis(grid.speed, kSpeedDecimals, si), FineAxis(grid.angle, kAngleDecimals, sj)};
+  std::int64_t speedStep = 1;  // the grid's steps in fine points
+  std::int64_t angleStep = 1;
+  fine_ = {FineAxis(grid.speed, kSpeedDecimals, speedStep),
+           FineAxis(grid.angle, kAngleDecimals, angleStep)};
   rows_.resize(static_cast<std::size_t>(fine_.size()));
   cellAt_.resize(static_cast<std::size_t>(fine_.size()));
+  // A grid point's cell is centred on it, half a step to either side (a fine point halfway to
+  // the next grid point goes to the upper one), and cut at the grid's ends: every fine point
+  // shows the run of the grid point nearest it, so the map of the cells is the grid's map drawn
+  // at the fine resolution, each run where the grid's map puts it.
   const auto range = [](std::int64_t k, std::int64_t step, std::int64_t count) {
     const std::int64_t lo = std::max<std::int64_t>(0, k * step - step / 2);
     return std::pair{lo, std::min(count - 1, k * step - step / 2 + step - 1)};
   };
   for (std::int64_t k = 0; k < grid.size(); ++k) {
     const auto [i, j] = grid.CellOf(k);
-    const auto [i0, i1] = range(i, si, fine_.speed.count);
-    const auto [j0, j1] = range(j, sj, fine_.angle.count);
-    const std::int64_t point = fine_.IndexOf({i * si, j * sj});
+    const auto [i0, i1] = range(i, speedStep, fine_.speed.count);
+    const auto [j0, j1] = range(j, angleStep, fine_.angle.count);
+    const std::int64_t point = fine_.IndexOf({i * speedStep, j * angleStep});
     cells_.push_back({i0, i1, j0, j1, point, point});
     Paint(cells_.size() - 1);
   }
@@ -220,6 +228,43 @@ SweepTable SweepRefinement::FineTable(const std::string& fixedOptions) const {
   return table;
 }
 
+RefinementLevels::RefinementLevels(const SweepGrid& grid, const std::vector<SweepRow>& gridRows,
+                                   int maxLevels)
+    : cells_(grid), maxLevels_(maxLevels), gridSize_(grid.size()) {
+  for (const SweepRow& row : gridRows)
+    cells_.Take(cells_.FineIndexOf(row.point.index), row);
+}
+
+bool RefinementLevels::Advance(const std::unordered_map<std::int64_t, SweepRow>& ran) {
+  while (!done_) {
+    const bool complete = std::all_of(
+        levelPoints_.begin(), levelPoints_.end(),
+        [&](const GridPoint& p) { return cells_.RowAt(p.index) || ran.contains(p.index); });
+    if (!complete)
+      return true;
+    ShowArrived(ran);
+    for (const GridPoint& p : levelPoints_) {
+      SweepRow row = *cells_.RowAt(p.index);
+      row.point.index = gridSize_ + static_cast<std::int64_t>(refinedRows_.size());
+      refinedRows_.push_back(std::move(row));
+    }
+    if (!levelPoints_.empty())
+      ++levelsDone_;
+    levelPoints_ = levelsDone_ < maxLevels_ ? cells_.Split() : std::vector<GridPoint>{};
+    done_ = levelPoints_.empty();
+  }
+  return false;
+}
+
+void RefinementLevels::ShowArrived(const std::unordered_map<std::int64_t, SweepRow>& ran) {
+  for (const GridPoint& p : levelPoints_) {
+    if (cells_.RowAt(p.index))
+      continue;
+    if (const auto in = ran.find(p.index); in != ran.end())
+      cells_.Take(p.index, in->second);
+  }
+}
+
 namespace {
 
 // Which points a refinement runs, decided cell by cell as soon as a cell's run and the runs of
@@ -244,8 +289,6 @@ class SplitScheduler {
         levels_(static_cast<std::size_t>(levels) + 1),
         classes_(static_cast<std::size_t>(fine_.size()), kUnknown),
         levelOf_(static_cast<std::size_t>(fine_.size()), -1) {
-    for (Level& l : levels_)
-      l.cellAt.assign(static_cast<std::size_t>(fine_.size()), -1);
     for (std::size_t k = 0; k < grid.cells().size(); ++k) {
       const Cell& c = grid.cells()[k];
       classes_[static_cast<std::size_t>(c.point)] = static_cast<std::int8_t>(classes[k]);
@@ -265,7 +308,7 @@ class SplitScheduler {
     ++levels_[static_cast<std::size_t>(levelOf_[p])].runsIn;
     // The cells that read this class: the one holding the point at each level and those beside
     // it.
-    for (std::size_t l = 0; l + 1 < levels_.size(); ++l) {
+    for (std::size_t l = 0; l + 1 < levels_.size() && !levels_[l].cellAt.empty(); ++l) {
       const std::int32_t at = levels_[l].cellAt[p];
       if (at >= 0)
         Beside(static_cast<int>(l), levels_[l].cells[static_cast<std::size_t>(at)]);
@@ -304,6 +347,7 @@ class SplitScheduler {
   struct Level {
     std::vector<Cell> cells;
     std::vector<std::int32_t> cellAt;  // fine index → cell, −1 while its parent is undecided
+                                       // (empty until the level has a cell)
     std::vector<bool> decided;         // the cell's split (into the next level's cells)
     std::int64_t undecided = 0;
     std::int64_t runs = 0;  // asked for by this level's splits
@@ -317,6 +361,8 @@ class SplitScheduler {
 
   void Add(int level, const Cell& c) {
     Level& l = levels_[static_cast<std::size_t>(level)];
+    if (l.cellAt.empty())  // a level's map is made when its first cell is: most levels asked for
+      l.cellAt.assign(static_cast<std::size_t>(fine_.size()), -1);  // are never reached
     const auto id = static_cast<std::int32_t>(l.cells.size());
     l.cells.push_back(c);
     l.decided.push_back(false);
@@ -399,9 +445,8 @@ RefinementRun RunRefinement(const SweepGrid& grid, SweepJob job, int levels,
                             const std::string& fixedOptions, std::vector<SweepRow>& rows,
                             std::shared_ptr<EarthMoonMemo> memo, const std::atomic<bool>* cancel,
                             const RefinementHooks& hooks) {
-  SweepRefinement refinement(grid);
-  for (const SweepRow& row : rows)
-    refinement.Take(refinement.FineIndexOf(row.point.index), row);
+  RefinementLevels taken(grid, rows, levels);
+  const SweepGrid& fine = taken.cells().fine();
   if (!memo)
     memo = FilledMemo();
 
@@ -409,7 +454,7 @@ RefinementRun RunRefinement(const SweepGrid& grid, SweepJob job, int levels,
   std::vector<OutcomeClass> classes;
   for (const SweepRow& row : rows)
     classes.push_back(row.outcome);
-  SplitScheduler scheduler(refinement, classes, levels);
+  SplitScheduler scheduler(taken.cells(), classes, levels);
   using Request = SplitScheduler::Request;
   std::priority_queue<Request, std::vector<Request>, std::greater<>> queue;
   std::unordered_map<std::int64_t, SweepRow> ran;  // fine index → its row
@@ -451,7 +496,7 @@ RefinementRun RunRefinement(const SweepGrid& grid, SweepJob job, int levels,
       lock.unlock();
       std::optional<SweepRow> row;
       try {
-        row = job.runPoint(*sim, job.settings, refinement.fine().Point(r.point));
+        row = job.runPoint(*sim, job.settings, fine.Point(r.point));
       } catch (...) {
         lock.lock();
         if (!error)
@@ -482,40 +527,23 @@ RefinementRun RunRefinement(const SweepGrid& grid, SweepJob job, int levels,
   if (error)
     std::rethrow_exception(error);
 
-  // The levels whose runs are all in, applied one after another as Split makes them: their rows
-  // in level order, each level's in fine order. A level cut short is left out: its new cells
-  // show their parents' rows.
+  // The levels whose runs are all in, one after another as Split makes them; a level cut short
+  // is left out: its new cells show their parents' rows.
   RefinementRun run;
-  while (run.levels < levels) {
-    const int level = run.levels + 1;
-    const bool complete = scheduler.Decided(level) && scheduler.Done(level);
-    const std::vector<GridPoint> points = refinement.Split();
-    if (points.empty())
-      break;
-    if (!complete) {
-      run.cut = true;
-      break;
-    }
-    for (const GridPoint& p : points) {
-      const auto it = ran.find(p.index);
-      if (it == ran.end() || scheduler.LevelOf(p.index) != level)
-        throw std::logic_error("a refinement's level lacks a run its split asks for");
-      SweepRow numbered = it->second;
-      numbered.point.index = static_cast<std::int64_t>(rows.size());
-      rows.push_back(std::move(numbered));
-      refinement.Take(p.index, std::move(it->second));
-    }
-    ++run.levels;
+  run.cut = taken.Advance(ran);
+  run.levels = taken.levelsDone();
+  for (int level = 1; level <= run.levels; ++level) {
+    if (!scheduler.Decided(level) || !scheduler.Done(level))
+      throw std::logic_error("a refinement's level lacks a run its split asks for");
   }
-  run.fine = refinement.FineTable(fixedOptions);
+  rows.insert(rows.end(), taken.refinedRows().begin(), taken.refinedRows().end());
+  run.fine = taken.cells().FineTable(fixedOptions);
   return run;
 }
 
-std::string RefinedMapSubtitle(const SweepTable& table, const SweepTable& fine) {
-  const SweepGrid& g = fine.header.grid;
-  return FormatInteger(static_cast<std::int64_t>(table.rows.size())) + " Flüge, verfeinert auf " +
-         FormatInteger(g.speed.count) + " × " + FormatInteger(g.angle.count) + " Zellen; " +
-         table.header.fixedOptions;
+std::string RefinedMapSubtitle(const SweepTable& table, const SweepTable&) {
+  const auto runs = static_cast<std::int64_t>(table.rows.size());
+  return MapSubtitle(runs, runs, table.header.grid, table.refine, table.header.fixedOptions);
 }
 
 void CheckRefinedRows(const SweepTable& table, const std::string& name) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "sweep/sweep_grid.hpp"
@@ -73,6 +74,44 @@ class SweepRefinement {
   std::vector<std::optional<SweepRow>> rows_;  // fine index → its run's row
 };
 
+// A refinement taken level by level from runs that come in any order (the levels of
+// RunRefinement overlap): once the level being run has all its runs, its rows join the refined
+// rows, numbered on from the grid's size in fine order, and the next level is split off.
+// RunRefinement's table and the explorer's map both come from it.
+class RefinementLevels {
+ public:
+  // The refinement of `grid` from its rows in grid order, for at most `maxLevels` levels.
+  RefinementLevels(const SweepGrid& grid, const std::vector<SweepRow>& gridRows, int maxLevels);
+
+  // Takes the levels whose runs are all in `ran` (fine index → row), one after another. A level
+  // that lacks runs is left as it is, its new cells showing their parents' rows; returns whether
+  // there is one.
+  bool Advance(const std::unordered_map<std::int64_t, SweepRow>& ran);
+  // Takes the runs of the level being run that are in `ran` already, so that its cells show
+  // them (a map that follows the runs); the level is done when Advance finds all.
+  void ShowArrived(const std::unordered_map<std::int64_t, SweepRow>& ran);
+
+  // The cells so far: those of the levels done and the one being run.
+  const SweepRefinement& cells() const { return cells_; }
+  // The points of the level being run; none once the refinement is done.
+  const std::vector<GridPoint>& levelPoints() const { return levelPoints_; }
+  // The rows of the levels done, in level order, each level's in fine order, numbered on from
+  // the grid's size.
+  const std::vector<SweepRow>& refinedRows() const { return refinedRows_; }
+  int levelsDone() const { return levelsDone_; }
+  // No cell is left to split, or the most levels are done.
+  bool done() const { return done_; }
+
+ private:
+  SweepRefinement cells_;
+  int maxLevels_;
+  std::int64_t gridSize_;
+  std::vector<GridPoint> levelPoints_;
+  std::vector<SweepRow> refinedRows_;
+  int levelsDone_ = 0;
+  bool done_ = false;
+};
+
 // What a refinement ran: the levels that ran to their end and the table of their finest cells.
 struct RefinementRun {
   SweepTable fine;
@@ -103,7 +142,7 @@ RefinementRun RunRefinement(const SweepGrid& grid, SweepJob job, int levels,
                             const RefinementHooks& hooks = {});
 
 // The subtitle of the map of a refined table (`table`, its grid's and its refined rows) drawn
-// from its finest cells `fine`: the runs, the cells and the fixed options.
+// from its finest cells `fine`: the runs, the grid and its levels, the options (MapSubtitle).
 std::string RefinedMapSubtitle(const SweepTable& table, const SweepTable& fine);
 
 // Checks that the rows of `table` after its grid's are the runs its refinement asks for, level

@@ -11,8 +11,8 @@
 
 namespace orvask {
 
-// An empty text when the fields (all 24 columns) are a row the program could have written with
-// the entry corridor `corridor`; else what is wrong with them.
+// An empty text when the fields (one per column of kSweepColumns) are a row the program could
+// have written with the entry corridor `corridor`; else what is wrong with them.
 std::string RowFault(const std::vector<std::string_view>& fields, const Corridor& corridor);
 
 }  // namespace orvask

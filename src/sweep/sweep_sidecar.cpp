@@ -10,58 +10,11 @@
 #include "run/start_parameters.hpp"
 #include "sweep/json_text.hpp"
 #include "sweep/sha256.hpp"
+#include "sweep/sweep_columns.hpp"
 #include "sweep/sweep_refine.hpp"
 
 namespace orvask {
 namespace {
-
-struct Column {
-  std::string_view name;
-  std::string_view datatype;
-  std::string_view unit;  // empty for none
-  std::string_view meaning;
-};
-
-constexpr std::array<Column, 24> kColumns{{
-    {"index", "integer", "", "the run's place in the grid: speed outer, angle inner, from 0"},
-    {"speed_km_s", "decimal", "km/s", "start speed increase"},
-    {"angle_deg", "decimal", "degree", "start angle from the Earth-Moon line"},
-    {"outcome", "string", "",
-     "free-return (a lunar pass, then a perigee inside the corridor), steep-return (below it or "
-     "into the Earth), high-return (above it), moon-impact, no-lunar-pass (never inside the "
-     "Moon's sphere of influence), no-return (a lunar pass and no Earth minimum) or fault"},
-    {"moon_closest_km", "decimal", "km", "closest approach to the Moon's centre"},
-    {"moon_closest_h", "decimal", "h", "time of the closest Moon approach"},
-    {"earth_return_km", "decimal", "km", "first Earth minimum after the Moon approach"},
-    {"earth_return_h", "decimal", "h", "time of the Earth return"},
-    {"earth_return_at_end", "string", "", "yes: no minimum, still approaching at the end"},
-    {"impact", "string", "", "none, earth or moon: first fall below a body's radius"},
-    {"impact_h", "decimal", "h", "time of the impact"},
-    {"earth_end_re", "decimal", "Earth radii", "distance from the Earth's centre at the end"},
-    {"steps", "integer", "", "integration steps run"},
-    {"fault", "string", "", "the floating-point fault that ended the run, and its step"},
-    {"perilune_alt_km", "decimal", "km",
-     "closest Moon approach above the Moon's 1737.4 km radius, negative inside it"},
-    {"perilune_h", "decimal", "h", "time of the perilune"},
-    {"lunar_pass", "string", "",
-     "yes: the perilune lies inside the Moon's sphere of influence (66100 km)"},
-    {"moon_side", "string", "",
-     "for a lunar pass, far: it crossed the Earth-Moon line beyond the Moon (in the frame turning "
-     "with it), near: it did not"},
-    {"perigee_alt_km", "decimal", "km",
-     "the return's perigee, the first Earth minimum after the perilune, above the Earth's 6371 km "
-     "radius"},
-    {"perigee_h", "decimal", "h", "time of the perigee"},
-    {"entry_speed_km_s", "decimal", "km/s",
-     "for a perigee below 122 km: speed relative to the Earth at 122 km altitude"},
-    {"entry_angle_deg", "decimal", "degree",
-     "for a perigee below 122 km: flight-path angle at 122 km altitude, negative descending"},
-    {"jacobi_km2_s2", "decimal", "km2/s2",
-     "Jacobi integral at the start, conserved by the true motion"},
-    {"jacobi_drift_km2_s2", "double", "km2/s2",
-     "largest change of the Jacobi integral over the flight (after a braking: from its value "
-     "then), the computation's error"},
-}};
 
 // The description's own properties are absolute IRIs under this namespace, which the standard
 // context leaves as they are (a prefix of our own in the context would not be valid).
@@ -206,7 +159,7 @@ std::string RefineMember(const SweepTable& table) {
 }  // namespace
 
 std::string_view SweepColumnDatatype(std::string_view name) {
-  for (const Column& c : kColumns) {
+  for (const SweepColumn& c : kSweepColumns) {
     if (c.name == name)
       return c.datatype;
   }
@@ -222,7 +175,7 @@ std::string SweepSidecarText(const SweepTable& table, std::string_view csvName,
 std::string SweepSidecarText(const SweepTable& table, std::string_view csvName, std::int64_t rows,
                              std::string_view sha256) {
   std::string columns;
-  for (const Column& c : kColumns) {
+  for (const SweepColumn& c : kSweepColumns) {
     columns += std::string(columns.empty() ? "" : ",\n") +
                "      {\"name\": " + JsonString(c.name) + ", \"titles\": " + JsonString(c.name) +
                ", \"datatype\": " + JsonString(c.datatype);
@@ -264,7 +217,10 @@ std::string SweepSidecarText(const SweepTable& table, std::string_view csvName, 
          JsonString(std::string(sha256)) + "\n}\n";
 }
 
-SweepDescription ReadSweepDescription(std::string_view sidecar, const std::string& sidecarName) {
+namespace {
+
+// The description's JSON object, of this program's format.
+JsonValue DescriptionObject(std::string_view sidecar, const std::string& sidecarName) {
   JsonValue doc;
   try {
     doc = ParseJson(sidecar);
@@ -286,23 +242,33 @@ SweepDescription ReadSweepDescription(std::string_view sidecar, const std::strin
                               : "format " + format->text + ", not " + FormatInteger(kSweepFormat)) +
                          "; run its sweep again with this version"));
   }
-  const JsonValue& sweep = Need(doc, kSweep, JsonValue::Kind::Object, sidecarName);
-  SweepTable table;
+  return doc;
+}
+
+// The grid of the sweep's speed and angle, at most kMaxSweepRuns runs.
+SweepGrid GridOf(const JsonValue& sweep, const std::string& sidecarName) {
+  SweepGrid grid;
   try {
-    table.header.grid.speed =
+    grid.speed =
         ParseGridAxis("speed", Need(sweep, Iri("speed"), JsonValue::Kind::String, sidecarName).text,
                       Field::StartGeschw);
-    table.header.grid.angle =
+    grid.angle =
         ParseGridAxis("angle", Need(sweep, Iri("angle"), JsonValue::Kind::String, sidecarName).text,
                       Field::StartWinkel);
   } catch (const std::invalid_argument& e) {
     throw std::invalid_argument(Fail(sidecarName, e.what()));
   }
-  const SweepGrid& grid = table.header.grid;
   if (grid.speed.count > kMaxSweepRuns / grid.angle.count)
     throw std::invalid_argument(
         Fail(sidecarName, "more than " + FormatInteger(kMaxSweepRuns) + " runs"));
+  return grid;
+}
+
+// The fixed options' text from the sweep's members: each option once, in the writer's order, a
+// model this version runs.
+std::string FixedOptionsOf(const JsonValue& sweep, const std::string& sidecarName) {
   const std::vector<std::string> keys = FixedOptionKeys();
+  std::string fixedOptions;
   std::size_t next = 0;
   for (const auto& [iri, value] : sweep.members) {
     if (!iri.starts_with(kNamespace))
@@ -324,11 +290,58 @@ SweepDescription ReadSweepDescription(std::string_view sidecar, const std::strin
     if (key == "model" && !ModelFromIdentity(value.text))
       throw std::invalid_argument(
           Fail(sidecarName, "'" + value.text + "' is not a model (designed or converged-double)"));
-    table.header.fixedOptions +=
-        (table.header.fixedOptions.empty() ? "" : " ") + key + "=" + value.text;
+    fixedOptions += (fixedOptions.empty() ? "" : " ") + key + "=" + value.text;
   }
   if (next != keys.size())
     throw std::invalid_argument(Fail(sidecarName, "not all of the sweep's options are given"));
+  return fixedOptions;
+}
+
+// The part K/N the description names, when it names one.
+std::optional<Shard> PartOf(const JsonValue& doc, const std::string& sidecarName) {
+  const JsonValue* part = doc.Member(Iri("part"));
+  if (part == nullptr || part->kind != JsonValue::Kind::String)
+    return std::nullopt;
+  Shard shard;
+  const std::size_t slash = part->text.find('/');
+  try {
+    if (slash == std::string::npos)
+      throw ConversionError(ConversionError::Kind::Integer, part->text);
+    shard = Shard{ParseInteger(part->text.substr(0, slash)),
+                  ParseInteger(part->text.substr(slash + 1))};
+  } catch (const ConversionError&) {
+    throw std::invalid_argument(Fail(sidecarName, "not a part K/N"));
+  }
+  if (shard.n < 1 || shard.k < 1 || shard.k > shard.n || ShardText(shard) != part->text)
+    throw std::invalid_argument(Fail(sidecarName, "not a part K/N"));
+  return shard;
+}
+
+// The levels of a refined table, from 1 to kMaxRefineLevels; 0 for a table of the grid alone. A
+// part is never refined.
+int RefineLevelsOf(const JsonValue& doc, bool part, const std::string& sidecarName) {
+  const JsonValue* refine = doc.Member(Iri("refine"));
+  if (refine == nullptr)
+    return 0;
+  const JsonValue& levels = Need(*refine, Iri("levels"), JsonValue::Kind::Number, sidecarName);
+  int count = 0;
+  try {
+    count = ParseInteger(levels.text);
+  } catch (const ConversionError&) {
+  }
+  if (count < 1 || count > kMaxRefineLevels || part)
+    throw std::invalid_argument(Fail(sidecarName, "not a refined sweep's levels"));
+  return count;
+}
+
+}  // namespace
+
+SweepDescription ReadSweepDescription(std::string_view sidecar, const std::string& sidecarName) {
+  const JsonValue doc = DescriptionObject(sidecar, sidecarName);
+  const JsonValue& sweep = Need(doc, kSweep, JsonValue::Kind::Object, sidecarName);
+  SweepTable table;
+  table.header.grid = GridOf(sweep, sidecarName);
+  table.header.fixedOptions = FixedOptionsOf(sweep, sidecarName);
   Corridor corridor;
   try {
     corridor = CorridorOf(table.header);
@@ -339,34 +352,11 @@ SweepDescription ReadSweepDescription(std::string_view sidecar, const std::strin
     throw std::invalid_argument(
         Fail(sidecarName, "the sweep's options are not values sweep writes"));
   if (Need(sweep, Iri("runs"), JsonValue::Kind::Number, sidecarName).text !=
-      FormatInteger(grid.size()))
+      FormatInteger(table.header.grid.size()))
     throw std::invalid_argument(Fail(sidecarName, "runs is not the grid's size"));
   table.program = Need(sweep, Iri("program"), JsonValue::Kind::String, sidecarName).text;
-  const JsonValue* part = doc.Member(Iri("part"));
-  if (part != nullptr && part->kind == JsonValue::Kind::String) {
-    const std::size_t slash = part->text.find('/');
-    try {
-      if (slash == std::string::npos)
-        throw ConversionError(ConversionError::Kind::Integer, part->text);
-      table.shard = Shard{ParseInteger(part->text.substr(0, slash)),
-                          ParseInteger(part->text.substr(slash + 1))};
-    } catch (const ConversionError&) {
-      throw std::invalid_argument(Fail(sidecarName, "not a part K/N"));
-    }
-    if (table.shard->n < 1 || table.shard->k < 1 || table.shard->k > table.shard->n ||
-        ShardText(*table.shard) != part->text)
-      throw std::invalid_argument(Fail(sidecarName, "not a part K/N"));
-  }
-  if (const JsonValue* refine = doc.Member(Iri("refine")); refine != nullptr) {
-    const JsonValue& levels = Need(*refine, Iri("levels"), JsonValue::Kind::Number, sidecarName);
-    try {
-      table.refine = ParseInteger(levels.text);
-    } catch (const ConversionError&) {
-      table.refine = 0;
-    }
-    if (table.refine < 1 || table.refine > kMaxRefineLevels || table.shard)
-      throw std::invalid_argument(Fail(sidecarName, "not a refined sweep's levels"));
-  }
+  table.shard = PartOf(doc, sidecarName);
+  table.refine = RefineLevelsOf(doc, table.shard.has_value(), sidecarName);
   table.partial = Need(doc, Iri("complete"), JsonValue::Kind::Boolean, sidecarName).text == "false";
   return {std::move(table), Need(doc, Iri("rows"), JsonValue::Kind::Number, sidecarName).text,
           Need(doc, Iri("sha256"), JsonValue::Kind::String, sidecarName).text,

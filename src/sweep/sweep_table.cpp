@@ -8,18 +8,13 @@
 #include "flight/constants.hpp"
 #include "run/number_text.hpp"
 #include "run/start_parameters.hpp"
+#include "sweep/sweep_columns.hpp"
 #include "sweep/sweep_refine.hpp"
 #include "sweep/sweep_row_check.hpp"
 
 namespace orvask {
 namespace {
 
-constexpr std::string_view kColumns =
-    "index,speed_km_s,angle_deg,outcome,moon_closest_km,moon_closest_h,earth_return_km,"
-    "earth_return_h,earth_return_at_end,impact,impact_h,earth_end_re,steps,fault,"
-    "perilune_alt_km,perilune_h,lunar_pass,moon_side,perigee_alt_km,perigee_h,entry_speed_km_s,"
-    "entry_angle_deg,jacobi_km2_s2,jacobi_drift_km2_s2\n";
-constexpr std::size_t kColumnCount = 24;
 constexpr std::string_view kCorridorWord = "corridor=";
 
 std::vector<std::string_view> Split(std::string_view text, char separator) {
@@ -80,13 +75,14 @@ std::string BrakingHoursText(const ParameterTexts& texts, std::int32_t seconds) 
 // A row's fields and the figures the maps show, without checks beyond the syntax of numbers.
 TableRow RowOf(std::string_view line, const std::vector<std::string_view>& f) {
   TableRow row;
-  row.index = ParseInteger(f[0]);
-  row.moonKm = Figure(f[4]);
-  row.returnKm = Figure(f[6]);
-  row.endRadii = Figure(f[11]);
-  row.perigeeAltitude = Figure(f[18]);
-  row.earthImpact = f[9] == "earth";
-  row.outcome = OutcomeFromName(f[3]).value_or(OutcomeClass::NoReturn);
+  row.index = ParseInteger(f[Column("index")]);
+  row.moonKm = Figure(f[Column("moon_closest_km")]);
+  row.returnKm = Figure(f[Column("earth_return_km")]);
+  row.endRadii = Figure(f[Column("earth_end_re")]);
+  row.perigeeAltitude = Figure(f[Column("perigee_alt_km")]);
+  row.earthImpact = f[Column("impact")] == "earth";
+  row.nearSide = f[Column("moon_side")] == "near";
+  row.outcome = OutcomeFromName(f[Column("outcome")]).value_or(OutcomeClass::NoReturn);
   row.text = std::string(line) + '\n';
   return row;
 }
@@ -112,25 +108,31 @@ std::string PassColumns(const SweepRow& row) {
   if (f.entry)
     entry =
         FormatFixed(f.entry->speed, 4, ".") + ',' + FormatFixed(f.entry->flightPathAngle, 3, ".");
-  return altitude(f.perilune) + ',' + (f.perilune ? (f.lunarPass ? "yes" : "no") : "") + ',' +
-         side + ',' + altitude(f.perigee) + ',' + entry;
+  const bool approach = row.encounters.moonClosest.has_value();
+  return altitude(f.perilune) + ',' + (approach ? (f.lunarPass ? "yes" : "no") : "") + ',' + side +
+         ',' + altitude(f.perigee) + ',' + entry;
 }
 
 TableRow ReadRow(std::string_view line, const SweepHeader& header, bool refined,
                  const Corridor& corridor, const std::string& where) {
   const std::vector<std::string_view> f = Split(line, ',');
-  if (f.size() != kColumnCount)
-    throw std::invalid_argument(where + "not a row of " + FormatInteger(kColumnCount) + " columns");
+  if (f.size() != kSweepColumns.size()) {
+    throw std::invalid_argument(where + "not a row of " +
+                                FormatInteger(static_cast<std::int64_t>(kSweepColumns.size())) +
+                                " columns");
+  }
+  const std::string_view indexText = f[Column("index")];
   const bool index =
-      f[0].size() <= 7 && !f[0].empty() && (f[0].size() == 1 || f[0][0] != '0') &&
-      std::all_of(f[0].begin(), f[0].end(), [](char c) { return c >= '0' && c <= '9'; });
-  if (!index || (ParseInteger(f[0]) >= header.grid.size() && !refined))
-    throw std::invalid_argument(where + "'" + std::string(f[0]) +
+      indexText.size() <= 7 && !indexText.empty() &&
+      (indexText.size() == 1 || indexText[0] != '0') &&
+      std::all_of(indexText.begin(), indexText.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (!index || (ParseInteger(indexText) >= header.grid.size() && !refined))
+    throw std::invalid_argument(where + "'" + std::string(indexText) +
                                 "' is not a row index of the sweep's grid");
   // A refined run's point is checked against its refinement once all rows are read.
-  if (ParseInteger(f[0]) < header.grid.size()) {
-    const GridPoint p = header.grid.Point(ParseInteger(f[0]));
-    if (f[1] != p.speed || f[2] != p.angle)
+  if (ParseInteger(indexText) < header.grid.size()) {
+    const GridPoint p = header.grid.Point(ParseInteger(indexText));
+    if (f[Column("speed_km_s")] != p.speed || f[Column("angle_deg")] != p.angle)
       throw std::invalid_argument(where + "speed and angle are not those of the row's index");
   }
   if (const std::string fault = RowFault(f, corridor); !fault.empty())
@@ -180,7 +182,7 @@ std::string ShardText(const Shard& s) {
 }
 
 std::string SweepCsvHeader() {
-  return std::string(kColumns);
+  return SweepColumnHeader();
 }
 
 std::string SweepCsvRow(const SweepRow& row) {
@@ -279,7 +281,7 @@ void SweepRowReader::Finish() const {
 }
 
 void CheckColumnHeader(std::string_view csv, const std::string& name) {
-  if (!csv.starts_with(kColumns))
+  if (!csv.starts_with(SweepColumnHeader()))
     throw std::invalid_argument(Where(name, 1) + "not the sweep's column header");
 }
 
@@ -290,7 +292,7 @@ void ReadSweepRows(std::string_view csv, SweepTable& table, const std::string& n
   SweepRowReader reader(table, name);
   table.corridor = reader.corridor();
   table.rows.clear();
-  csv.remove_prefix(kColumns.size());
+  csv.remove_prefix(SweepColumnHeader().size());
   for (std::size_t from = 0; from < csv.size();) {
     const std::size_t end = csv.find('\n', from);
     table.rows.push_back(reader.Row(csv.substr(from, end - from)));
@@ -387,7 +389,7 @@ SweepTable MergeSweepParts(const std::vector<SweepTable>& parts,
 }
 
 std::string SweepCsvText(const SweepTable& table) {
-  std::string text(kColumns);
+  std::string text = SweepColumnHeader();
   for (const TableRow& row : table.rows)
     text += row.text;
   return text;

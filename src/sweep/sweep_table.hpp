@@ -26,7 +26,7 @@ struct SweepHeader {
 
 // The version of the table's columns and classes and of its description's form, in the
 // description as urn:orvask:format; tables of another version are not read.
-inline constexpr int kSweepFormat = 3;
+inline constexpr int kSweepFormat = 4;
 
 // The fixed options of a sweep's settings, each in one canonical form of the value the runs
 // use: the duration as the runs read it, the braking factor after clamping, the braking time
@@ -67,8 +67,9 @@ struct TableRow {
   std::optional<double> moonKm;           // closest Moon approach
   std::optional<double> returnKm;         // Earth return
   std::optional<double> endRadii;         // Earth distance at the end
-  std::optional<double> perigeeAltitude;  // km, the return's perigee above the surface
+  std::optional<double> perigeeAltitude;  // km, the return's perigee above the surface, if any
   bool earthImpact = false;               // the run ended in the Earth
+  bool nearSide = false;                  // its lunar pass went in front of the Moon
 };
 
 struct SweepTable {

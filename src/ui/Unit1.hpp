@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "converged/model.hpp"
 #include "run/simulation.hpp"
 #include "run/start_parameters.hpp"
 #include "ui/clipboard_sink.hpp"
@@ -106,6 +107,11 @@ class TForm1 : public QWidget {
   // The decimal separator of number texts: that of the default locale (QLocale()).
   static std::string DecimalSeparator();
 
+  // How every run computes its flight; the designed model unless the command line says
+  // otherwise. The title names another model; nothing else of the window's look changes.
+  void SetModel(Model model);
+  Model model() const { return model_; }
+
   // Sets a label's caption; a label that sizes itself to its text grows or shrinks with it.
   static void SetCaption(QLabel* label, const QString& text);
 
@@ -135,6 +141,7 @@ class TForm1 : public QWidget {
   void CreateHelpMemo();
   void CreatePanelsAndLog();
   void ConnectHandlers();
+  void ConnectKeys();
   void SetTabOrder();
   void FillOrbitLabels(long double vc, long double vt);
   void ShowTotalSpeed(long double vt);
@@ -143,6 +150,7 @@ class TForm1 : public QWidget {
 
   Dialogs& dialogs_;
   Controls c_;
+  Model model_ = Model::Designed;
   QTimer timer1_;
   bool activated_ = false;  // FormActivate ran: the information message is shown once
 

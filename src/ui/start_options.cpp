@@ -9,15 +9,6 @@
 namespace orvask {
 namespace {
 
-struct FieldOption {
-  std::string_view name;
-  Field field;
-};
-constexpr std::array kFieldOptions = {
-    FieldOption{"--speed", Field::StartGeschw}, FieldOption{"--angle", Field::StartWinkel},
-    FieldOption{"--days", Field::Flugdauer}, FieldOption{"--brake", Field::Brems},
-    FieldOption{"--brake-hours", Field::BremsLOI}};
-
 // The text with `separator` in place of either decimal separator.
 std::string WithSeparator(const std::string& text, std::string_view separator) {
   std::string out;
@@ -34,14 +25,17 @@ std::string WithSeparator(const std::string& text, std::string_view separator) {
 
 const char* const kWindowUsage =
     "usage: orvask [--speed KM_S] [--angle DEGREES] [--days DAYS] [--brake FACTOR]\n"
-    "              [--brake-hours H]\n"
+    "              [--brake-hours H] [--model designed|converged]\n"
     "  the start values the window's fields begin with ('.' or ',' as decimal separator);\n"
     "  without them the fields hold the defaults\n"
+    "  --model    how every run of the window computes its flight: designed (the default)\n"
+    "             or converged (the same equations integrated to convergence)\n"
     "  --help     print this and exit\n"
     "  --version  print the version and exit\n";
 
 WindowOptions ParseWindowOptions(const std::vector<std::string>& args) {
   WindowOptions o;
+  bool modelGiven = false;
   for (std::size_t at = 0; at < args.size(); ++at) {
     const std::string& arg = args[at];
     if (arg == "--help") {
@@ -58,7 +52,8 @@ WindowOptions ParseWindowOptions(const std::vector<std::string>& args) {
       if (f.name == name)
         option = &f;
     }
-    if (option == nullptr)
+    const bool model = name == "--model";
+    if (option == nullptr && !model)
       throw WindowUsageError("unknown option '" + arg + "'");
     std::string value;
     if (name.size() < arg.size()) {
@@ -66,9 +61,19 @@ WindowOptions ParseWindowOptions(const std::vector<std::string>& args) {
     } else if (at + 1 < args.size()) {
       value = args[++at];
     } else {
-      throw WindowUsageError(name + ": a number is missing");
+      throw WindowUsageError(name + (model ? ": a model is missing" : ": a number is missing"));
     }
-    std::optional<std::string>& text = o.texts[Index(option->field)];
+    if (model) {
+      if (modelGiven)
+        throw WindowUsageError(name + " is given twice");
+      const std::optional<Model> m = ModelFromName(value);
+      if (!m)
+        throw WindowUsageError("--model: unknown model '" + value + "' (designed or converged)");
+      o.flight.model = *m;
+      modelGiven = true;
+      continue;
+    }
+    std::optional<std::string>& text = o.flight.texts[Index(option->field)];
     if (text)
       throw WindowUsageError(name + " is given twice");
     try {
@@ -84,9 +89,10 @@ WindowOptions ParseWindowOptions(const std::vector<std::string>& args) {
 void ApplyWindowOptions(const WindowOptions& options, TForm1& form) {
   const std::string separator = TForm1::DecimalSeparator();
   for (const FieldOption& f : kFieldOptions) {
-    if (const std::optional<std::string>& text = options.texts[Index(f.field)])
+    if (const std::optional<std::string>& text = options.flight.texts[Index(f.field)])
       form.FieldEdit(f.field)->setText(QString::fromStdString(WithSeparator(*text, separator)));
   }
+  form.SetModel(options.flight.model);
 }
 
 }  // namespace orvask

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "run/start_parameters.hpp"
+#include "ui/flight_hand_over.hpp"
 
-// The main window's command line: start values for its first five fields (the explorer opens
-// a flight with them), --help and --version.
+// The main window's command line: the flight it starts with (values for its first five fields
+// and the model; the explorer opens a flight with them), --help and --version.
 
 namespace orvask {
 
@@ -22,19 +22,19 @@ class WindowUsageError : public std::runtime_error {
 };
 
 struct WindowOptions {
-  // Field texts as given, '.' or ',' as separator; nullopt leaves the field as the window
-  // starts with it.
-  std::array<std::optional<std::string>, kFieldCount> texts;
+  FlightHandOver flight;
   bool help = false;
   bool version = false;
 };
 
 // Parses the arguments after the program name: --speed, --angle, --days, --brake and
-// --brake-hours, each with a number (a separate argument or after '='). A value that is not a
-// number or a repeated, unknown or incomplete option throws WindowUsageError.
+// --brake-hours, each with a number, and --model with "designed" or "converged" (each value a
+// separate argument or after '='). A value that is not a number or not a model, or a repeated,
+// unknown or incomplete option throws WindowUsageError.
 WindowOptions ParseWindowOptions(const std::vector<std::string>& args);
 
-// Writes the given texts into the window's fields with its decimal separator.
+// Writes the given texts into the window's fields with its decimal separator and gives the
+// window the model.
 void ApplyWindowOptions(const WindowOptions& options, TForm1& form);
 
 extern const char* const kWindowUsage;

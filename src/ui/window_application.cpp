@@ -1,5 +1,8 @@
 #include "ui/window_application.hpp"
 
+#include <QLibraryInfo>
+#include <QTranslator>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -29,7 +32,17 @@ std::unique_ptr<QApplication> MakeWindowApplication(int& argc, char** argv) {
   qInstallMessageHandler(OpeningMessage);
   auto app = std::make_unique<QApplication>(argc, argv);
   qInstallMessageHandler(nullptr);
+  UseGermanQtTexts(*app);
   return app;
+}
+
+bool UseGermanQtTexts(QCoreApplication& app) {
+  auto* qt = new QTranslator(&app);
+  if (!qt->load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    delete qt;
+    return false;
+  }
+  return QCoreApplication::installTranslator(qt);
 }
 
 bool HasOption(int argc, char* argv[], const char* option) {

@@ -191,6 +191,8 @@ void DrawingSurface::Rectangle(int x1, int y1, int x2, int y2) {
 }
 
 void DrawingSurface::Ellipse(int x1, int y1, int x2, int y2) {
+  if (log_)
+    log_->ellipses.push_back(QRect(QPoint(x1, y1), QPoint(x2, y2)).normalized());
   DrawClosedShape(Shape::Ellipse, x1, y1, x2, y2);
 }
 
@@ -320,8 +322,15 @@ void DrawingSurface::LineTo(int x, int y) {
   }
 }
 
+QRect DrawingSurface::TextBox(std::string_view utf8Text) {
+  const TextRuns& text = texts_.Get(utf8Text, FontPixelSize(fontSize_), fontBold_, fontStretch_);
+  return text.cell.united(text.extent);
+}
+
 void DrawingSurface::TextOut(int x, int y, std::string_view utf8Text) {
   const TextRuns& text = texts_.Get(utf8Text, FontPixelSize(fontSize_), fontBold_, fontStretch_);
+  if (log_)
+    log_->texts.emplace_back(text.cell.united(text.extent).translated(x, y), utf8Text);
   // The cell and the glyphs' ink, in 64 bits since (x, y) may be anywhere.
   const int64_t left = int64_t{x} + text.extent.left();
   const int64_t top = int64_t{y} + text.extent.top();

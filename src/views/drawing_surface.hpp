@@ -7,7 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "geometry/palette.hpp"
 #include "geometry/view_geometry.hpp"
@@ -106,6 +109,15 @@ class DrawingSurface {
     dirty_.Unite(x, y, x, y);
   }
   void TextOut(int x, int y, std::string_view utf8Text);
+  // The pixels TextOut(0, 0, text) covers in the current font: its cell and its ink.
+  QRect TextBox(std::string_view utf8Text);
+  // What TextOut and Ellipse drew from now on, for tests of a picture's layout (no log: none
+  // is kept). The log must outlive the drawing.
+  struct DrawnLog {
+    std::vector<std::pair<QRect, std::string>> texts;  // box on the picture and text
+    std::vector<QRect> ellipses;                       // their bounding boxes
+  };
+  void SetLog(DrawnLog* log) { log_ = log; }
   // Renders the text as TextOut would with that font, so that a later TextOut finds it ready;
   // draws nothing.
   void PrepareText(std::string_view utf8Text, int points, bool bold,
@@ -166,6 +178,7 @@ class DrawingSurface {
 
   QImage image_;
   TextRunCache texts_;
+  DrawnLog* log_ = nullptr;
   int width_ = 0;  // of image_, kept at hand: every operation clips against them
   int height_ = 0;
   Colour penColour_ = palette::kBlack;

@@ -11,6 +11,7 @@
 #include "analysis/lagrange_points.hpp"
 #include "analysis/pass_figures.hpp"
 #include "run/number_text.hpp"
+#include "views/label_placement.hpp"
 #include "views/text_runs.hpp"
 
 namespace orvask {
@@ -22,20 +23,12 @@ constexpr int kUMax = 60;
 constexpr int kVMax = 20;
 constexpr int kOverhang = 2;  // the grid lines reach this far beyond the last ones
 
-// The advance of a text in the surface's current font.
-int TextWidth(const DrawingSurface& s, const std::string& utf8Text) {
-  const QFontMetrics metrics(TextFont(FontPixelSize(s.fontSize()), s.fontBold()));
-  return metrics.horizontalAdvance(QString::fromStdString(utf8Text));
-}
-
-// Where a label goes beside the point p: to the right, or to the left when it would run off
-// the picture there.
-int LabelX(const DrawingSurface& s, Pixel p, const std::string& label) {
-  const int width = TextWidth(s, label);
-  return p.x + 10 + width < kRotatingViewWidth ? p.x + 10 : p.x - 10 - width;
-}
-
 }  // namespace
+
+std::string ImpactLabel(const Impact& impact, std::string_view separator) {
+  return std::string(impact.body == Body::Moon ? "Einschlag Mond" : "Einschlag Erde") + " nach " +
+         FormatFixed(impact.point.t / 3600, 1, separator) + " h";
+}
 
 Pixel RotatingViewPixel(double u, double v) {
   return {RoundToPixel(kRotatingViewEarth.x + kRotatingViewScale * static_cast<long double>(u)),
@@ -48,13 +41,26 @@ Pixel RotatingViewPixel(const FramePoint& p, const PhysicalConstants& c) {
                            p.y / earthRadius);
 }
 
-void DrawRotatingGrid(DrawingSurface& s) {
+namespace {
+
+// A text of the grid drawn at (x, y), which no label may cover afterwards; left out where it
+// would cover a mark of the flight.
+void FixedText(DrawingSurface& s, LabelPlacer& labels, int x, int y, const std::string& text) {
+  const QRect box = s.TextBox(text).translated(x, y);
+  if (!labels.Free(box.intersected(QRect(0, 0, kRotatingViewWidth, kRotatingViewHeight))))
+    return;
+  labels.Take(box);
+  s.TextOut(x, y, text);
+}
+
+// The grid with its scale numbers, the axes through the Earth's centre and the captions.
+void DrawGrid(DrawingSurface& s, LabelPlacer& labels) {
   s.SetPenWidth(1);
   s.SetPenColour(palette::kNavy);
   s.SetBrushColour(palette::kNavy);
   s.Rectangle(0, 0, kRotatingViewWidth, kRotatingViewHeight);
 
-  s.SetFontSize(8);
+  s.SetFontSize(9);
   s.SetFontBold(false);
   s.SetFontColour(palette::kOffWhite);
   for (int u = kUMin; u <= kUMax; u += kGridStep) {
@@ -63,7 +69,7 @@ void DrawRotatingGrid(DrawingSurface& s) {
     s.SetPenColour(u == 0 ? palette::kOlive : palette::kMidGrey);
     s.MoveTo(top.x, top.y);
     s.LineTo(bottom.x, bottom.y);
-    s.TextOut(bottom.x - 6, bottom.y + 4, FormatInteger(u));
+    FixedText(s, labels, bottom.x - 6, bottom.y + 4, FormatInteger(u));
   }
   for (int v = -kVMax; v <= kVMax; v += kGridStep) {
     const Pixel left = RotatingViewPixel(-6, v);
@@ -71,125 +77,253 @@ void DrawRotatingGrid(DrawingSurface& s) {
     s.SetPenColour(v == 0 ? palette::kOlive : palette::kMidGrey);
     s.MoveTo(left.x, left.y);
     s.LineTo(right.x, right.y);
-    s.TextOut(left.x - 18, left.y - 6, FormatInteger(v));
+    FixedText(s, labels, left.x - 20, left.y - 7, FormatInteger(v));
   }
 
   s.SetFontSize(12);
   s.SetFontBold(true);
-  s.TextOut(300, 6, "Mitrotierendes System Erde–Mond");
+  FixedText(s, labels, 300, 6, "Mitrotierendes System Erde–Mond");
   s.SetFontSize(10);
   s.SetFontBold(false);
   const Pixel unit = RotatingViewPixel(kUMax, -kVMax - kOverhang);
-  s.TextOut(unit.x + 16, unit.y + 2, "Erdradien");
+  FixedText(s, labels, unit.x + 16, unit.y + 2, "Erdradien");
   const Pixel xAxis = RotatingViewPixel(kUMax + kOverhang + 2, 0);
-  s.TextOut(xAxis.x + 4, xAxis.y - 8, "X");
+  FixedText(s, labels, xAxis.x + 4, xAxis.y - 8, "X");
   const Pixel yAxis = RotatingViewPixel(0, kVMax + kOverhang);
-  s.TextOut(yAxis.x + 6, yAxis.y - 4, "Y");
+  FixedText(s, labels, yAxis.x + 6, yAxis.y - 4, "Y");
 }
 
-void DrawRotatingBodies(DrawingSurface& s, const PhysicalConstants& c) {
-  const Pixel earth = RotatingViewPixel(0, 0);
-  const Pixel moon = RotatingViewPixel(FramePoint{static_cast<double>(c.moonDistance), 0}, c);
-  const auto moonRadius =
-      static_cast<std::int32_t>(std::lround(kRotatingViewScale * kMoonRadius / kEarthRadius));
+// Earth and Moon, their discs to scale and their names.
+struct Bodies {
+  Pixel earth;
+  Pixel moon;
+  std::int32_t moonRadius = 0;
+  QRect earthName;  // where the names are drawn: their text boxes
+  QRect moonName;
+};
 
+Bodies BodiesOf(const PhysicalConstants& c) {
+  Bodies b;
+  b.earth = RotatingViewPixel(0, 0);
+  b.moon = RotatingViewPixel(FramePoint{static_cast<double>(c.moonDistance), 0}, c);
+  b.moonRadius =
+      static_cast<std::int32_t>(std::lround(kRotatingViewScale * kMoonRadius / kEarthRadius));
+  return b;
+}
+
+// Their names below the Earth and beside the Moon, or where the placer finds room round them.
+void PlaceBodyNames(DrawingSurface& s, LabelPlacer& labels, Bodies& b) {
+  s.SetFontSize(10);
+  s.SetFontBold(false);
+  b.earthName = labels
+                    .PlaceAt(s.TextBox("Erde").translated(b.earth.x - 14, b.earth.y + 16), b.earth,
+                             static_cast<int>(kRotatingViewScale), LabelPlacer::Side::Below)
+                    .box;
+  b.moonName =
+      labels.PlaceAt(s.TextBox("Mond").translated(b.moon.x + 6, b.moon.y + 4), b.moon, b.moonRadius)
+          .box;
+}
+
+// The top left corner where TextOut puts a text whose box is to lie at `box`.
+QPoint TextOrigin(DrawingSurface& s, const std::string& text, const QRect& box) {
+  return box.topLeft() - s.TextBox(text).topLeft();
+}
+
+// The bodies over the track. The point where the two pulls are equal is not marked: in this
+// frame the balance point that matters is L1, and a second cross beside it would mislead.
+void DrawBodies(DrawingSurface& s, const Bodies& b) {
   s.SetPenWidth(1);
   s.SetPenColour(palette::kBlueOutline);
   s.SetBrushColour(palette::kBlue);
-  Circle(s, earth, static_cast<std::int32_t>(kRotatingViewScale));
+  Circle(s, b.earth, static_cast<std::int32_t>(kRotatingViewScale));
   s.SetPenColour(palette::kLime);
   s.SetBrushColour(palette::kLime);
-  Circle(s, moon, moonRadius);
-
-  // The equilibrium point: a cross on the x axis.
-  const Pixel q = RotatingViewPixel(static_cast<double>(c.equilibrium), 0);
-  s.SetPenColour(palette::kLavender);
-  s.MoveTo(q.x - 4, q.y - 4);
-  s.LineTo(q.x + 5, q.y + 5);
-  s.MoveTo(q.x - 4, q.y + 4);
-  s.LineTo(q.x + 5, q.y - 5);
-
+  Circle(s, b.moon, b.moonRadius);
   s.SetBrushStyle(BrushStyle::Clear);
   s.SetFontSize(10);
   s.SetFontBold(false);
   s.SetFontColour(palette::kLightBlue);
-  s.TextOut(earth.x - 14, earth.y + 16, "Erde");
+  const QPoint earth = TextOrigin(s, "Erde", b.earthName);
+  s.TextOut(earth.x(), earth.y(), "Erde");
   s.SetFontColour(palette::kLime);
-  s.TextOut(moon.x + 6, moon.y + 4, "Mond");
-  // Left of the cross, above the axis: the marks of a close pass lie beyond it and below.
-  s.SetFontColour(palette::kLavender);
-  const std::string equilibrium = "Gleichgewichtspunkt";
-  s.TextOut(q.x - 8 - TextWidth(s, equilibrium), q.y - 15, equilibrium);
+  const QPoint moon = TextOrigin(s, "Mond", b.moonName);
+  s.TextOut(moon.x(), moon.y(), "Mond");
   s.SetBrushColour(palette::kNavy);
 }
 
-void DrawRotatingTrack(DrawingSurface& s, const PhysicalConstants& c, const RotatingTrack& track) {
-  for (const FramePoint& p : track.points()) {
-    const Pixel px = RotatingViewPixel(p, c);
-    s.SetPixel(px.x, px.y, palette::kYellow);
-  }
-  s.SetPenColour(palette::kYellow);
-  s.SetPenWidth(2);
-  s.SetFontSize(16);
-  s.SetFontBold(true);
-  s.SetFontColour(palette::kYellow);
-  for (const RotatingTrack::DayTick& tick : track.dayTicks()) {
-    if (tick.day == 0)
-      continue;  // at the start, on the Earth
-    const Pixel t = RotatingViewPixel(track.points()[tick.point], c);
-    // A clear brush: ring and number leave the track visible.
-    s.SetBrushStyle(BrushStyle::Clear);
-    Circle(s, t, 6);
-    s.TextOut(t.x + 5, t.y - 5, tick.day == 1 ? std::string("1.Tag") : FormatInteger(tick.day));
-  }
-  s.SetPenWidth(1);
-  s.SetBrushColour(palette::kNavy);
-}
+// L1 to L5: a cross and its name where the point lies inside the picture, else its name with
+// an arrow at the edge it lies beyond.
+struct LagrangeMark {
+  Pixel point;
+  bool inside = false;
+  std::string text;
+  QRect name;  // its text box
+};
 
-void DrawEncounterMarks(DrawingSurface& s, const PhysicalConstants& c, const EncounterResults& r) {
-  const PassFigures f = FiguresOf(r);
-  s.SetPenWidth(1);
+// The marks with their names where they go when nothing is in the way.
+std::vector<LagrangeMark> LagrangeMarks(DrawingSurface& s, const PhysicalConstants& c) {
+  constexpr int kMargin = 14;  // px between an outside point's label and the edge
   s.SetFontSize(10);
   s.SetFontBold(true);
-  if (r.moonClosest) {
-    const Pixel p = RotatingViewPixel(EncounterInFrame(*r.moonClosest, Body::Moon, c), c);
-    const std::string label =
-        "Größte Mondnähe " + FormatInteger(std::llround(r.moonClosest->distance)) + " km";
-    s.SetPenColour(palette::kLightBlue);
-    s.SetBrushStyle(BrushStyle::Clear);
-    Circle(s, p, 5);
-    s.SetFontColour(palette::kLightBlue);
-    s.SetBrushColour(palette::kNavy);
-    s.TextOut(LabelX(s, p, label), p.y + 10, label);
-    std::string pass = "Periselen " + FormatInteger(std::llround(f.perilune->km)) + " km Höhe";
-    if (f.side)
-      pass += *f.side == MoonSide::Far ? ", hinter dem Mond" : ", vor dem Mond";
-    else
-      pass += ", außerhalb der Einflusssphäre";
-    s.TextOut(LabelX(s, p, pass), p.y + 26, pass);
+  std::vector<LagrangeMark> marks;
+  const std::array<PlanePoint, 5> points = LagrangePoints(c);
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    LagrangeMark m;
+    m.point = RotatingViewPixel(FramePoint{points[i].x, points[i].y}, c);
+    const Pixel& p = m.point;
+    const std::string name = "L" + FormatInteger(static_cast<std::int64_t>(i + 1));
+    m.inside = p.x >= 0 && p.x < kRotatingViewWidth && p.y >= 0 && p.y < kRotatingViewHeight;
+    int x = p.x + 4;
+    int y = p.y + 2;
+    if (m.inside) {
+      m.text = name;
+    } else {
+      // Below the axis at the side, or clear of the title and the scale numbers.
+      x = std::clamp(p.x + 6, kMargin, kRotatingViewWidth - 3 * kMargin);
+      y = p.y + 20;  // under the Moon's name
+      if (p.x < 0) {
+        m.text = "← " + name;
+        x = kMargin;
+      } else if (p.x >= kRotatingViewWidth) {
+        m.text = name + " →";
+        x = kRotatingViewWidth - kMargin - s.TextBox(m.text).width();
+      } else if (p.y < 0) {
+        m.text = "↑ " + name;
+        y = 22;
+      } else {
+        m.text = "↓ " + name;
+        y = kRotatingViewHeight - 16;
+      }
+    }
+    m.name = s.TextBox(m.text).translated(x, y);
+    marks.push_back(m);
   }
-  if (f.perigee) {
-    // The return's perigee, with its height above the surface.
-    const Pixel p = RotatingViewPixel(EncounterInFrame(*r.earthReturn, Body::Earth, c), c);
-    const std::string label = "Perigäum " + FormatInteger(std::llround(f.perigee->km)) + " km Höhe";
-    s.SetPenColour(palette::kYellow);
-    s.SetBrushStyle(BrushStyle::Clear);
-    Circle(s, p, 4);
-    s.SetFontColour(palette::kYellow);
-    s.SetBrushColour(palette::kNavy);
-    s.TextOut(LabelX(s, p, label), p.y - 46, label);
-  }
-  if (r.impact) {
-    const Pixel p = RotatingViewPixel(EncounterInFrame(r.impact->point, r.impact->body, c), c);
-    const std::string label = r.impact->body == Body::Moon ? "Einschlag Mond" : "Einschlag Erde";
-    s.SetPenColour(palette::kRed);
-    s.SetBrushColour(palette::kRed);
-    Circle(s, p, 3);
-    s.SetFontColour(palette::kRed);
-    s.SetBrushColour(palette::kNavy);
-    s.TextOut(LabelX(s, p, label), p.y - 30, label);
+  return marks;
+}
+
+// Each name where it would go, or as near as is free (the crosses are taken already).
+void PlaceLagrangeNames(LabelPlacer& labels, std::vector<LagrangeMark>& marks) {
+  for (LagrangeMark& m : marks) {
+    const QPoint centre = m.name.center();
+    m.name = m.inside
+                 ? labels.PlaceAt(m.name, m.point, 4).box
+                 : labels
+                       .PlaceAt(m.name, {centre.x(), centre.y()}, 0,
+                                m.point.y < 0 ? LabelPlacer::Side::Below : LabelPlacer::Side::Above)
+                       .box;
   }
 }
+
+void DrawLagrangeMarks(DrawingSurface& s, const std::vector<LagrangeMark>& marks) {
+  s.SetPenWidth(1);
+  s.SetPenColour(palette::kOffWhite);
+  s.SetFontSize(10);
+  s.SetFontBold(true);
+  s.SetFontColour(palette::kOffWhite);
+  s.SetBrushStyle(BrushStyle::Clear);
+  for (const LagrangeMark& m : marks) {
+    if (m.inside) {
+      const Pixel& p = m.point;
+      s.MoveTo(p.x - 3, p.y);
+      s.LineTo(p.x + 4, p.y);
+      s.MoveTo(p.x, p.y - 3);
+      s.LineTo(p.x, p.y + 4);
+    }
+    const QPoint at = TextOrigin(s, m.text, m.name);
+    s.TextOut(at.x(), at.y(), m.text);
+  }
+  s.SetBrushColour(palette::kNavy);
+}
+
+// A label of the marks: its point, mark radius, colour, lines and where it went.
+struct MarkLabel {
+  Pixel point;
+  int radius = 0;
+  Colour colour = 0;
+  std::vector<std::string> lines;
+  LabelSpot spot;
+};
+
+constexpr int kMarkLineHeight = 16;  // px from one line of a mark's label to the next
+constexpr int kDayRing = 6;          // radius of a day tick's ring
+
+// The closest Moon approach with its altitude and side, the return's perigee and the first
+// impact, each with its mark's radius and colour.
+std::vector<MarkLabel> EncounterLabels(const PhysicalConstants& c, const EncounterResults& r) {
+  const PassFigures f = FiguresOf(r);
+  std::vector<MarkLabel> labels;
+  // Nothing at or after an impact: the flight ended there.
+  if (r.moonClosest && !AfterImpact(r, r.moonClosest->t)) {
+    std::vector<std::string> lines{"Größte Mondnähe " +
+                                   FormatInteger(std::llround(r.moonClosest->distance)) + " km"};
+    if (f.perilune) {
+      std::string pass = "Periselen " + FormatInteger(std::llround(f.perilune->km)) + " km Höhe";
+      if (f.side)
+        pass += *f.side == MoonSide::Far ? ", hinter dem Mond" : ", vor dem Mond";
+      else
+        pass += ", außerhalb der Einflusssphäre";
+      lines.push_back(pass);
+    }
+    labels.push_back({RotatingViewPixel(EncounterInFrame(*r.moonClosest, Body::Moon, c), c),
+                      5,
+                      palette::kLightBlue,
+                      lines,
+                      {}});
+  }
+  if (f.perigee) {
+    labels.push_back({RotatingViewPixel(EncounterInFrame(*r.earthReturn, Body::Earth, c), c),
+                      4,
+                      palette::kYellow,
+                      {"Perigäum " + FormatInteger(std::llround(f.perigee->km)) + " km Höhe"},
+                      {}});
+  }
+  if (r.impact) {
+    labels.push_back({RotatingViewPixel(EncounterInFrame(r.impact->point, r.impact->body, c), c),
+                      3,
+                      palette::kRed,
+                      {ImpactLabel(*r.impact)},
+                      {}});
+  }
+  return labels;
+}
+
+// The size of a label's lines in the current font.
+QSize LinesSize(DrawingSurface& s, const std::vector<std::string>& lines) {
+  int width = 0;
+  for (const std::string& line : lines)
+    width = std::max(width, s.TextBox(line).width());
+  const int height = s.TextBox(lines.front()).height();
+  return {width, height + kMarkLineHeight * static_cast<int>(lines.size() - 1)};
+}
+
+void DrawMark(DrawingSurface& s, const MarkLabel& m) {
+  s.SetPenWidth(1);
+  s.SetPenColour(m.colour);
+  if (m.colour == palette::kRed) {  // the impact: a dot
+    s.SetBrushColour(palette::kRed);
+    Circle(s, m.point, m.radius);
+  } else {
+    s.SetBrushStyle(BrushStyle::Clear);
+    Circle(s, m.point, m.radius);
+  }
+}
+
+// A label's lines at its spot, with its leader line when it stands away from its point.
+void DrawLabel(DrawingSurface& s, const MarkLabel& m) {
+  if (m.spot.leader) {
+    s.SetPenWidth(1);
+    s.SetPenColour(m.colour);
+    s.MoveTo(m.spot.lineFrom.x, m.spot.lineFrom.y);
+    s.LineTo(m.spot.lineTo.x, m.spot.lineTo.y);
+  }
+  s.SetFontColour(m.colour);
+  s.SetBrushColour(palette::kNavy);
+  const QPoint at = TextOrigin(s, m.lines.front(), m.spot.box);
+  for (std::size_t k = 0; k < m.lines.size(); ++k)
+    s.TextOut(at.x(), at.y() + kMarkLineHeight * static_cast<int>(k), m.lines[k]);
+}
+
+}  // namespace
 
 void DrawZeroVelocityCurve(DrawingSurface& s, const PhysicalConstants& c, double jacobi) {
   const auto earthRadius = static_cast<double>(kEarthRadius);
@@ -216,69 +350,136 @@ void DrawZeroVelocityCurve(DrawingSurface& s, const PhysicalConstants& c, double
   }
 }
 
-void DrawLagrangePoints(DrawingSurface& s, const PhysicalConstants& c) {
-  constexpr int kMargin = 14;  // px between an outside point's label and the edge
-  s.SetPenWidth(1);
-  s.SetPenColour(palette::kOffWhite);
-  s.SetFontSize(10);
-  s.SetFontBold(true);
-  s.SetFontColour(palette::kOffWhite);
-  s.SetBrushStyle(BrushStyle::Clear);
-  const std::array<PlanePoint, 5> points = LagrangePoints(c);
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    const Pixel p = RotatingViewPixel(FramePoint{points[i].x, points[i].y}, c);
-    const std::string name = "L" + FormatInteger(static_cast<std::int64_t>(i + 1));
-    const bool inside =
-        p.x >= 0 && p.x < kRotatingViewWidth && p.y >= 0 && p.y < kRotatingViewHeight;
-    if (inside) {
-      s.MoveTo(p.x - 3, p.y);
-      s.LineTo(p.x + 4, p.y);
-      s.MoveTo(p.x, p.y - 3);
-      s.LineTo(p.x, p.y + 4);
-      s.TextOut(p.x + 4, p.y + 2, name);
-      continue;
-    }
-    // Below the axis at the side, or clear of the title and the scale numbers.
-    std::string label;
-    int x = std::clamp(p.x + 6, kMargin, kRotatingViewWidth - 3 * kMargin);
-    int y = p.y + 20;  // under the Moon's name
-    if (p.x < 0) {
-      label = "← " + name;
-      x = kMargin;
-    } else if (p.x >= kRotatingViewWidth) {
-      label = name + " →";
-      x = kRotatingViewWidth - kMargin - TextWidth(s, label);
-    } else if (p.y < 0) {
-      label = "↑ " + name;
-      y = 22;
-    } else {
-      label = "↓ " + name;
-      y = kRotatingViewHeight - 16;
-    }
-    s.TextOut(x, y, label);
-  }
-  s.SetBrushColour(palette::kNavy);
-}
-
 void DrawRotatingView(DrawingSurface& s, const PhysicalConstants& c, const RotatingTrack& track,
                       const EncounterResults& r, std::optional<double> jacobi,
-                      std::string_view caption) {
-  DrawRotatingGrid(s);
+                      std::string_view caption, const ComparedFlight* compared) {
+  LabelPlacer labels(kRotatingViewWidth, kRotatingViewHeight);
+
+  // What no label may cover: the caption or legend, the bodies, the Lagrange points, the marks
+  // and the day rings. Then the names of the Lagrange points and the bodies, the marks' labels
+  // and the days'.
+  constexpr int kCaptionX = 12;
+  constexpr int kCaptionY = 8;
+  constexpr int kLegendLine = 18;  // px between the legend's lines
+  constexpr int kLegendText = 26;  // px from its line's start to its text
+  s.SetFontSize(11);
+  s.SetFontBold(true);
+  const std::string own(caption);
+  const std::string other = compared ? std::string(compared->caption) : std::string();
+  // A legend in the top right corner under the title, clear of the axis's name; a caption
+  // alone top left.
+  constexpr int kLegendY = 30;
+  const int legendX = kRotatingViewWidth - kCaptionX - kLegendText -
+                      std::max(s.TextBox(own).width(), compared ? s.TextBox(other).width() : 0);
+  if (compared) {
+    labels.Take(QRect(legendX, kLegendY, kRotatingViewWidth - kCaptionX - legendX,
+                      kLegendLine + s.TextBox(other).height()));
+  } else if (!own.empty()) {
+    labels.Take(s.TextBox(own).translated(kCaptionX, kCaptionY));
+  }
+  Bodies bodies = BodiesOf(c);
+  labels.TakeMark(bodies.earth, static_cast<int>(kRotatingViewScale));
+  labels.TakeMark(bodies.moon, bodies.moonRadius);
+  std::vector<MarkLabel> marks = EncounterLabels(c, r);
+  for (const MarkLabel& m : marks)
+    labels.TakeMark(m.point, m.radius);
+  struct DayLabel {
+    Pixel point;
+    std::string text;
+    LabelSpot spot;
+  };
+  std::vector<DayLabel> days;
+  for (const RotatingTrack::DayTick& tick : track.dayTicks()) {
+    if (tick.day == 0)
+      continue;  // at the start, on the Earth
+    days.push_back({RotatingViewPixel(track.points()[tick.point], c),
+                    tick.day == 1 ? std::string("1.Tag") : FormatInteger(tick.day),
+                    {}});
+    labels.TakeMark(days.back().point, kDayRing);
+  }
+  std::vector<LagrangeMark> lagrange;
+  if (jacobi) {
+    lagrange = LagrangeMarks(s, c);
+    for (const LagrangeMark& m : lagrange) {
+      if (m.inside)
+        labels.TakeMark(m.point, 4);
+    }
+  }
+  DrawGrid(s, labels);
   if (jacobi)
     DrawZeroVelocityCurve(s, c, *jacobi);
-  DrawRotatingTrack(s, c, track);
-  DrawRotatingBodies(s, c);
-  if (jacobi)
-    DrawLagrangePoints(s, c);
-  DrawEncounterMarks(s, c, r);
-  if (!caption.empty()) {
-    s.SetFontSize(11);
-    s.SetFontBold(true);
-    s.SetFontColour(palette::kOrange);
-    s.SetBrushStyle(BrushStyle::Clear);
-    s.TextOut(12, 8, std::string(caption));
-    s.SetBrushColour(palette::kNavy);
+  PlaceLagrangeNames(labels, lagrange);
+  PlaceBodyNames(s, labels, bodies);
+  s.SetFontSize(10);
+  s.SetFontBold(true);
+  for (MarkLabel& m : marks)
+    m.spot = labels.Place(m.point, m.radius, LinesSize(s, m.lines));
+  s.SetFontSize(16);
+  for (DayLabel& d : days)
+    d.spot = labels.Place(d.point, kDayRing, s.TextBox(d.text).size());
+
+  // The track, one pixel per step boundary, the compared one over it, and a ring with its
+  // number at every day tick after the start.
+  for (const FramePoint& p : track.points()) {
+    const Pixel px = RotatingViewPixel(p, c);
+    s.SetPixel(px.x, px.y, palette::kYellow);
   }
+  if (compared) {
+    for (const FramePoint& p : compared->track.points()) {
+      const Pixel px = RotatingViewPixel(p, c);
+      s.SetPixel(px.x, px.y, palette::kCyan);
+    }
+  }
+  s.SetFontColour(palette::kYellow);
+  s.SetFontSize(16);
+  s.SetFontBold(true);
+  for (const DayLabel& d : days) {
+    // A clear brush: ring and number leave the track visible.
+    s.SetBrushStyle(BrushStyle::Clear);
+    s.SetPenColour(palette::kYellow);
+    s.SetPenWidth(2);
+    Circle(s, d.point, kDayRing);
+    if (d.spot.leader) {
+      s.SetPenWidth(1);
+      s.MoveTo(d.spot.lineFrom.x, d.spot.lineFrom.y);
+      s.LineTo(d.spot.lineTo.x, d.spot.lineTo.y);
+    }
+    const QPoint at = TextOrigin(s, d.text, d.spot.box);
+    s.TextOut(at.x(), at.y(), d.text);
+  }
+  s.SetPenWidth(1);
+  s.SetBrushColour(palette::kNavy);
+
+  DrawBodies(s, bodies);
+  DrawLagrangeMarks(s, lagrange);
+  s.SetFontSize(10);
+  s.SetFontBold(true);
+  for (const MarkLabel& m : marks)
+    DrawMark(s, m);
+  for (const MarkLabel& m : marks)
+    DrawLabel(s, m);
+
+  s.SetFontSize(11);
+  s.SetFontBold(true);
+  s.SetBrushStyle(BrushStyle::Clear);
+  if (compared) {
+    // A short line of each track's colour before its model's name.
+    s.SetPenWidth(2);
+    const auto entry = [&](int y, Colour colour, const std::string& name) {
+      s.SetPenColour(colour);
+      s.MoveTo(legendX, y + 8);
+      s.LineTo(legendX + 20, y + 8);
+      s.SetFontColour(colour);
+      s.TextOut(legendX + kLegendText, y, name);
+    };
+    entry(kLegendY, palette::kYellow, own);
+    entry(kLegendY + kLegendLine, palette::kCyan, other);
+    s.SetPenWidth(1);
+  } else if (!own.empty()) {
+    s.SetFontColour(palette::kOrange);
+    s.TextOut(kCaptionX, kCaptionY, own);
+  }
+  s.SetBrushColour(palette::kNavy);
 }
 
 }  // namespace orvask

@@ -1,9 +1,8 @@
 #include "views/run_command.hpp"
 
-#include "run/observer_list.hpp"
-
+#include "converged/converged_flight.hpp"
 #include "geometry/palette.hpp"
-#include "run/run_flight.hpp"
+#include "run/observer_list.hpp"
 #include "views/transfer_background.hpp"
 #include "views/vicinity_views.hpp"
 
@@ -50,18 +49,18 @@ void RunDrawing::RunEnded(const Simulation& sim) {
 }
 
 std::int32_t RunCommand(Simulation& sim, ViewSurfaces& views, ParameterTexts& texts,
-                        std::string_view separator, RunCommandListener& listener) {
+                        std::string_view separator, RunCommandListener& listener, Model model) {
   RunDrawing drawing(views, listener);
-  RunFlight(sim, texts, separator, drawing);
+  RunModelFlight(model, sim, texts, separator, drawing);
   return sim.counters.steps;
 }
 
 std::int32_t RunCommand(Simulation& sim, ViewSurfaces& views, ParameterTexts& texts,
-                        std::string_view separator, RunCommandListener& listener,
-                        RunObserver& also) {
+                        std::string_view separator, RunCommandListener& listener, RunObserver& also,
+                        Model model) {
   RunDrawing drawing(views, listener);
   ObserverList both{&drawing, &also};
-  RunFlight(sim, texts, separator, both);
+  RunModelFlight(model, sim, texts, separator, both);
   return sim.counters.steps;
 }
 

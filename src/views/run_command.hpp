@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "converged/model.hpp"
 #include "run/run_loop.hpp"
 #include "run/simulation.hpp"
 #include "run/start_parameters.hpp"
@@ -49,13 +50,15 @@ class RunDrawing : public TrackPlotting {
   RunCommandListener& listener_;
 };
 
-// One run as the run label starts it: RunFlight with RunDrawing. An exception leaves
-// everything as far as it got. Returns the number of steps.
-std::int32_t RunCommand(Simulation& sim, ViewSurfaces& views, ParameterTexts& texts,
-                        std::string_view separator, RunCommandListener& listener);
-// The same with one more observer of the run, called after the drawing.
+// One run as the run label starts it: the flight of `model` (RunModelFlight; the designed one is
+// RunFlight) with RunDrawing. An exception leaves everything as far as it got. Returns the
+// number of steps.
 std::int32_t RunCommand(Simulation& sim, ViewSurfaces& views, ParameterTexts& texts,
                         std::string_view separator, RunCommandListener& listener,
-                        RunObserver& also);
+                        Model model = Model::Designed);
+// The same with one more observer of the run, called after the drawing.
+std::int32_t RunCommand(Simulation& sim, ViewSurfaces& views, ParameterTexts& texts,
+                        std::string_view separator, RunCommandListener& listener, RunObserver& also,
+                        Model model = Model::Designed);
 
 }  // namespace orvask

@@ -1,5 +1,7 @@
 #include "views/sweep_map.hpp"
 
+#include <QFontMetrics>
+#include <QString>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -10,6 +12,7 @@
 
 #include "run/number_text.hpp"
 #include "run/start_parameters.hpp"
+#include "sweep/map_subtitle.hpp"
 #include "views/text_runs.hpp"
 
 namespace orvask {
@@ -19,7 +22,10 @@ namespace {
 constexpr auto kDefaultSpeed = static_cast<double>(RuleOf(Field::StartGeschw).initial);
 constexpr auto kDefaultAngle = static_cast<double>(RuleOf(Field::StartWinkel).initial);
 
+constexpr int kSubtitleLine = 18;  // px from one line of the subtitle to the next
+
 constexpr Colour kFreeReturn = 0x1A9850;
+constexpr Colour kFreeReturnInFront = 0x91CF60;  // a free return whose pass went before the Moon
 constexpr Colour kSteepReturn = 0xF46D43;
 constexpr Colour kHighReturn = 0xFEE08B;
 constexpr Colour kNoLunarPass = 0xB8CCE4;
@@ -34,8 +40,15 @@ constexpr Colour kFrame = 0x606060;
 constexpr std::array<Colour, kOutcomeClasses> kOutcomeColours{
     kFreeReturn, kSteepReturn, kHighReturn, kMoonImpact, kNoLunarPass, kNoReturn, kFault};
 constexpr std::array<const char*, kOutcomeClasses> kOutcomeCaptions{
-    "freie Rückkehr",      "zu steile Rückkehr", "zu hohe Rückkehr", "Mondeinschlag",
-    "kein Mondvorbeiflug", "keine Rückkehr",     "Gleitkommafehler"};
+    "freie Rückkehr",
+    "zu steile Rückkehr",
+    "zu hohe Rückkehr",
+    "Mondeinschlag",
+    "kein Mondvorbeiflug",
+    "keine Rückkehr",
+    "Rechnung abgebrochen (Gleitkommafehler)"};
+constexpr const char* kFreeReturnAround = "freie Rückkehr um den Mond";
+constexpr const char* kFreeReturnInFrontCaption = "freie Rückkehr vor dem Mond";
 
 // A perceptually uniform scale from dark violet over blue and green to yellow, at tenths.
 constexpr std::array<Colour, 11> kScale{0x440154, 0x482475, 0x414487, 0x355F8D, 0x2A788E, 0x21918C,
@@ -70,11 +83,11 @@ MapText TextOf(SweepMapKind kind) {
     case SweepMapKind::Moon:
       return {"Engster Abstand vom Mondmittelpunkt", "km"};
     case SweepMapKind::Return:
-      return {"Erdabstand bei der Rückkehr (erstes Minimum nach dem Mond)", "km"};
+      return {"Erdabstand im Perigäum nach dem Mond", "km"};
     case SweepMapKind::Final:
       return {"Erdabstand am Ende der Flugdauer", "Erdradien"};
     case SweepMapKind::Perigee:
-      return {"Perigäumshöhe der Rückkehr (nach dem Mondvorbeiflug)", "km Höhe"};
+      return {"Perigäumshöhe nach dem Mondvorbeiflug", "km Höhe"};
     case SweepMapKind::Outcome:
       break;
   }
@@ -167,7 +180,17 @@ void DrawAxes(DrawingSurface& s, const SweepMapLayout& L, const AxisMap& x, cons
   const int h = TextHeight(s);
   for (const bool horizontal : {true, false}) {
     const AxisMap& a = horizontal ? x : y;
-    const double step = TickStep(a.High() - a.Low());
+    // The range's step, or a coarser one of 1, 2 and 5 times a power of ten where the numbers
+    // would crowd the axis.
+    double step = TickStep(a.High() - a.Low());
+    for (int coarser = 0; coarser < 6; ++coarser) {
+      const double pixels = std::fabs(a.Pixel(a.Low() + step) - a.Pixel(a.Low()));
+      const int room = horizontal ? TextWidth(s, German(a.High(), Decimals(step))) + 12 : h + 4;
+      if (pixels >= room)
+        break;
+      const double mantissa = step / std::pow(10.0, std::floor(std::log10(step) + 1e-9));
+      step *= mantissa < 1.5 || mantissa > 4 ? 2 : 2.5;
+    }
     const int decimals = Decimals(step);
     for (double v = std::ceil(a.Low() / step - 1e-9) * step; v <= a.High() + 1e-9 * step;
          v += step) {
@@ -200,8 +223,18 @@ int LegendEntry(DrawingSurface& s, const SweepMapLayout& L, int y, Colour c,
   s.SetBrushStyle(BrushStyle::Clear);
   s.SetPenColour(kFrame);
   s.Rectangle(L.barLeft, y, L.barLeft + 18, y + 14);
-  Text(s, L.barLeft + 26, y - 1, caption);
-  return y + 22;
+  // A caption of two lines ('\n' between them) takes a line more.
+  const std::size_t newline = caption.find('\n');
+  Text(s, L.barLeft + 26, y - 1, caption.substr(0, newline));
+  if (newline == std::string::npos)
+    return y + 22;
+  Text(s, L.barLeft + 26, y + 15, caption.substr(newline + 1));
+  return y + 38;
+}
+
+// The legend's caption of a fault: what happened, then the fault's name below.
+std::string FaultCaption(std::int64_t count) {
+  return "Rechnung abgebrochen (" + FormatInteger(count) + ")\n(Gleitkommafehler)";
 }
 
 // The colour bar of a logarithmic scale from lo to hi; `band`, when given, marked beside it.
@@ -234,11 +267,26 @@ void DrawColourBar(DrawingSurface& s, const SweepMapLayout& L, double lo, double
     if (ticks.size() <= 10 && (ticks.size() >= 3 || mantissas.size() == 9))
       break;
   }
-  for (const double v : ticks) {
-    const int y = L.barBottom -
-                  static_cast<int>(std::lround((L.barBottom - L.barTop) * std::log(v / lo) / span));
-    Line(s, L.barRight + 1, y, L.barRight + 6, y);
-    Text(s, L.barRight + 10, y - h / 2, German(v, v < 10 ? 1 : 0));
+  // Every tick marked; the powers of ten numbered first, the others where their numbers find
+  // room, so that no number covers another on a short bar.
+  std::vector<QRect> numbered;
+  for (const bool powers : {true, false}) {
+    for (const double v : ticks) {
+      const double mantissa = v / std::pow(10.0, std::floor(std::log10(v) + 1e-9));
+      if ((std::fabs(mantissa - 1) < 1e-6) != powers)
+        continue;
+      const int y =
+          L.barBottom -
+          static_cast<int>(std::lround((L.barBottom - L.barTop) * std::log(v / lo) / span));
+      Line(s, L.barRight + 1, y, L.barRight + 6, y);
+      const std::string number = German(v, v < 10 ? 1 : 0);
+      const QRect box = s.TextBox(number).translated(L.barRight + 10, y - h / 2);
+      if (std::any_of(numbered.begin(), numbered.end(),
+                      [&](const QRect& b) { return b.intersects(box); }))
+        continue;
+      numbered.push_back(box);
+      Text(s, L.barRight + 10, y - h / 2, number);
+    }
   }
   s.SetFontBold(true);
   s.SetFontSize(11);
@@ -280,16 +328,12 @@ SweepMapLayout SweepMapLayoutFor(int width, int height) {
 
 namespace {
 
-// Runs into the Earth, and on the perigee map any whose perigee lies inside it.
-bool IntoEarth(const SweepMapEntry& r, SweepMapKind kind) {
-  const std::optional<double> v = r.Figure();
-  return r.earthImpact || (kind == SweepMapKind::Perigee && v && *v <= 0);
-}
-
-// A figure on the colour scale: of a run that has one, positive, neither impact nor fault.
+// A figure on the colour scale: of a run that has one, positive, neither impact nor fault; on
+// the perigee map, whose figure follows the lunar pass, of a run that had one.
 std::optional<double> ScaledFigure(const SweepMapEntry& r, SweepMapKind kind) {
   if (r.outcome == OutcomeClass::MoonImpact || r.outcome == OutcomeClass::Fault ||
-      IntoEarth(r, kind))
+      IntoEarth(r, kind) ||
+      (kind == SweepMapKind::Perigee && r.outcome == OutcomeClass::NoLunarPass))
     return std::nullopt;
   const std::optional<double> v = r.Figure();
   if (v && *v > 0 && std::isfinite(*v))
@@ -330,7 +374,6 @@ FigureRange RangeOf(const SweepMapEntries& table, SweepMapKind kind) {
 // What the cells showed, for the legend.
 struct CellCounts {
   bool anyWithoutFigure = false;  // a scaled run without its figure
-  std::int64_t earthImpacts = 0;  // cells drawn as runs into the Earth, on the figure maps
 };
 
 // Every run's cell in its class colour or, on the figure maps, its figure's colour.
@@ -343,12 +386,13 @@ CellCounts DrawCells(DrawingSurface& s, const SweepMapEntries& table, SweepMapKi
   std::int64_t index = 0;
   for (const SweepMapEntry& r : table.entries) {
     Colour c = kOutcomeColours[static_cast<std::size_t>(r.outcome)];
+    if (r.outcome == OutcomeClass::FreeReturn && r.nearSide)
+      c = kFreeReturnInFront;
     if (kind != SweepMapKind::Outcome && r.outcome != OutcomeClass::MoonImpact &&
         r.outcome != OutcomeClass::Fault) {
       const std::optional<double> v = ScaledFigure(r, kind);
       if (IntoEarth(r, kind)) {
         c = kEarthImpact;
-        ++cells.earthImpacts;
       } else {
         cells.anyWithoutFigure = cells.anyWithoutFigure || !v;
         c = v ? ScaleColour(std::log(*v / lo) / std::log(hi / lo)) : kNoFigure;
@@ -414,42 +458,65 @@ bool DrawDefaultMarker(DrawingSurface& s, const SweepMapLayout& L, const AxisMap
 }
 
 // Title, and what the runs share.
+// The subtitle's lines on a map `width` pixels wide: a line that would run beyond it is broken
+// after the " · " nearest the edge.
+std::vector<std::string> SubtitleLines(const std::string& subtitle, int width) {
+  const QFontMetrics metrics(TextFont(FontPixelSize(10), false));
+  const auto fits = [&](const std::string& text) {
+    return 12 + metrics.horizontalAdvance(QString::fromStdString(text)) <= width - 12;
+  };
+  const std::string dot = " · ";
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at <= subtitle.size();) {
+    const std::size_t end = std::min(subtitle.find('\n', at), subtitle.size());
+    std::string rest = subtitle.substr(at, end - at);
+    while (!fits(rest)) {
+      std::size_t cut = std::string::npos;
+      for (std::size_t d = rest.find(dot); d != std::string::npos; d = rest.find(dot, d + 1)) {
+        if (!fits(rest.substr(0, d)))
+          break;
+        cut = d;
+      }
+      if (cut == std::string::npos)
+        break;  // no place to break it: one line however long
+      lines.push_back(rest.substr(0, cut));
+      rest = rest.substr(cut + dot.size());
+    }
+    lines.push_back(rest);
+    at = end + 1;
+  }
+  return lines;
+}
+
+// The style's subtitle, or the whole grid's flights and the options they share.
+std::string SubtitleOf(const SweepMapEntries& table, const SweepMapStyle& style) {
+  if (style.subtitle)
+    return *style.subtitle;
+  const SweepGrid& grid = table.header.grid;
+  return MapSubtitle(grid.size(), grid.size(), grid, 0, table.header.fixedOptions);
+}
+
 void DrawTitle(DrawingSurface& s, const SweepMapEntries& table, SweepMapKind kind,
                const SweepMapStyle& style) {
-  const SweepGrid& grid = table.header.grid;
   s.SetFontColour(kInk);
   s.SetFontSize(13);
   s.SetFontBold(true);
   Text(s, 12, 10, TextOf(kind).title);
   s.SetFontBold(false);
   s.SetFontSize(10);
-  std::string subtitle;
-  if (style.subtitle) {
-    subtitle = *style.subtitle;
-  } else {
-    subtitle = FormatInteger(grid.size()) + " Flüge, " + FormatInteger(grid.speed.count) + " × " +
-               FormatInteger(grid.angle.count) + "; ";
-    // The window's model goes without saying; another one is named.
-    std::string fixed = table.header.fixedOptions;
-    const std::string windows = " model=" + std::string(ModelIdentity(Model::Designed));
-    if (const auto at = (fixed + " ").find(windows + " "); at != std::string::npos)
-      fixed.erase(at, windows.size());
-    for (char ch : fixed)
-      subtitle += ch == ' ' ? std::string("  ") : std::string(1, ch);
-  }
   // A line each, 18 pixels apart.
-  for (std::size_t at = 0, line = 0; at <= subtitle.size(); ++line) {
-    const std::size_t end = std::min(subtitle.find('\n', at), subtitle.size());
-    Text(s, 12, 34 + 18 * static_cast<int>(line), subtitle.substr(at, end - at));
-    at = end + 1;
-  }
+  const std::vector<std::string> lines =
+      SubtitleLines(SubtitleOf(table, style), style.layout.width);
+  for (std::size_t k = 0; k < lines.size(); ++k)
+    Text(s, 12, 34 + kSubtitleLine * static_cast<int>(k), lines[k]);
 }
 
 // Colour bar or class legend, then the colours every map shares and the default values.
 void DrawLegend(DrawingSurface& s, const SweepMapEntries& table, SweepMapKind kind,
-                const SweepMapStyle& style, const std::array<std::int64_t, kOutcomeClasses>& counts,
-                const FigureRange& range, const CellCounts& cells, bool inside) {
+                const SweepMapStyle& style, const MapCounts& all, const FigureRange& range,
+                const CellCounts& cells, bool inside) {
   const SweepMapLayout& L = style.layout;
+  const std::array<std::int64_t, kOutcomeClasses>& counts = all.classes;
   const auto listed = [&](std::size_t c) { return !style.omitEmptyClasses || counts[c] > 0; };
 
   // Colour bar or class legend, then the colours every map shares.
@@ -463,6 +530,25 @@ void DrawLegend(DrawingSurface& s, const SweepMapEntries& table, SweepMapKind ki
     for (std::size_t c = 0; c < kOutcomeClasses; ++c) {
       if (!listed(c))
         continue;
+      if (c == static_cast<std::size_t>(OutcomeClass::Fault)) {
+        legendY = LegendEntry(s, L, legendY, kOutcomeColours[c], FaultCaption(counts[c]));
+        continue;
+      }
+      if (c == static_cast<std::size_t>(OutcomeClass::FreeReturn)) {
+        // Round the far side and in front of the Moon apart: both are free returns.
+        const std::int64_t inFront = all.freeReturnsInFront;
+        if (!style.omitEmptyClasses || counts[c] > inFront) {
+          legendY = LegendEntry(
+              s, L, legendY, kFreeReturn,
+              std::string(kFreeReturnAround) + " (" + FormatInteger(counts[c] - inFront) + ")");
+        }
+        if (!style.omitEmptyClasses || inFront > 0) {
+          legendY = LegendEntry(
+              s, L, legendY, kFreeReturnInFront,
+              std::string(kFreeReturnInFrontCaption) + " (" + FormatInteger(inFront) + ")");
+        }
+        continue;
+      }
       legendY =
           LegendEntry(s, L, legendY, kOutcomeColours[c],
                       std::string(kOutcomeCaptions[c]) + " (" + FormatInteger(counts[c]) + ")");
@@ -479,14 +565,12 @@ void DrawLegend(DrawingSurface& s, const SweepMapEntries& table, SweepMapKind ki
           LegendEntry(s, L, legendY, kMoonImpact,
                       "Mondeinschlag (" + FormatInteger(counts[k(OutcomeClass::MoonImpact)]) + ")");
     }
-    if (!style.omitEmptyClasses || cells.earthImpacts > 0) {
+    if ((!style.omitEmptyClasses && kind != SweepMapKind::Moon) || all.intoEarth > 0) {
       legendY = LegendEntry(s, L, legendY, kEarthImpact,
-                            "Erdeinschlag (" + FormatInteger(cells.earthImpacts) + ")");
+                            "Erdeinschlag (" + FormatInteger(all.intoEarth) + ")");
     }
     if (listed(k(OutcomeClass::Fault))) {
-      legendY =
-          LegendEntry(s, L, legendY, kFault,
-                      "Gleitkommafehler (" + FormatInteger(counts[k(OutcomeClass::Fault)]) + ")");
+      legendY = LegendEntry(s, L, legendY, kFault, FaultCaption(counts[k(OutcomeClass::Fault)]));
     }
     if (kind == SweepMapKind::Perigee) {
       const auto km = [](long double v) {
@@ -527,21 +611,27 @@ DrawingSurface DrawSweepMap(const SweepTable& table, SweepMapKind kind,
   return DrawSweepMap(MapEntriesOf(table, kind), style);
 }
 
-DrawingSurface DrawSweepMap(const SweepMapEntries& table, const SweepMapStyle& style) {
+SweepMapLayout LayoutForSubtitle(SweepMapLayout layout, std::string_view subtitle) {
+  const auto lines = static_cast<int>(SubtitleLines(std::string(subtitle), layout.width).size());
+  layout.plotTop += kSubtitleLine * (lines - 1);
+  layout.barTop += kSubtitleLine * (lines - 1);
+  return layout;
+}
+
+DrawingSurface DrawSweepMap(const SweepMapEntries& table, const SweepMapStyle& given) {
+  SweepMapStyle style = given;
+  style.layout = LayoutForSubtitle(given.layout, SubtitleOf(table, given));
   const SweepMapLayout& L = style.layout;
   const SweepGrid& grid = table.header.grid;
   const SweepMapKind kind = table.kind;
   if (static_cast<std::int64_t>(table.entries.size()) != grid.size())
     throw std::invalid_argument("a map needs every row of the sweep");
   DrawingSurface s(L.width, L.height);
+  s.SetLog(style.log);
   const AxisMap x = MapOf(grid.speed, L.plotLeft, L.plotRight);
   const AxisMap y = MapOf(grid.angle, L.plotBottom, L.plotTop);  // angle upwards
   const FigureRange range = RangeOf(table, kind);
-  std::array<std::int64_t, kOutcomeClasses> counts{};
-  for (const SweepMapEntry& r : table.entries)
-    ++counts[static_cast<std::size_t>(r.outcome)];
-  if (style.counts)
-    counts = *style.counts;
+  const MapCounts counts = style.counts ? *style.counts : CountRuns(table);
   const CellCounts cells = DrawCells(s, table, kind, range, x, y);
   if (kind != SweepMapKind::Outcome)
     DrawFreeReturnBorder(s, table, x, y);
@@ -549,6 +639,7 @@ DrawingSurface DrawSweepMap(const SweepMapEntries& table, const SweepMapStyle& s
   const bool inside = DrawDefaultMarker(s, L, x, y);
   DrawTitle(s, table, kind, style);
   DrawLegend(s, table, kind, style, counts, range, cells, inside);
+  s.SetLog(nullptr);
   return s;
 }
 
@@ -594,6 +685,12 @@ std::optional<std::int64_t> SweepMapCellAt(const SweepGrid& grid, int px, int py
 
 std::string_view OutcomeCaption(OutcomeClass c) {
   return kOutcomeCaptions[static_cast<std::size_t>(c)];
+}
+
+std::string_view OutcomeCaption(OutcomeClass c, bool inFront) {
+  if (c != OutcomeClass::FreeReturn)
+    return OutcomeCaption(c);
+  return inFront ? kFreeReturnInFrontCaption : kFreeReturnAround;
 }
 
 }  // namespace orvask

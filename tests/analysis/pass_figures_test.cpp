@@ -52,5 +52,70 @@ TEST(PassFigures, WhatAFlightDoesNotHave) {
   EXPECT_EQ(FiguresOf(far).side, MoonSide::Near);
 }
 
+// No perilune or perigee below the body's surface or at or after the first impact: the flight
+// ended there. The entry of a return into the Earth is kept; figures before an impact are too.
+TEST(PassFigures, NothingAfterAnImpact) {
+  const auto impact = [](Body body, long double t) { return Impact{body, Encounter{t, 0, 0, 0}}; };
+  const struct {
+    const char* what;
+    EncounterResults r;
+    bool perilune;
+    bool perigee;
+  } cases[] = {
+      {"into the Earth before the return's minimum",
+       [&] {
+         EncounterResults r = Return(6371 - 500, false);
+         r.impact = impact(Body::Earth, 7150);
+         return r;
+       }(),
+       true, false},
+      {"into the Moon, out again and back",
+       [&] {
+         EncounterResults r = Return(6411, false);
+         r.moonClosest->distance = 1000;
+         r.impact = impact(Body::Moon, 3500);
+         return r;
+       }(),
+       false, false},
+      {"into the Earth before the closest Moon approach",
+       [&] {
+         EncounterResults r = Return(6411, false);
+         r.impact = impact(Body::Earth, 3600);  // at the same time is after it
+         return r;
+       }(),
+       false, false},
+      {"into the Earth after the return's minimum",
+       [&] {
+         EncounterResults r = Return(6411, false);
+         r.impact = impact(Body::Earth, 7201);
+         return r;
+       }(),
+       true, true},
+      {"below both surfaces without an impact",
+       [&] {
+         EncounterResults r = Return(6371 - 1, false);
+         r.moonClosest->distance = kMoonRadius - 0.001L;
+         return r;
+       }(),
+       false, false},
+      {"on both surfaces",
+       [&] {
+         EncounterResults r = Return(6371, false);
+         r.moonClosest->distance = kMoonRadius;
+         return r;
+       }(),
+       true, true},
+  };
+  for (const auto& c : cases) {
+    const PassFigures f = FiguresOf(c.r);
+    EXPECT_EQ(f.perilune.has_value(), c.perilune) << c.what;
+    EXPECT_EQ(f.perigee.has_value(), c.perigee) << c.what;
+    // The pass itself and the entry at 122 km stay what the track did before.
+    EXPECT_TRUE(f.lunarPass) << c.what;
+    EXPECT_EQ(f.side, MoonSide::Far) << c.what;
+    EXPECT_EQ(f.entry.has_value(), c.r.earthReturn->distance < 6371 + 122) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace orvask

@@ -205,6 +205,36 @@ TEST(ParseOptions, SweepsRefusedBeforeTheyRun) {
             1'000'000);
 }
 
+// An option that would have no effect with the others given is refused, naming what it needs.
+TEST(ParseOptions, OptionsWithoutEffectAreRefused) {
+  const std::vector<std::string> sweep{"sweep", "--speed", "3.0", "--angle", "1"};
+  const std::vector<std::string> merge{"sweep-merge", "a.csv"};
+  const struct {
+    std::vector<std::string> start;
+    std::vector<std::string> more;
+    const char* message;  // none: accepted
+  } cases[] = {
+      {sweep, {"--map", "moon", "--csv", "-"}, "--map needs --png"},
+      {merge, {"--csv", "b.csv", "--map", "perigee"}, "--map needs --png"},
+      {sweep, {"--map", "moon", "--png", "m.png"}, nullptr},
+      {merge, {"--png", "m.png", "--map", "perigee"}, nullptr},
+      {{"animate", "--out", "a.gif", "--view", "models"},
+       {"--model", "converged"},
+       "--model needs another --view than models, which shows both models"},
+      {{"animate", "--out", "a.gif", "--view", "rotating"}, {"--model", "converged"}, nullptr},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.start;
+    args.insert(args.end(), c.more.begin(), c.more.end());
+    try {
+      ParseOptions(args);
+      EXPECT_EQ(c.message, nullptr) << "accepted: " << c.message;
+    } catch (const UsageError& e) {
+      EXPECT_STREQ(e.what(), c.message);
+    }
+  }
+}
+
 // animate's options: an output with a known extension, one pace, sizes only for video, and
 // limits named; what is taken is read into the options.
 TEST(ParseOptions, AnimationsRefusedBeforeTheyRun) {

@@ -324,6 +324,31 @@ TEST(Cli, FailedStandardOutputIsExitTwo) {
 
 namespace {
 
+// A note that cannot be written to standard error (closed or full) is a failure, exit 2; a
+// command with nothing to say succeeds without it. The drawing program does the same.
+TEST(Cli, NotesThatCannotBeWrittenAreExitTwo) {
+  char folder[] = "/tmp/orvask-noerr-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const struct {
+    std::string args;
+    const char* redirect;
+    int status;
+  } cases[] = {
+      {"summary --speed 9 --days 0.1", "2>&-", 2},
+      {"summary --speed 9 --days 0.1", "2>/dev/full", 2},
+      {"log --model converged --days 0.1", "2>&-", 2},
+      {"render --speed 9 --days 0.1 --out " + std::string(folder), "2>&-", 2},
+      {"summary --days 0.1", "2>&-", 0},
+      {"summary --speed 9 --days 0.1", "", 0},
+  };
+  for (const auto& c : cases) {
+    // The shell runs the program with its standard error redirected as the case says.
+    const Result r = RunCli(c.args, std::string("sh -c '\"$0\" \"$@\" ") + c.redirect + "'");
+    EXPECT_EQ(r.status, c.status) << c.args << ' ' << c.redirect;
+  }
+  std::system(("rm -rf " + std::string(folder)).c_str());
+}
+
 // Outputs that are not regular files are written into; outputs of one command that name the
 // same file are refused; a failed render leaves no folder it made.
 TEST(Cli, OutputsAsTheShellGivesThem) {

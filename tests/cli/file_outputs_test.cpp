@@ -87,14 +87,15 @@ TEST_F(FileOutputs, StreamsAreWrittenInto) {
 struct Failing : FileOperations {
   std::string kind;  // "write", "close", "link" or "rename"
   int at = 0;        // 1-based
-  int error = EIO;   // 0: raise SIGINT instead, and succeed
+  int error = EIO;   // 0: raise `signal` instead, and succeed
+  int signal = SIGINT;
   bool on = false;
   mutable int calls = 0;
   int Hit(std::string_view k) const {
     if (k != kind || (++calls != at && !(on && calls > at)))
       return -1;
     if (error == 0)
-      std::raise(SIGINT);
+      std::raise(signal);
     return error;
   }
   int Write(int fd, std::string_view bytes, std::size_t& written) const override {
@@ -114,6 +115,47 @@ struct Failing : FileOperations {
     return e > 0 ? e : FileOperations::Rename(from, to);
   }
 };
+
+// A spooled output, several pieces long, is written like one held whole: into a file and into a
+// FIFO, and its spool (beside the file, or in the temporary folder for a stream) is no file
+// anyone sees, before or after.
+TEST_F(FileOutputs, SpooledOutputsAreWrittenWhole) {
+  std::string text;
+  for (int i = 0; text.size() < 2'500'000; ++i)
+    text += std::to_string(i) + ",row\n";
+  Spool file(At("big.csv"));
+  const std::string fifo = At("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  Spool stream(fifo);
+  for (std::size_t at = 0; at < text.size(); at += 7777) {
+    file.Append(std::string_view(text).substr(at, 7777));
+    stream.Append(std::string_view(text).substr(at, 7777));
+  }
+  file.Flush();
+  stream.Flush();
+  EXPECT_EQ(FolderSnapshot(dir_.path()),
+            (std::map<std::string, std::string>{{"fifo", "(special)"}}));
+  std::string read;
+  std::thread reader([&] { read = FileContents(fifo); });
+  WriteOutputs({{At("big.csv"), {}, "--csv", false, &file}, {fifo, {}, "", false, &stream}});
+  reader.join();
+  EXPECT_EQ(read, text);
+  EXPECT_EQ(FileContents(At("big.csv")), text);
+  EXPECT_EQ(FolderSnapshot(dir_.path()).size(), 2u);
+
+  // A write that fails in the middle of the spool's copy leaves the old file.
+  dir_.Put("old.csv", "old");
+  Spool again(At("old.csv"));
+  again.Append(text);
+  again.Flush();
+  Failing ops;
+  ops.kind = "write";
+  ops.at = 2;
+  EXPECT_THROW(WriteOutputs({{At("old.csv"), {}, "--csv", false, &again}}, ops),
+               std::runtime_error);
+  EXPECT_EQ(FileContents(At("old.csv")), "old");
+  EXPECT_EQ(FolderSnapshot(dir_.path()).size(), 3u);
+}
 
 // Whatever call fails, in whatever folder: every file as before, no temporary, no folder made.
 TEST_F(FileOutputs, AFailureAnywhereChangesNothing) {
@@ -188,6 +230,39 @@ TEST_F(FileOutputs, SignalsUndoOrFinish) {
         << c.kind << ' ' << c.at << ' ' << c.error;
   }
   EXPECT_EQ(CaughtSignal(), SIGINT);  // for the program to end by once the outputs are done
+}
+
+// A SIGINT or SIGHUP that was ignored when the command started (a background job, nohup) stays
+// ignored while the files are written: they are written; SIGTERM is caught all the same.
+TEST_F(FileOutputs, SignalsIgnoredAtTheStartStayIgnored) {
+  const struct {
+    int signal;
+    bool written;
+  } cases[] = {{SIGINT, true}, {SIGHUP, true}, {SIGTERM, false}};
+  for (const auto& c : cases) {
+    dir_.Empty();
+    dir_.Put("1.csv", "old 1");
+    const auto before = FolderSnapshot(dir_.path());
+    std::signal(c.signal, SIG_IGN);
+    Failing ops;
+    ops.kind = "write";
+    ops.at = 1;
+    ops.error = 0;
+    ops.signal = c.signal;
+    bool interrupted = false;
+    try {
+      WriteOutputs({{At("1.csv"), "1"}, {At("2.csv"), "2"}}, ops);
+    } catch (const Interrupted&) {
+      interrupted = true;
+    }
+    struct sigaction after {};
+    sigaction(c.signal, nullptr, &after);
+    EXPECT_EQ(after.sa_handler, SIG_IGN) << c.signal;
+    std::signal(c.signal, SIG_DFL);
+    EXPECT_EQ(interrupted, !c.written) << c.signal;
+    const std::map<std::string, std::string> written{{"1.csv", "1"}, {"2.csv", "2"}};
+    EXPECT_EQ(FolderSnapshot(dir_.path()), c.written ? written : before) << c.signal;
+  }
 }
 
 // A replaced file that cannot be put back after a failed rename is not lost: it stays under its

@@ -102,11 +102,17 @@ TEST(Models, StepCheckShowsWhichFiguresAreConverged) {
   ASSERT_EQ(converged.status, 0) << converged.err;
   const auto c = Keys(converged.out);
   EXPECT_LT(Number(c, "step_check_moon_km"), 0.05);
-  EXPECT_LT(Number(c, "step_check_earth_km"), 0.05);
-  // The designed flight at 8 s misses the Moon by far more than a step's worth.
-  const Result designed = RunCli("summary --check-step");
-  ASSERT_EQ(designed.status, 0) << designed.err;
-  EXPECT_GT(Number(Keys(designed.out), "step_check_moon_km"), 10000);
+  // Its return's minimum lies inside the Earth, after the impact, in both runs: that it moves
+  // little says nothing.
+  EXPECT_EQ(c.at("impact"), "earth");
+  EXPECT_EQ(c.at("step_check_earth_km"), "none");
+  // The designed flight at 8 s misses the Moon by far more than a step's worth, where the one
+  // at 16 s goes into it; so does one round the Moon.
+  for (const char* flight : {"", " --days 10 --speed 3.082 --angle 227.1"}) {
+    const Result designed = RunCli(std::string("summary --check-step") + flight);
+    ASSERT_EQ(designed.status, 0) << designed.err;
+    EXPECT_GT(Number(Keys(designed.out), "step_check_moon_km"), 10000) << flight;
+  }
   EXPECT_EQ(RunCli("track --check-step").status, 2);
 }
 

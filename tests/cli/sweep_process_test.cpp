@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "cli_process.hpp"
+#include "sweep/sweep_table.hpp"
 #include "temp_folder.hpp"
 
 namespace {
@@ -362,18 +363,37 @@ TEST(Sweep, OldTablesAreRefusedSayingSo) {
   const std::string part = dir / "part.csv";
   ASSERT_EQ(RunCli("sweep --speed 3.088 --angle 226 --days 1 --csv " + part).status, 0);
   const std::string csv = ReadFile(part);
-  std::string description = ReadFile(part + ".json");
-  const std::string format = "  \"urn:orvask:format\": 3,\n";
-  description.erase(description.find(format), format.size());
-  const std::string described = dir / "described.csv";
-  std::ofstream(described) << csv;
-  std::ofstream(described + ".json") << description;
-  const std::string commented = dir / "commented.csv";
-  std::ofstream(commented) << "# sweep speed=3.088 angle=226 days=1.00 return_re=2 runs=1\n" << csv;
-  for (const std::string& old : {described, commented}) {
+  const std::string description = ReadFile(part + ".json");
+  const std::string now = std::to_string(orvask::kSweepFormat);
+  const std::string format = "  \"urn:orvask:format\": " + now + ",\n";
+  const std::size_t at = description.find(format);
+  ASSERT_NE(at, std::string::npos);
+  const struct {
+    std::string name;
+    std::string description;  // none: the old first line instead
+    std::string says;
+  } cases[] = {
+      {"unnumbered.csv", std::string(description).erase(at, format.size()),
+       "a sweep table of the old format (before format 2"},
+      // The format before: rows with figures after an impact.
+      {"before.csv",
+       std::string(description)
+           .replace(at, format.size(),
+                    "  \"urn:orvask:format\": " + std::to_string(orvask::kSweepFormat - 1) + ",\n"),
+       "a sweep table of format " + std::to_string(orvask::kSweepFormat - 1) + ", not " + now},
+      {"commented.csv", "", "a sweep table of the old format"},
+  };
+  for (const auto& c : cases) {
+    const std::string old = dir / c.name;
+    if (c.description.empty()) {
+      std::ofstream(old) << "# sweep speed=3.088 angle=226 days=1.00 return_re=2 runs=1\n" << csv;
+    } else {
+      std::ofstream(old) << csv;
+      std::ofstream(old + ".json") << c.description;
+    }
     const Result r = RunCli("sweep-merge " + old + " --csv -");
-    EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("a sweep table of the old format"), std::string::npos) << r.err;
+    EXPECT_EQ(r.status, 2) << c.name;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("run its sweep again with this version"), std::string::npos) << r.err;
   }
 }
@@ -461,28 +481,40 @@ TEST(Sweep, FaultingRunsAreRows) {
 }
 
 // The targeter's exact values, typed into summary, give the altitudes wanted round the back of
-// the Moon; the window's nearest values are printed with their own flight.
+// the Moon to 1 m (printed to the metre: 0.0015 km off at most); an answer outside the corridor
+// says so on stderr. The window's nearest values are printed with their own flight.
 TEST(FindFreeReturn, PrintedValuesReachTheTargets) {
   const struct {
     const char* args;
     double perilune;
     double perigee;
-  } cases[] = {{"", 150, 40},
-               {"--perilune-alt 110 --perigee-alt 20", 110, 20},
-               {"--perilune-alt 250 --perigee-alt 60", 250, 60}};
+    const char* outcome;
+  } cases[] = {{"", 150, 40, "free-return"},
+               {"--perilune-alt 110 --perigee-alt 20", 110, 20, "free-return"},
+               {"--perilune-alt 250 --perigee-alt 60", 250, 60, "free-return"},
+               {"--perilune-alt 250 --perigee-alt 80", 250, 80, "high-return"},
+               {"--perigee-alt 5", 150, 5, "steep-return"}};
   for (const auto& c : cases) {
     const Result r = RunCli(std::string("find-free-return ") + c.args);
     ASSERT_EQ(r.status, 0) << c.args << r.err;
     const auto found = Keys(r.out);
     EXPECT_LE(std::stoi(found.at("iterations")), 10) << c.args;
-    EXPECT_NEAR(std::stod(found.at("perilune_alt_km")), c.perilune, 0.1) << c.args;
-    EXPECT_NEAR(std::stod(found.at("perigee_alt_km")), c.perigee, 0.1) << c.args;
-    EXPECT_EQ(found.at("outcome"), "free-return");
+    EXPECT_NEAR(std::stod(found.at("perilune_alt_km")), c.perilune, 0.0015) << c.args;
+    EXPECT_NEAR(std::stod(found.at("perigee_alt_km")), c.perigee, 0.0015) << c.args;
+    EXPECT_EQ(found.at("outcome"), c.outcome) << c.args;
+    EXPECT_EQ(r.err, std::string(c.outcome) == "free-return"
+                         ? ""
+                         : "orvask-cli: find-free-return: the answer is a " +
+                               std::string(c.outcome) +
+                               ", not a free return: the perigee wanted, " +
+                               found.at("target_perigee_alt_km") +
+                               " km, lies on or outside the corridor 10:60 km\n")
+        << c.args;
     const auto s = Keys(
         RunCli("summary --days 10 --speed " + found.at("speed") + " --angle " + found.at("angle"))
             .out);
-    EXPECT_NEAR(std::stod(s.at("perilune_alt_km")), c.perilune, 0.5) << c.args;
-    EXPECT_NEAR(std::stod(s.at("perigee_alt_km")), c.perigee, 0.5) << c.args;
+    EXPECT_NEAR(std::stod(s.at("perilune_alt_km")), c.perilune, 0.0015) << c.args;
+    EXPECT_NEAR(std::stod(s.at("perigee_alt_km")), c.perigee, 0.0015) << c.args;
     EXPECT_EQ(s.at("moon_side"), "far");
     EXPECT_EQ(s.at("perilune_alt_km"), found.at("perilune_alt_km"));  // the same flight
     const std::string speed = found.at("window_speed");

@@ -2,6 +2,7 @@
 // the uninterrupted sweep. The signal comes from the point runner, after a set number of rows.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
@@ -52,11 +53,12 @@ class SweepResume : public testing::Test {
   }
   static constexpr std::size_t kRuns = 21 * 15;
 
-  // A runner that counts its runs and raises `signals` SIGINTs when its `at`-th run is done;
-  // `late` counts the runs started after that.
+  // A runner that counts its runs and raises `signals` times `signal` when its `at`-th run is
+  // done; `late` counts the runs started after that.
   struct Counting {
     int at = 0;
     int signals = 1;
+    int signal = SIGINT;
     std::atomic<int> runs{0};
     std::atomic<int> late{0};
     std::atomic<bool> raised{false};
@@ -67,7 +69,7 @@ class SweepResume : public testing::Test {
         SweepRow row = RunSweepPoint(sim, s, p);
         if (++runs == at) {
           for (int i = 0; i < signals; ++i)
-            std::raise(SIGINT);
+            std::raise(signal);
           raised = true;
         }
         return row;
@@ -108,6 +110,88 @@ TEST_F(SweepResume, InterruptedThenResumedIsTheWholeTable) {
   EXPECT_EQ(static_cast<std::size_t>(rest.runs.load()), kRuns - (Lines(partial) - 1));
   EXPECT_EQ(Contents(table), whole);
   EXPECT_EQ(Contents(table + ".json"), Contents(At("whole.csv.json")));
+}
+
+// --resume P --csv P finishes the partial table in place and loses nothing of it: interrupted
+// again, P holds its rows as they were and those finished since, still a partial table; a
+// table that cannot be written leaves P as it was; ended at once by a second signal, too.
+TEST_F(SweepResume, InPlaceResumeLosesNothing) {
+  SweepCommand(Sweep({"--csv", At("whole.csv")}), 0, nullptr, nullptr);
+  const std::string table = At("p.csv");
+  Counting first;
+  first.at = 100;
+  SweepCommand(Sweep({"--csv", table}), 0, nullptr, nullptr, first.Runner());
+  const std::string partial = Contents(table);
+
+  Counting again;
+  again.at = 50;
+  SweepCommand(Sweep({"--csv", table, "--resume", table}), 0, nullptr, nullptr, again.Runner());
+  const std::string more = Contents(table);
+  EXPECT_EQ(Lines(more), Lines(partial) + static_cast<std::size_t>(again.runs.load()));
+  std::istringstream rows(partial);
+  for (std::string row; std::getline(rows, row);)
+    EXPECT_NE(more.find(row + '\n'), std::string::npos) << row;
+  const std::string kept = Contents(table + ".json");
+  EXPECT_NE(kept.find("\"urn:orvask:complete\": false,"), std::string::npos);
+
+  // The whole table is larger than the file size limit: nothing of P changes.
+  fs::copy_file(table, At("q.csv"));
+  fs::copy_file(table + ".json", At("q.csv.json"));
+  rlimit was{};
+  getrlimit(RLIMIT_FSIZE, &was);
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = was;
+  small.rlim_cur = more.size();
+  setrlimit(RLIMIT_FSIZE, &small);
+  EXPECT_THROW(
+      SweepCommand(Sweep({"--csv", At("q.csv"), "--resume", At("q.csv")}), 0, nullptr, nullptr),
+      std::runtime_error);
+  setrlimit(RLIMIT_FSIZE, &was);
+  std::signal(SIGXFSZ, SIG_DFL);
+  EXPECT_EQ(Contents(At("q.csv")), more);
+  EXPECT_EQ(Contents(At("q.csv.json")), kept);
+
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto interruptTwice = [&] {
+    Counting twice;
+    twice.at = 20;
+    twice.signals = 2;
+    SweepCommand(Sweep({"--csv", table, "--resume", table}), 0, nullptr, nullptr, twice.Runner());
+    std::exit(0);
+  };
+  EXPECT_EXIT(interruptTwice(), testing::KilledBySignal(SIGINT), "");
+  EXPECT_EQ(Contents(table), more);
+  EXPECT_EQ(Contents(table + ".json"), kept);
+
+  SweepCommand(Sweep({"--csv", table, "--resume", table}), 0, nullptr, nullptr);
+  EXPECT_EQ(Contents(table), Contents(At("whole.csv")));
+}
+
+// A sweep started with SIGINT or SIGHUP ignored (a background job, nohup) is not stopped by them:
+// its whole table is written. SIGTERM stops it all the same.
+TEST_F(SweepResume, SignalsIgnoredAtTheStartStayIgnored) {
+  SweepCommand(Sweep({"--csv", At("whole.csv")}), 0, nullptr, nullptr);
+  const std::string whole = Contents(At("whole.csv"));
+  const struct {
+    int signal;
+    bool whole;
+  } cases[] = {{SIGINT, true}, {SIGHUP, true}, {SIGTERM, false}};
+  for (const auto& c : cases) {
+    const fs::path folder = dir_ / std::to_string(c.signal);
+    fs::create_directory(folder);
+    const std::string table = (folder / "whole.csv").string();
+    std::signal(c.signal, SIG_IGN);
+    Counting signalled;
+    signalled.at = 100;
+    signalled.signal = c.signal;
+    SweepCommand(Sweep({"--csv", table}), 0, nullptr, nullptr, signalled.Runner());
+    struct sigaction after {};
+    sigaction(c.signal, nullptr, &after);
+    EXPECT_EQ(after.sa_handler, SIG_IGN) << c.signal;
+    std::signal(c.signal, SIG_DFL);
+    EXPECT_EQ(Contents(table) == whole, c.whole) << c.signal;
+    EXPECT_EQ(signalled.runs.load() == static_cast<int>(kRuns), c.whole) << c.signal;
+  }
 }
 
 // A partial table is resumed only by the sweep it is of.

@@ -9,10 +9,12 @@ print: line by line, where "..." stands for any text within a line and a line of
 any number of lines. A block whose first line is a comment "doc-test: skip (REASON)" is only
 checked for its syntax. A picture the document shows that an example wrote into the folder
 under the same name must be that picture, byte for byte, and every picture shown must be named
-in the document's code, as the command that makes it.
+in the document's code, as the command that makes it. With ORVASK_UPDATE_PICTURES set in the
+environment a picture the examples make anew replaces the document's (scripts/docs-pictures).
 """
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -162,7 +164,12 @@ def main():
                 failures.append(f"{picture}: no command in the document names it")
             if os.path.exists(made) and (not os.path.exists(shown) or
                                          open(made, "rb").read() != open(shown, "rb").read()):
-                failures.append(f"{picture}: the example makes another picture than the one shown")
+                if os.environ.get("ORVASK_UPDATE_PICTURES"):
+                    shutil.copyfile(made, shown)
+                    print(f"{os.path.basename(doc)}: {picture} drawn again")
+                else:
+                    failures.append(
+                        f"{picture}: the example makes another picture than the one shown")
     for f in failures:
         print(f"{os.path.basename(doc)}: {f}\n")
     print(f"{os.path.basename(doc)}: {ran} examples run, {skipped} skipped, "

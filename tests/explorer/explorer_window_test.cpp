@@ -2,17 +2,23 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QSettings>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 #include <atomic>
 #include <chrono>
 #include <map>
@@ -21,14 +27,21 @@
 #include <thread>
 
 #include "../ui/recording_dialogs.hpp"
+#include "analysis/moment_figures.hpp"
+#include "analysis/rotating_track.hpp"
 #include "explorer/cell_texts.hpp"
 #include "explorer/explorer_window.hpp"
 #include "explorer/flight_animation_button.hpp"
 #include "explorer/flight_options.hpp"
+#include "explorer/flight_time_bar.hpp"
 #include "explorer/flight_views.hpp"
 #include "explorer/map_view.hpp"
+#include "geometry/palette.hpp"
+#include "geometry/view_geometry.hpp"
 #include "run/number_text.hpp"
+#include "sweep/sweep_refine.hpp"
 #include "test_program.hpp"
+#include "views/rotating_view.hpp"
 
 // Messages show the texts, not their bytes.
 inline void PrintTo(const QString& s, std::ostream* os) {
@@ -241,6 +254,19 @@ TEST_F(ExplorerWindowTest, ChoosingTheModelComputesItsRange) {
     for (const Model m : runs_.models)
       ASSERT_EQ(m, Model::Converged);
   }
+  // Either range in either model: the designed model's range, computed in the converged model.
+  EXPECT_EQ(w->rangeBox()->currentIndex(), 1);
+  restart();
+  w->rangeBox()->setCurrentIndex(0);
+  ASSERT_TRUE(WaitForMap(*w));
+  EXPECT_EQ(PictureGrid(*w).speed.Spec(), "3.000:3.195:0.005");
+  EXPECT_EQ(w->explorer().settings().model, Model::Converged);
+  {
+    const std::lock_guard lock(runs_.mutex);
+    ASSERT_EQ(runs_.models.size(), 1600U);
+    for (const Model m : runs_.models)
+      ASSERT_EQ(m, Model::Converged);
+  }
   // The flight options keep the model.
   restart();
   w->daysEdit()->setText(QStringLiteral("12"));
@@ -312,9 +338,9 @@ TEST_F(ExplorerWindowTest, CopyValuesGivesLinesForTheFieldsAndTheCommandLines) {
                            "Bremsfaktor = 1,0\n"
                            "Bremsen ( Stunden seit Start ) = 66,0\n"
                            "orvask --speed 3.088 --angle 226.0 --days 10.00 --brake 1.0 "
-                           "--brake-hours 66.0\n"
+                           "--brake-hours 66.0 --model designed\n"
                            "orvask-cli summary --speed 3.088 --angle 226.0 --days 10.00 "
-                           "--brake 1.0 --brake-hours 66.0\n"));
+                           "--brake 1.0 --brake-hours 66.0 --model designed\n"));
   w->mapView()->setFocus();
   for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Up})
     QTest::keyClick(w->mapView(), key);
@@ -355,14 +381,28 @@ TEST_F(ExplorerWindowTest, OpenInMainWindowStartsItWithTheCellsValuesAndTheOptio
   QTest::mouseClick(w.openButton(), Qt::LeftButton);
   // The same from the cell's context menu.
   w.CellMenu(3 * 40 + 2)->actions().at(1)->trigger();
-  ASSERT_EQ(started.size(), 2U);
+  // In the converged model the flight goes with its model, opened and copied alike.
+  w.modelBox()->setCurrentIndex(1);
+  ASSERT_TRUE(WaitForMap(w));
+  QTest::mouseClick(w.mapView(), Qt::LeftButton, {}, w.mapView()->CellCentre(11 * 40 + 31));
+  QTest::mouseClick(w.openButton(), Qt::LeftButton);
+  QTest::mouseClick(w.copyButton(), Qt::LeftButton);
+  ASSERT_EQ(started.size(), 3U);
   EXPECT_EQ(started[0].program, QStringLiteral("/opt/orvask/bin/orvask"));
   EXPECT_EQ(started[0].arguments,
             QStringList({"--speed", "3.085", "--angle", "226.0", "--days", "12.50", "--brake",
-                         "1.0", "--brake-hours", "66.0"}));
+                         "1.0", "--brake-hours", "66.0", "--model", "designed"}));
   EXPECT_EQ(started[1].arguments,
             QStringList({"--speed", "3.015", "--angle", "217.0", "--days", "12.50", "--brake",
-                         "1.0", "--brake-hours", "66.0"}));
+                         "1.0", "--brake-hours", "66.0", "--model", "designed"}));
+  const QStringList converged{"--speed", "3.160", "--angle",       "231.5", "--days",  "12.50",
+                              "--brake", "1.0",   "--brake-hours", "66.0",  "--model", "converged"};
+  EXPECT_EQ(started[2].arguments, converged);
+  const QString copied = QGuiApplication::clipboard()->text();
+  EXPECT_TRUE(copied.contains(QStringLiteral("\norvask ") + converged.join(' ') + '\n'))
+      << copied.toStdString();
+  EXPECT_TRUE(copied.contains(QStringLiteral("\norvask-cli summary ") + converged.join(' ') + '\n'))
+      << copied.toStdString();
 }
 
 TEST_F(ExplorerWindowTest, AfterCancelTheMapCountsOnlyTheComputedFlights) {
@@ -375,19 +415,17 @@ TEST_F(ExplorerWindowTest, AfterCancelTheMapCountsOnlyTheComputedFlights) {
   ASSERT_LT(done, 1600);
   ASSERT_TRUE(w->explorer().picture());
   EXPECT_NE(static_cast<std::int64_t>(w->explorer().picture()->table.rows.size()), done);
-  std::array<std::int64_t, kOutcomeClasses> counts{};
+  MapCounts counts;
   for (std::int64_t k = 0; k < w->explorer().grid().size(); ++k) {
     if (const std::optional<SweepRow>& row = w->explorer().Row(k))
-      ++counts[static_cast<std::size_t>(row->outcome)];
+      counts.Add(MapEntryOf(TableRowOf(*row), SweepMapKind::Outcome), SweepMapKind::Outcome);
   }
-  EXPECT_EQ(std::accumulate(counts.begin(), counts.end(), std::int64_t{0}), done);
+  EXPECT_EQ(std::accumulate(counts.classes.begin(), counts.classes.end(), std::int64_t{0}), done);
   EXPECT_EQ(w->subtitle().rfind(std::to_string(done) + " von 1600 Flügen berechnet", 0), 0U)
       << w->subtitle();
   // What the map shows: the legend with those counts, without the classes no run had.
   SweepMapStyle style;
   style.layout = SweepMapLayoutFor(w->mapView()->width(), w->mapView()->height());
-  style.layout.plotTop += 18;  // below the subtitle's second line
-  style.layout.barTop += 18;
   style.subtitle = w->subtitle();
   style.counts = counts;
   style.omitEmptyClasses = true;
@@ -518,6 +556,32 @@ TEST_F(ExplorerWindowTest, SavedMapAndTableHaveTheBytesOfTheCommandLinesSweep) {
       described.replace("\"orvask-cli ", "\"orvask-explorer ");
       EXPECT_EQ(FileBytes(csv + ".json"), described) << what;
       EXPECT_TRUE(FileBytes(png) == FileBytes(dir.filePath("cli/map.png"))) << what;
+      // The legend counts the table's runs, in the window and in the saved picture alike,
+      // though a refined map shows them in many more cells.
+      const std::optional<MapExplorer::SavedSweep> saved = w.explorer().Saved();
+      ASSERT_TRUE(saved);
+      const SweepMapKind kind = c.kindIndex == 0 ? SweepMapKind::Outcome : SweepMapKind::Moon;
+      const MapCounts runs = CountRuns(MapEntriesOf(saved->table, kind));
+      EXPECT_EQ(std::accumulate(runs.classes.begin(), runs.classes.end(), std::int64_t{0}),
+                w.explorer().done());
+      SweepMapStyle shown;
+      shown.layout = SweepMapLayoutFor(w.mapView()->width(), w.mapView()->height());
+      shown.subtitle = w.subtitle();
+      shown.counts = runs;
+      shown.omitEmptyClasses = true;
+      EXPECT_TRUE(w.mapView()->picture() ==
+                  DrawSweepMap(w.explorer().picture()->table, kind, shown).image())
+          << what;
+      if (saved->fine) {
+        SweepMapStyle written;
+        written.subtitle = RefinedMapSubtitle(saved->table, *saved->fine);
+        written.counts = runs;
+        const QImage picture =
+            QImage::fromData(FileBytes(png)).convertToFormat(QImage::Format_RGB32);
+        EXPECT_TRUE(picture == DrawSweepMap(*saved->fine, kind, written).image()) << what;
+        written.counts.reset();  // the cells' counts
+        EXPECT_FALSE(picture == DrawSweepMap(*saved->fine, kind, written).image()) << what;
+      }
     }
     // Read back: merged alone, the table is itself; a refined table is whole already.
     QProcess merge;
@@ -588,19 +652,488 @@ TEST_F(ExplorerWindowTest, TheConvergedModelsCellsShowItsFigures) {
     return FormatFixed(ParseReal(figures[key], "."), decimals, ",");
   };
 
+  // The return's minimum lies inside the Earth, after the impact: the impact is shown instead.
   QTest::mouseMove(w.mapView(), w.mapView()->CellCentre(cell));
   EXPECT_EQ(w.hoverText().toStdString(),
             "3,160 km/s, 231,5°: Mond engster Abstand " + local("moon_closest_km", 0) +
-                " km, Rückkehr " + local("earth_return_km", 0) + " km, hinter dem Mond, " +
+                " km, Einschlag Erde nach " + local("impact_h", 1) + " h, hinter dem Mond, " +
                 std::string(OutcomeCaption(OutcomeClass::SteepReturn)));
   QTest::mouseClick(w.mapView(), Qt::LeftButton, {}, w.mapView()->CellCentre(cell));
   const std::string summary = w.summaryText().toStdString();
   for (const std::string& line : {"Periselen ( Höhe über dem Mond ) = " +
                                       local("perilune_alt_km", 1) + " km, hinter dem Mond",
-                                  "Perigäum der Rückkehr ( Höhe ) = " + local("perigee_alt_km", 1) +
-                                      " km nach " + local("perigee_h", 1) + " h"})
+                                  "Erdeinschlag nach " + local("impact_h", 1) + " h"})
     EXPECT_NE(summary.find(line), std::string::npos) << line << "\nin\n" << summary;
+  for (const char* none : {"Perigäum", "Erdabstand bei der Rückkehr"})
+    EXPECT_EQ(summary.find(none), std::string::npos) << none << "\nin\n" << summary;
   EXPECT_TRUE(dialogs_.errors.empty());
+}
+
+// The columns of a CSV text by name, a row of numbers per line after the header.
+struct CsvTable {
+  std::vector<std::string> header;
+  std::vector<std::vector<std::string>> rows;
+  long double At(std::size_t row, const std::string& column) const {
+    const auto c = std::find(header.begin(), header.end(), column) - header.begin();
+    return ParseReal(rows.at(row).at(static_cast<std::size_t>(c)), ".");
+  }
+};
+
+CsvTable ReadCsv(const QByteArray& text) {
+  CsvTable t;
+  for (const QByteArray& line : text.split('\n')) {
+    if (line.isEmpty())
+      continue;
+    std::vector<std::string> fields;
+    for (const QByteArray& f : line.split(','))
+      fields.push_back(f.toStdString());
+    (t.header.empty() ? t.header : t.rows.emplace_back()) = std::move(fields);
+  }
+  return t;
+}
+
+// The time bar runs over the shown flight's step boundaries: at every position the readout and
+// the rings in the views are those of the same row of `orvask-cli export --every 1` of the
+// flight, in either model; the keys step and play it, and playing stops at the end.
+TEST_F(ExplorerWindowTest, TheTimeBarShowsTheRowsOfTheExport) {
+  const auto w = Open(",");
+  ASSERT_TRUE(WaitForMap(*w));
+  const long double omega = InitConstants().omega;
+  for (const int model : {0, 1}) {
+    w->modelBox()->setCurrentIndex(model);
+    ASSERT_TRUE(WaitForMap(*w));
+    const std::int64_t cell = model == 0 ? 17 * 40 + 20 : 11 * 40 + 31;
+    QTest::mouseClick(w->mapView(), Qt::LeftButton, {}, w->mapView()->CellCentre(cell));
+    const GridPoint p = w->explorer().grid().Point(cell);
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("states.csv"));
+    RunCli({"export", "--speed", QString::fromStdString(p.speed), "--angle",
+            QString::fromStdString(p.angle), "--days", "10", "--model",
+            model == 0 ? "designed" : "converged", "--every", "1", "--csv", csv});
+    const CsvTable rows = ReadCsv(FileBytes(csv));
+    ASSERT_GT(rows.rows.size(), 100U);
+    QSlider* slider = w->timeBar()->slider();
+    ASSERT_EQ(slider->maximum() + 1, static_cast<int>(rows.rows.size())) << model;
+    EXPECT_EQ(slider->value(), 0);
+    const std::size_t last = rows.rows.size() - 1;
+    for (const std::size_t k : {std::size_t{0}, std::size_t{1}, last / 2, last}) {
+      slider->setValue(static_cast<int>(k));
+      const MomentFigures f = w->shownFlight().FiguresAt(k);
+      const auto near = [&](double value, const char* column, double tolerance) {
+        EXPECT_NEAR(value, static_cast<double>(rows.At(k, column)), tolerance) << column << k;
+      };
+      near(f.hours * 3600, "t_s", 1e-9);
+      near(f.earthDistance, "earth_distance_km", 1e-6);
+      near(f.moonDistance, "moon_distance_km", 1e-6);
+      near(f.jacobi, "jacobi_km2_s2", 1e-12);
+      EXPECT_NEAR(f.jacobi - f.jacobiChange, static_cast<double>(rows.At(0, "jacobi_km2_s2")),
+                  1e-12);
+      const long double vx = rows.At(k, "vx_km_s") + omega * rows.At(k, "y_earth_km");
+      const long double vy = rows.At(k, "vy_km_s") - omega * rows.At(k, "x_earth_km");
+      EXPECT_NEAR(f.earthSpeed, static_cast<double>(std::hypot(vx, vy)), 1e-9) << k;
+      const double aboveEarth = static_cast<double>(rows.At(k, "earth_distance_km") - kEarthRadius);
+      const double aboveMoon = static_cast<double>(rows.At(k, "moon_distance_km") - kMoonRadius);
+      EXPECT_NEAR(f.altitude, std::min(aboveEarth, aboveMoon), 1e-6) << k;
+      // The readout is that of the row, with the window's separator.
+      const std::string text = w->momentText().toStdString();
+      EXPECT_EQ(text.rfind("t = " + FormatFixed(rows.At(k, "t_s") / 3600, 1, ",") + " h", 0), 0U)
+          << text;
+      EXPECT_NE(
+          text.find("\nvom Erdmittelpunkt " + FormatFixed(rows.At(k, "earth_distance_km"), 0, ",") +
+                    " km · vom Mondmittelpunkt " +
+                    FormatFixed(rows.At(k, "moon_distance_km"), 0, ",") + " km\n"),
+          std::string::npos)
+          << text;
+      EXPECT_NE(text.find("\nJacobi-Integral " + FormatFixed(rows.At(k, "jacobi_km2_s2"), 6, ",") +
+                          " km²/s²"),
+                std::string::npos)
+          << text;
+      // The rings: the probe and the Moon on the overview, the probe on the Moon view.
+      const std::vector<FlightViews::View>& views = w->flightViews()->views();
+      ASSERT_EQ(views.size(), 3U);
+      ASSERT_EQ(views[0].marks.size(), 2U);
+      const Pixel probe = TransferPoint(rows.At(k, "x_km"), rows.At(k, "y_km"));
+      const Pixel moon = TransferPoint(rows.At(k, "x_moon_km"), rows.At(k, "y_moon_km"));
+      EXPECT_EQ(views[0].marks[0].at, QPoint(probe.x, probe.y)) << k;
+      EXPECT_EQ(views[0].marks[1].at, QPoint(moon.x, moon.y)) << k;
+      const Pixel inMoonView = MoonViewPoint(rows.At(k, "x_km"), rows.At(k, "y_km"),
+                                             rows.At(k, "x_moon_km"), rows.At(k, "y_moon_km"));
+      EXPECT_EQ(views[1].marks.at(0).at, QPoint(inMoonView.x, inMoonView.y)) << k;
+      const Pixel turning = RotatingViewPixel(
+          ToRotatingFrame(rows.At(k, "x_km"), rows.At(k, "y_km"), omega * rows.At(k, "t_s")),
+          InitConstants());
+      EXPECT_EQ(views[2].marks.at(0).at, QPoint(turning.x, turning.y)) << k;
+    }
+    // Keys: a step each way, an hour; space plays to the end and stops there.
+    slider->setFocus();
+    slider->setValue(10);
+    QTest::keyClick(slider, Qt::Key_Right);
+    EXPECT_EQ(slider->value(), 11);
+    QTest::keyClick(slider, Qt::Key_Left);
+    QTest::keyClick(slider, Qt::Key_Left);
+    EXPECT_EQ(slider->value(), 9);
+    QTest::keyClick(slider, Qt::Key_PageUp);
+    EXPECT_EQ(slider->value(), 9 + 225);
+    w->timeBar()->paceBox()->setCurrentIndex(w->timeBar()->paceBox()->count() - 1);
+    QTest::keyClick(slider, Qt::Key_Space);
+    EXPECT_TRUE(w->timeBar()->playing());
+    ASSERT_TRUE(WaitFor(
+        *w, [&] { return !w->timeBar()->playing(); }, 60s));
+    EXPECT_EQ(slider->value(), slider->maximum());
+    EXPECT_NE(w->momentText().toStdString().find(
+                  "t = " + FormatFixed(rows.At(last, "t_s") / 3600, 1, ",") + " h"),
+              std::string::npos);
+    // Played again from the start; paused on the way, it stays.
+    QTest::keyClick(slider, Qt::Key_Space);
+    EXPECT_EQ(slider->value(), 0);  // from the start again, once at the end
+    std::this_thread::sleep_for(200ms);
+    QCoreApplication::processEvents();
+    QTest::keyClick(slider, Qt::Key_Space);
+    EXPECT_FALSE(w->timeBar()->playing());
+    const int paused = slider->value();
+    EXPECT_GT(paused, 0);
+    EXPECT_LT(paused, slider->maximum());
+    std::this_thread::sleep_for(100ms);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(slider->value(), paused);
+  }
+  EXPECT_TRUE(dialogs_.errors.empty());
+}
+
+// The third view is the flight in the frame turning with the Moon as `orvask-cli render
+// --frame models` draws that model's half; "beide Modelle" draws the other model's flight of
+// the same start values over it in cyan, where `export` of that model puts it, and a legend.
+TEST_F(ExplorerWindowTest, TheRotatingViewShowsTheModelsFlightAndOnRequestTheOther) {
+  const auto w = Open(",");
+  ASSERT_TRUE(WaitForMap(*w));
+  const PhysicalConstants c = InitConstants();
+  for (const int model : {0, 1}) {
+    w->bothModelsBox()->setChecked(false);
+    w->modelBox()->setCurrentIndex(model);
+    ASSERT_TRUE(WaitForMap(*w));
+    const std::int64_t cell = model == 0 ? 17 * 40 + 20 : 11 * 40 + 31;
+    QTest::mouseClick(w->mapView(), Qt::LeftButton, {}, w->mapView()->CellCentre(cell));
+    const GridPoint p = w->explorer().grid().Point(cell);
+    QTemporaryDir dir;
+    const QStringList values{"--speed", QString::fromStdString(p.speed),
+                             "--angle", QString::fromStdString(p.angle),
+                             "--days",  "10"};
+    RunCli(QStringList{"render", "--frame", "models", "--out", dir.path()} + values);
+    const QImage models =
+        QImage(dir.filePath(QStringLiteral("models.png"))).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(models.isNull());
+    const QImage own = models.copy(model == 0 ? 0 : models.width() - 900, 0, 900, 600);
+    const QImage single = w->shownFlight().rotating().image();
+    EXPECT_TRUE(single == own) << model;
+    ASSERT_EQ(w->flightViews()->views().at(2).image, &w->shownFlight().rotating().image());
+
+    w->bothModelsBox()->setChecked(true);
+    const QImage both = w->shownFlight().rotating().image();
+    ASSERT_FALSE(both == single);
+    const QString csv = dir.filePath(QStringLiteral("other.csv"));
+    RunCli(QStringList{"export", "--model", model == 0 ? "converged" : "designed", "--every", "1",
+                       "--csv", csv} +
+           values);
+    const CsvTable other = ReadCsv(FileBytes(csv));
+    int inside = 0;
+    int cyan = 0;
+    for (std::size_t k = 0; k < other.rows.size(); ++k) {
+      const Pixel px = RotatingViewPixel(
+          ToRotatingFrame(other.At(k, "x_km"), other.At(k, "y_km"), c.omega * other.At(k, "t_s")),
+          c);
+      if (px.x < 0 || px.y < 0 || px.x >= 900 || px.y >= 600)
+        continue;
+      ++inside;
+      cyan += (both.pixel(px.x, px.y) & 0xFFFFFF) == palette::kCyan ? 1 : 0;
+    }
+    ASSERT_GT(inside, 1000);
+    EXPECT_GT(cyan, inside * 9 / 10) << cyan << " of " << inside;
+    // Besides that track only the caption differs: top left alone, in the top right corner as
+    // the legend of both.
+    for (int y = 0; y < 600; ++y) {
+      for (int x = 0; x < 900; ++x) {
+        if (both.pixel(x, y) != single.pixel(x, y) &&
+            (both.pixel(x, y) & 0xFFFFFF) != palette::kCyan) {
+          ASSERT_TRUE((x > 450 && y < 70) || (x < 300 && y < 30)) << x << "," << y;
+        }
+      }
+    }
+    // The time bar's ring follows both flights.
+    w->timeBar()->slider()->setValue(1000);
+    EXPECT_EQ(w->flightViews()->views().at(2).marks.size(), 2U);
+  }
+  EXPECT_TRUE(dialogs_.errors.empty());
+}
+
+// On a refined map most cells show a run of another point than their own: a click, and the
+// arrow keys, select that run, so that the line under the map and the details name the same
+// flight with the same figures.
+TEST_F(ExplorerWindowTest, TheLineUnderTheMapAndTheDetailsDescribeOneFlight) {
+  ExplorerWindowSetup setup;
+  setup.sweep.jobs = 4;
+  setup.sweep.refine = true;
+  setup.sweep.memo = memo_;  // real runs
+  setup.grid = SweepGrid{ParseGridAxis("speed", "3.095:3.105:0.005", Field::StartGeschw),
+                         ParseGridAxis("angle", "225.0:227.0:1.0", Field::StartWinkel)};
+  ExplorerWindow w(dialogs_, setup);
+  w.show();
+  ASSERT_TRUE(WaitFor(w, [&] {
+    return w.explorer().refinementDone() && !w.explorer().computing() &&
+           w.explorer().pictureRefined();
+  }));
+  w.PollNow();
+  const auto agree = [&](const std::string& what) {
+    const std::string hover = w.hoverText().toStdString();
+    const std::string summary = w.summaryText().toStdString();
+    const std::optional<StartValues>& s = w.explorer().selected();
+    ASSERT_TRUE(s) << what;
+    const std::string speed = FormatFixed(s->start.speed, 3, ",");
+    const std::string angle = FormatFixed(s->start.angle, 1, ",");
+    EXPECT_EQ(hover.rfind(speed + " km/s, " + angle + "°:", 0), 0U) << what << ": " << hover;
+    EXPECT_NE(summary.find("Startgeschwindigkeit ( km/s ) = " + speed + "\n"), std::string::npos)
+        << what << ": " << summary;
+    // The closest Moon approach, in either text (none shown after an impact).
+    const std::size_t at = hover.find("Mond engster Abstand ");
+    if (at == std::string::npos)
+      return;
+    const std::string km = hover.substr(at + 21, hover.find(" km", at) - at - 21);
+    EXPECT_NE(summary.find("Engster Abstand vom Mondmittelpunkt = " + km + " km"),
+              std::string::npos)
+        << what << ": " << hover << "\n"
+        << summary;
+  };
+  const SweepGrid& fine = w.explorer().picture()->table.header.grid;
+  int others = 0;
+  for (std::int64_t cell = 0; cell < fine.size() && others < 4; ++cell) {
+    if (w.explorer().PictureRow(cell)->point.speed == w.explorer().PicturePoint(cell).speed &&
+        w.explorer().PictureRow(cell)->point.angle == w.explorer().PicturePoint(cell).angle)
+      continue;  // the cell's own run
+    ++others;
+    QTest::mouseClick(w.mapView(), Qt::LeftButton, {}, w.mapView()->CellCentre(cell));
+    agree("cell " + std::to_string(cell));
+  }
+  EXPECT_EQ(others, 4);
+  w.mapView()->setFocus();
+  for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Up, Qt::Key_Right, Qt::Key_Down}) {
+    const std::string before = w.explorer().selected()->speed + w.explorer().selected()->angle;
+    QTest::keyClick(w.mapView(), key);
+    QTest::keyClick(w.mapView(), Qt::Key_Return);
+    EXPECT_NE(w.explorer().selected()->speed + w.explorer().selected()->angle, before);
+    agree("key " + std::to_string(key));
+  }
+  EXPECT_TRUE(dialogs_.errors.empty());
+}
+
+// The wheel zooms in round the cell under the pointer and back out; N and Shift+N select the
+// next and the previous cell of a free return.
+TEST_F(ExplorerWindowTest, TheWheelZoomsAtThePointerAndNFindsTheFreeReturns) {
+  const auto w = Open(",");
+  ASSERT_TRUE(WaitForMap(*w));
+  MapView* map = w->mapView();
+  const QPointF at = map->CellCentre(30 * 40 + 8);  // 3.150 km/s, 220.0°; the pointer stays
+  const auto wheel = [&](int delta) {
+    QWheelEvent event(at, map->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(map, &event);
+  };
+  wheel(120);
+  const SweepGrid& zoomed = w->explorer().grid();
+  EXPECT_TRUE(w->backButton()->isEnabled());
+  // Half of each axis round the cell's values.
+  EXPECT_EQ(zoomed.speed.Spec().substr(0, 6), "3.100:") << zoomed.speed.Spec();
+  EXPECT_LE(zoomed.speed.Value(zoomed.speed.count - 1), 3.2L);
+  EXPECT_LE(zoomed.angle.Value(0), 220.0L);
+  EXPECT_GE(zoomed.angle.Value(zoomed.angle.count - 1), 224.5L);
+  EXPECT_LE(zoomed.angle.Value(zoomed.angle.count - 1), 225.5L);
+  ASSERT_TRUE(WaitForMap(*w));
+  wheel(-120);
+  EXPECT_EQ(w->explorer().grid().speed.Spec(), "3.000:3.195:0.005");
+  EXPECT_FALSE(w->backButton()->isEnabled());
+
+  // The stand-in's free returns are every third grid index.
+  map->setFocus();
+  QTest::mouseClick(map, Qt::LeftButton, {}, map->CellCentre(10));
+  std::vector<std::int64_t> visited;
+  for (int n = 0; n < 3; ++n) {
+    QTest::keyClick(map, Qt::Key_N);
+    visited.push_back(*w->explorer().SelectedPictureCell());
+  }
+  EXPECT_EQ(visited, (std::vector<std::int64_t>{12, 15, 18}));
+  QTest::keyClick(map, Qt::Key_N, Qt::ShiftModifier);
+  EXPECT_EQ(w->explorer().SelectedPictureCell(), 15);
+  EXPECT_TRUE(w->summaryText().contains(QStringLiteral("freie Rückkehr")) ||
+              w->summaryText().contains(QStringLiteral("Ergebnis:")));
+  EXPECT_TRUE(w->hoverText().startsWith(QString::fromStdString(
+      FieldSpeedText(w->explorer().grid().Point(15).start.speed, ",") + " km/s")));
+}
+
+// Under a '.' locale the map's texts are German with the comma all the same, as its saved
+// picture and `orvask-cli sweep --png` write them; a search that finds nothing says why in
+// German.
+TEST_F(ExplorerWindowTest, TheMapAndTheSearchSpeakGermanWhateverTheLocale) {
+  const auto w = Open(".");
+  ASSERT_TRUE(WaitForMap(*w));
+  EXPECT_EQ(w->subtitle(),
+            "1600 Flüge (40 × 40)\nFlugdauer 10,00 Tage · Bremsfaktor 1,0 · Bremsen nach 66,0 h · "
+            "Korridor 10 bis 60 km");
+  w->modelBox()->setCurrentIndex(1);
+  ASSERT_TRUE(WaitForMap(*w));
+  EXPECT_NE(w->subtitle().find(" · physikalisch genau (konvergiert)"), std::string::npos)
+      << w->subtitle();
+  w->modelBox()->setCurrentIndex(0);
+  ASSERT_TRUE(WaitForMap(*w));
+  // 3.000 km/s, 216.0°: nothing near it passes the Moon.
+  QTest::mouseClick(w->mapView(), Qt::LeftButton, {}, w->mapView()->CellCentre(0));
+  QTest::mouseClick(w->findButton(), Qt::LeftButton);
+  ASSERT_TRUE(WaitFor(*w, [&] { return !w->finding(); }));
+  EXPECT_EQ(w->taskText().toStdString(),
+            "Keine freie Rückkehr gefunden: kein Flug um die Auswahl herum kommt am Mond vorbei "
+            "zurück; andere Startwerte wählen");
+  EXPECT_TRUE(dialogs_.errors.empty());
+}
+
+// At 1280 × 720 nothing is cut (the details scroll), every text is 12 px or more, and the
+// wider window of 1920 × 1080 gives its room to the views; a double click shows a view at
+// 100 % in a window of its own, which follows the time bar.
+TEST_F(ExplorerWindowTest, ReadableAtBothSizesAndTheViewsEnlarge) {
+  const auto w = Open(",");
+  ASSERT_TRUE(WaitForMap(*w));
+  QTest::mouseClick(w->mapView(), Qt::LeftButton, {}, w->mapView()->CellCentre(17 * 40 + 20));
+  double scaleAt1280 = 0;
+  for (const QSize size : {QSize(1280, 720), QSize(1920, 1080)}) {
+    w->FitTo(size);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(w->size(), size);
+    const QRect window = w->rect();
+    for (QWidget* c : w->findChildren<QWidget*>()) {
+      if (!c->isVisible())
+        continue;
+      EXPECT_GE(QFontInfo(c->font()).pixelSize(), 12) << c->metaObject()->className();
+      // Inside a scroll area's view a child may reach beyond: it scrolls.
+      bool scrolled = false;
+      for (QWidget* p = c->parentWidget(); p != nullptr && p != w.get(); p = p->parentWidget())
+        scrolled = scrolled || p->objectName() == QStringLiteral("qt_scrollarea_viewport");
+      if (scrolled)
+        continue;
+      const QRect at(c->mapTo(w.get(), QPoint(0, 0)), c->size());
+      EXPECT_TRUE(window.contains(at))
+          << size.width() << "×" << size.height() << ": " << c->metaObject()->className() << " "
+          << c->objectName().toStdString() << " at " << at.x() << "," << at.y() << " " << at.width()
+          << "×" << at.height();
+    }
+    const double scale = w->flightViews()->ViewRect(0).width() / 800.0;
+    if (size.width() == 1280) {
+      scaleAt1280 = scale;
+      // The details are there whole, if need be by scrolling.
+      auto* details = w->findChild<QScrollArea*>(QStringLiteral("Einzelheiten"));
+      ASSERT_NE(details, nullptr);
+      EXPECT_GE(details->widget()->height(), details->widget()->sizeHint().height() - 1);
+    } else {
+      EXPECT_GT(w->flightViews()->width(), w->mapView()->width());
+      EXPECT_GT(scale, scaleAt1280 * 1.3) << scale << " against " << scaleAt1280;
+    }
+  }
+
+  FlightViews* views = w->flightViews();
+  QTest::mouseDClick(views, Qt::LeftButton, {}, views->ViewRect(2).center());
+  QScrollArea* big = w->enlargedWindow();
+  ASSERT_NE(big, nullptr);
+  EXPECT_TRUE(big->isVisible());
+  EXPECT_EQ(big->windowTitle(), QStringLiteral("Orvask – Ansicht mitrotierend"));
+  auto* shown = static_cast<FlightViews*>(big->widget());
+  ASSERT_EQ(shown->views().size(), 1U);
+  EXPECT_EQ(shown->ViewRect(0).size(), QSize(900, 600));  // 100 %
+  EXPECT_EQ(shown->views()[0].image, views->views()[2].image);
+  w->timeBar()->slider()->setValue(5000);
+  EXPECT_EQ(shown->views()[0].marks.at(0).at, views->views()[2].marks.at(0).at);
+  EXPECT_TRUE(dialogs_.errors.empty());
+}
+
+// The next session starts with the options, model, range, map kind and size of the last, and
+// computes its first map with them; what cannot be read is left at its default.
+TEST_F(ExplorerWindowTest, RemembersItsOptionsModelMapKindAndSize) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString file = dir.filePath(QStringLiteral("explorer.conf"));
+  const auto session = [&] {
+    ExplorerWindowSetup setup;
+    setup.sweep.jobs = 4;
+    setup.sweep.refine = false;
+    setup.sweep.runPoint = runs_.Runner();
+    setup.sweep.memo = memo_;
+    setup.remembered = std::make_shared<QSettings>(file, QSettings::IniFormat);
+    return std::make_unique<ExplorerWindow>(dialogs_, setup);
+  };
+  {
+    const auto w = session();
+    w->show();
+    ASSERT_TRUE(WaitForMap(*w));
+    w->daysEdit()->setText(QStringLiteral("12,5"));
+    w->ApplyOptions();
+    w->modelBox()->setCurrentIndex(1);
+    w->rangeBox()->setCurrentIndex(0);
+    w->mapKindBox()->setCurrentIndex(2);
+    w->resize(1400, 800);
+    ASSERT_TRUE(WaitForMap(*w));
+    w->close();
+  }
+  runs_.started = 0;
+  {
+    const std::lock_guard lock(runs_.mutex);
+    runs_.days.clear();
+    runs_.models.clear();
+  }
+  const auto again = session();
+  EXPECT_EQ(again->daysEdit()->text(), QStringLiteral("12,50"));
+  EXPECT_EQ(again->modelBox()->currentIndex(), 1);
+  EXPECT_EQ(again->rangeBox()->currentIndex(), 0);
+  EXPECT_EQ(again->mapKindBox()->currentIndex(), 2);
+  // Its size as it was, within the screen (the offscreen one is small).
+  EXPECT_EQ(QSettings(file, QSettings::IniFormat).value(QStringLiteral("size")).toSize(),
+            QSize(1400, 800));
+  EXPECT_EQ(again->size(), QSize(1400, 800)
+                               .boundedTo(QGuiApplication::primaryScreen()->availableSize())
+                               .expandedTo(again->minimumSizeHint()));
+  EXPECT_EQ(again->explorer().settings().model, Model::Converged);
+  EXPECT_EQ(again->explorer().grid().speed.Spec(), "3.000:3.195:0.005");
+  again->show();
+  ASSERT_TRUE(WaitForMap(*again));
+  {
+    const std::lock_guard lock(runs_.mutex);
+    ASSERT_EQ(runs_.days.size(), 1600U);  // the first map already with them, computed once
+    for (std::size_t k = 0; k < runs_.days.size(); ++k) {
+      ASSERT_EQ(runs_.days[k], "12.50");
+      ASSERT_EQ(runs_.models[k], Model::Converged);
+    }
+  }
+  // A damaged file: the defaults, a notice where a text was no number.
+  {
+    QSettings damaged(file, QSettings::IniFormat);
+    damaged.setValue(QStringLiteral("model"), QStringLiteral("anders"));
+    damaged.setValue(QStringLiteral("days"), QStringLiteral("viele"));
+    damaged.setValue(QStringLiteral("map"), 99);
+  }
+  const auto damaged = session();
+  EXPECT_EQ(damaged->modelBox()->currentIndex(), 0);
+  EXPECT_EQ(damaged->mapKindBox()->currentIndex(), 3);
+  EXPECT_EQ(damaged->explorer().settings().fixed.texts()[Index(Field::Flugdauer)], "10.00");
+  EXPECT_FALSE(damaged->optionNotice(OptionField::Days)->text().isEmpty());
+  EXPECT_TRUE(dialogs_.errors.empty());
+}
+
+// Where the arrow keys go shows: a frame round the map while it has the focus.
+TEST_F(ExplorerWindowTest, TheMapShowsItsFocus) {
+  const auto w = Open(",");
+  ASSERT_TRUE(WaitForMap(*w));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+  const QColor frame = w->mapView()->palette().highlight().color();
+  const auto edge = [&] { return w->mapView()->grab().toImage().pixelColor(1, 40); };
+  w->mapView()->setFocus();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(edge(), frame);
+  w->daysEdit()->setFocus();
+  QCoreApplication::processEvents();
+  EXPECT_NE(edge(), frame);
 }
 
 TEST_F(ExplorerWindowTest, FitsASmallScreenAndKeepsItsLayoutWhenTextsChange) {
@@ -649,7 +1182,7 @@ TEST_F(ExplorerWindowTest, FindFreeReturnSelectsTheExactAnswer) {
       *w, [&] { return !w->finding(); }, 300s));
   EXPECT_EQ(w->taskText().toStdString(),
             "Freie Rückkehr gefunden: 3,08297315916849717986 km/s, 226,880097957728504673°: "
-            "Periselen 150,0 km, Perigäum 40,0 km, hinter dem Mond, freie Rückkehr");
+            "Periselen 150,0 km, Perigäum 40,0 km, hinter dem Mond, freie Rückkehr um den Mond");
   EXPECT_FALSE(w->explorer().canGoBack());
   EXPECT_TRUE(w->explorer().SelectedPictureCell());
   EXPECT_TRUE(w->summaryText().contains(
@@ -672,6 +1205,15 @@ TEST_F(ExplorerWindowTest, FindFreeReturnSelectsTheExactAnswer) {
   Program rounded(".");
   rounded.Run(TextsWithStart(w->explorer().settings(), "3.083", "226.9"));
   EXPECT_FALSE(w->shownViews().moon.image() == rounded.views.moon.image());
+  // Another model: the answer was the designed model's, and is said no more.
+  w->modelBox()->setCurrentIndex(1);
+  EXPECT_EQ(w->taskText(), QStringLiteral(" "));
+  EXPECT_EQ(w->hoverText(), QStringLiteral(" "));
+  QTest::mouseClick(w->copyButton(), Qt::LeftButton);
+  EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(
+      QStringLiteral("\norvask --speed 3.083 --angle 226.9 --days 10.00 --brake 1.0 "
+                     "--brake-hours 66.0 --model converged\n")))
+      << QGuiApplication::clipboard()->text().toStdString();
   EXPECT_TRUE(dialogs_.errors.empty());
 }
 

@@ -153,7 +153,7 @@ TEST(MapExplorer, CancelAfterCompletionLeavesTheMapComplete) {
   EXPECT_FALSE(e.cancelled());
   EXPECT_FALSE(e.computing());
   EXPECT_EQ(e.done(), done);
-  const auto counts = e.ComputedCounts();
+  const auto counts = e.ComputedCounts(SweepMapKind::Outcome).classes;
   EXPECT_EQ(std::accumulate(counts.begin(), counts.end(), std::int64_t{0}), done);
   e.Resume();  // nothing left to compute
   EXPECT_FALSE(e.computing());
@@ -199,6 +199,44 @@ TEST(MapExplorer, ARefinementCancelledAndResumedFliesNoPointTwice) {
   EXPECT_EQ(e.refinedLevels(), whole.refinedLevels());
   for (const auto& [point, times] : flown)
     EXPECT_EQ(times, 1) << point;
+}
+
+// While a level of the refinement waits for one run, the map shows (and counts) the level's
+// other runs as they come in.
+TEST(MapExplorer, ARefinementLevelShowsItsRunsAsTheyComeIn) {
+  const SweepGrid grid = Grid("3.000:3.020:0.005", "220.0:222.0:0.5");
+  std::mutex mutex;
+  std::condition_variable released;
+  bool free = false;
+  std::atomic<std::int64_t> runs{0};
+  ExplorerSetup setup =
+      Runs(true, [&](Simulation& sim, const SweepSettings& s, const GridPoint& p) {
+        if (++runs == grid.size() + 1) {  // the first run of the refinement
+          std::unique_lock lock(mutex);
+          released.wait(lock, [&] { return free; });
+        }
+        return EdgeRun(sim, s, p);
+      });
+  setup.jobs = 2;
+  MapExplorer e(grid, Settings(), setup);
+  const auto until = std::chrono::steady_clock::now() + 30s;
+  while (!(e.pictureRefined() && e.done() == e.total() - 1) &&
+         std::chrono::steady_clock::now() < until) {
+    e.Poll();
+    std::this_thread::sleep_for(1ms);
+  }
+  EXPECT_TRUE(e.pictureRefined());
+  EXPECT_EQ(e.refinedLevels(), 1);
+  EXPECT_EQ(e.done(), e.total() - 1);
+  EXPECT_GT(e.done(), grid.size() + 1);
+  {
+    const std::lock_guard lock(mutex);
+    free = true;
+    released.notify_all();
+  }
+  RunToEnd(e);
+  EXPECT_TRUE(e.refinementDone());
+  EXPECT_EQ(e.done(), e.total());
 }
 
 // Runs the points of the coarsest level, then waits until released.

@@ -1,15 +1,20 @@
 // On an X display (ctest wraps it in xvfb-run): the explorer's "Im Hauptfenster öffnen" starts
 // the real main window, whose five fields then hold the selected cell's start values and the
-// map's options. The fields are read through the clipboard, driven by xdotool.
+// map's options, and whose runs are those of the map's model. The fields are read through the
+// clipboard, the window driven by xdotool, its views grabbed from the screen.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <array>
 #include <chrono>
@@ -34,6 +39,11 @@ constexpr std::array<QPoint, 5> kFieldCentres{{{236 + 32, 70 + 15},
                                                {236 + 32, 170 + 15},
                                                {235 + 32, 208 + 16},
                                                {235 + 32, 290 + 16}}};
+// The run label's centre in the window (Lb_GO in Pan_NeuBahn), and the two views shown after a
+// run.
+constexpr QPoint kGoCentre(53 + 15 + 57, 579 + 10 + 29);
+constexpr QRect kTransferView(328, 8, 800, 800);
+constexpr QRect kMoonView(1136, 8, 700, 700);
 
 struct NoDialogs final : Dialogs {
   void ShowInformation(const QString&, const QString&, QPoint) override {}
@@ -86,7 +96,37 @@ QString FieldText(QPoint centre) {
   return text;
 }
 
-TEST(OpenMainWindow, ItsFiveFieldsHoldTheSelectedCellAndTheMapsOptions) {
+// The screen's pixels of a view of the main window.
+QImage ScreenView(QRect inWindow) {
+  return QGuiApplication::primaryScreen()
+      ->grabWindow(0, kWindowTopLeft.x() + inWindow.x(), kWindowTopLeft.y() + inWindow.y(),
+                   inWindow.width(), inWindow.height())
+      .toImage()
+      .convertToFormat(QImage::Format_RGB32);
+}
+
+// orvask-cli render of `args` into `dir`.
+bool Render(const QStringList& args, const QString& dir) {
+  QProcess cli;
+  cli.start(QStringLiteral(ORVASK_CLI_PATH),
+            QStringList{QStringLiteral("render"), QStringLiteral("--out"), dir} + args);
+  return cli.waitForFinished(60000) && cli.exitCode() == 0;
+}
+
+struct ModelCase {
+  int modelIndex;     // in the explorer's model box
+  const char* cell;   // the selected cell's speed and angle
+  const char* title;  // of the main window
+  const char* model;  // as the command line names it
+};
+
+class OpenMainWindow : public testing::TestWithParam<ModelCase> {};
+
+// The explorer's "Im Hauptfenster öffnen" starts the real main window with the selected cell's
+// start values, the map's options and its model: the window's five fields hold the values, its
+// title names the model, and GO shows the views `orvask-cli render` draws of them in that model.
+TEST_P(OpenMainWindow, ItShowsTheSelectedCellsFlightInTheMapsModel) {
+  const ModelCase& c = GetParam();
   ASSERT_TRUE(Xdotool({QStringLiteral("version")})) << "xdotool is needed (scripts/setup)";
   qint64 pid = 0;
   ExplorerWindowSetup setup;
@@ -106,22 +146,22 @@ TEST(OpenMainWindow, ItsFiveFieldsHoldTheSelectedCellAndTheMapsOptions) {
   NoDialogs dialogs;
   ExplorerWindow explorer(dialogs, setup);
   explorer.show();
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        explorer.PollNow();
-        return explorer.explorer().picture() && explorer.explorer().picture()->complete;
-      },
-      20s));
+  const auto mapDone = [&] {
+    return WaitUntil(
+        [&] {
+          explorer.PollNow();
+          return explorer.explorer().picture() && explorer.explorer().picture()->complete;
+        },
+        20s);
+  };
+  ASSERT_TRUE(mapDone());
+  explorer.modelBox()->setCurrentIndex(c.modelIndex);
+  ASSERT_TRUE(mapDone());
   explorer.daysEdit()->setText(QStringLiteral("12,5"));
   explorer.ApplyOptions();
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        explorer.PollNow();
-        return explorer.explorer().picture() && explorer.explorer().picture()->complete;
-      },
-      20s));
+  ASSERT_TRUE(mapDone());
   MapView* map = explorer.mapView();
-  QTest::mouseClick(map, Qt::LeftButton, {}, map->CellCentre(17 * 40 + 20));  // 3.085, 226.0
+  QTest::mouseClick(map, Qt::LeftButton, {}, map->CellCentre(17 * 40 + 20));
   QTest::mouseClick(explorer.openButton(), Qt::LeftButton);
   ASSERT_NE(pid, 0) << explorer.taskText().toStdString();
 
@@ -135,13 +175,43 @@ TEST(OpenMainWindow, ItsFiveFieldsHoldTheSelectedCellAndTheMapsOptions) {
     WaitUntil([&] { return Windows(pid).size() < 2; }, 2s);
   }
   ASSERT_EQ(Windows(pid).size(), 1);
+  const std::optional<QString> title =
+      Xdotool({QStringLiteral("getwindowname"), Windows(pid).first()});
+  EXPECT_EQ(title.value_or(QString()).trimmed().toStdString(), c.title);
 
-  const std::array<const char*, 5> expected{"3,085", "226,0", "12,50", "1,0", "66,0"};
+  const QStringList cell = QString::fromLatin1(c.cell).split(QLatin1Char(' '));
+  const std::array<QString, 5> expected{cell[0], cell[1], QStringLiteral("12,50"),
+                                        QStringLiteral("1,0"), QStringLiteral("66,0")};
   for (std::size_t k = 0; k < expected.size(); ++k)
-    EXPECT_EQ(FieldText(kFieldCentres[k]).toStdString(), expected[k]) << k;
+    EXPECT_EQ(FieldText(kFieldCentres[k]).toStdString(), expected[k].toStdString()) << k;
+
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QStringList values;
+  for (const QString& v : expected)
+    values << QString(v).replace(QLatin1Char(','), QLatin1Char('.'));
+  ASSERT_TRUE(Render({"--speed", values[0], "--angle", values[1], "--days", values[2], "--brake",
+                      values[3], "--brake-hours", values[4], "--model", c.model},
+                     dir.path()));
+  const QImage transfer =
+      QImage(dir.filePath(QStringLiteral("transfer.png"))).convertToFormat(QImage::Format_RGB32);
+  const QImage moon =
+      QImage(dir.filePath(QStringLiteral("moon.png"))).convertToFormat(QImage::Format_RGB32);
+  const QPoint go = kWindowTopLeft + kGoCentre;
+  Xdotool({QStringLiteral("mousemove"), QString::number(go.x()), QString::number(go.y()),
+           QStringLiteral("click"), QStringLiteral("1")});
+  EXPECT_TRUE(WaitUntil([&] { return ScreenView(kTransferView) == transfer; }, 20s));
+  EXPECT_TRUE(ScreenView(kMoonView) == moon);
   EXPECT_TRUE(dialogs.errors.empty());
   ::kill(static_cast<pid_t>(pid), SIGTERM);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Models, OpenMainWindow,
+    testing::Values(ModelCase{0, "3,085 226,0", "Orvask", "designed"},
+                    ModelCase{1, "3,190 226,0", "Orvask – physikalisch genau (konvergiert)",
+                              "converged"}),
+    [](const testing::TestParamInfo<ModelCase>& p) { return std::string(p.param.model); });
 
 }  // namespace
 }  // namespace orvask

@@ -80,6 +80,7 @@ window_options=$("$window" --help | grep -oE -- '--[a-z][a-z-]*' | sort -u | pas
 expect "$window_options" _orvask orvask --
 expect "--brake-hours" _orvask orvask --brake 0.5 --brake
 expect "" _orvask orvask --speed ""
+expect "converged|designed" _orvask orvask --model ""
 explorer_options=$("$explorer" --help | grep -oE -- '--[a-z][a-z-]*' | sort -u | paste -sd '|')
 expect "$explorer_options" _orvask_explorer orvask-explorer --
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <ostream>
 
+#include "flight/constants.hpp"
 #include "run/number_text.hpp"
 #include "run/start_parameters.hpp"
 #include "sweep/sweep_outcome.hpp"
@@ -42,9 +43,18 @@ TEST_P(FlightClassTest, ClassAndSide) {
   EXPECT_EQ(OutcomeName(row.outcome), OutcomeName(c.expected));
   const PassFigures f = FiguresOf(row.encounters);
   EXPECT_EQ(f.side, c.side);
-  // Every perigee below the entry interface has its entry, one just under it too.
+  // Every return whose minimum lies below the entry interface, into the Earth too, has its
+  // entry, one just under it too.
+  const EncounterResults& r = row.encounters;
   if (c.expected != OutcomeClass::MoonImpact) {  // after which nothing enters
-    EXPECT_EQ(f.perigee && f.perigee->km < kEntryAltitude, f.entry.has_value());
+    const bool below = r.earthReturn && !r.earthReturnAtEnd &&
+                       r.earthReturn->distance - kEarthRadius < kEntryAltitude;
+    EXPECT_EQ(below, f.entry.has_value());
+  }
+  // No perilune or perigee at or after an impact: the flight ended there.
+  if (r.impact) {
+    EXPECT_FALSE(f.perigee);
+    EXPECT_EQ(f.perilune.has_value(), r.impact->body == Body::Earth);
   }
   if (c.expected == OutcomeClass::FreeReturn) {
     ASSERT_TRUE(f.perigee && f.entry);

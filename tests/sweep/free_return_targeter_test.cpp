@@ -71,8 +71,8 @@ TEST(Targeter, ConvergesOnCurvedAltitudesThroughItsRunner) {
   const TargeterResult r = TargetFreeReturn(TenDays(), {3.088L, 226}, {}, ModelSetup(flights));
   ASSERT_TRUE(r.converged) << r.reason;
   const auto reached = flights.altitudes(r.start);
-  EXPECT_NEAR(reached->first, 150, 0.001);
-  EXPECT_NEAR(reached->second, 40, 0.001);
+  EXPECT_NEAR(reached->first, 150, kTargetTolerance);
+  EXPECT_NEAR(reached->second, 40, kTargetTolerance);
   EXPECT_EQ(r.row.outcome, OutcomeClass::FreeReturn);
   EXPECT_LE(r.iterations, 10);
   EXPECT_EQ(r.runs, flights.calls.load());
@@ -99,8 +99,25 @@ TEST(Targeter, FromTheCoarseSweepWhereTheGuessHasNoFigures) {
   EXPECT_EQ(r.runs, flights.calls.load());
   EXPECT_EQ(r.runs, r.coarse->size() + 3 * r.iterations);
   const auto reached = flights.altitudes(r.start);
-  EXPECT_NEAR(reached->first, 150, 0.001);
-  EXPECT_NEAR(reached->second, 40, 0.001);
+  EXPECT_NEAR(reached->first, 150, kTargetTolerance);
+  EXPECT_NEAR(reached->second, 40, kTargetTolerance);
+}
+
+// A perigee that flattens out at its root (as the 1.5th power), where Newton's method comes
+// nearer by a constant ratio only: the iteration goes on until both are within 1 m.
+TEST(Targeter, MeetsBothAltitudesToOneMetre) {
+  ModelFlights flights;
+  flights.altitudes = [](StartPoint p) {
+    const long double s = p.speed - 3.1L;
+    const long double a = p.angle - 224.3L;
+    const long double u = 2e3L * s - 9 * a;
+    return std::pair{150 + 4000 * s + 60 * a, 40 + (u < 0 ? -1 : 1) * std::pow(std::fabs(u), 1.5L)};
+  };
+  const TargeterResult r = TargetFreeReturn(TenDays(), {3.088L, 226}, {}, ModelSetup(flights));
+  ASSERT_TRUE(r.converged) << r.reason;
+  const auto reached = flights.altitudes(r.start);
+  EXPECT_NEAR(reached->first, 150, kTargetTolerance);
+  EXPECT_NEAR(reached->second, 40, kTargetTolerance);
 }
 
 TEST(Targeter, SaysWhyWhenItDoesNotConverge) {

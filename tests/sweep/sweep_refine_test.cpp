@@ -124,6 +124,9 @@ TEST(RunRefinement, ACancelLeavesTheCutLevelOut) {
   std::atomic<bool> cancel{false};
   std::atomic<int> runs{0};
   int cancelAt = -1;
+  // The first level's points: a run of one of them taken just before the flag still belongs to
+  // its level, which is complete and kept.
+  std::set<std::pair<std::int64_t, std::int64_t>> firstLevel;
   SweepJob job;
   job.jobs = 2;
   job.runPoint = [&](Simulation&, const SweepSettings&, const GridPoint& p) {
@@ -132,7 +135,7 @@ TEST(RunRefinement, ACancelLeavesTheCutLevelOut) {
     const std::int64_t j = grid.angle.NearestUnits(p.start.angle) - grid.angle.first - 22;
     if (++runs == cancelAt)
       cancel = true;
-    if (cancel)  // a class of its own for the runs that end after the flag
+    if (cancel && !firstLevel.contains({i, j}))  // a class of its own for the later levels' runs
       return RowOf(p, OutcomeClass::MoonImpact);
     return RowOf(p, i * i + j * j < 150 ? OutcomeClass::FreeReturn : OutcomeClass::HighReturn);
   };
@@ -154,8 +157,12 @@ TEST(RunRefinement, ACancelLeavesTheCutLevelOut) {
   EXPECT_FALSE(whole.cut);
   EXPECT_EQ(whole.levels, 1);
   const auto gridRows = static_cast<std::size_t>(grid.size());
-  const int firstLevel = static_cast<int>(one.size() - gridRows);
-  for (const int at : {firstLevel + 3, 0}) {
+  for (std::size_t k = gridRows; k < one.size(); ++k) {
+    firstLevel.insert({grid.speed.NearestUnits(one[k].point.start.speed) - grid.speed.first - 17,
+                       grid.angle.NearestUnits(one[k].point.start.angle) - grid.angle.first - 22});
+  }
+  const int firstLevelRuns = static_cast<int>(one.size() - gridRows);
+  for (const int at : {firstLevelRuns + 3, 0}) {
     std::vector<SweepRow> rows;
     const RefinementRun cut = refine(3, at, rows);
     EXPECT_TRUE(cut.cut) << at;

@@ -22,6 +22,11 @@ SweepHeader Header() {
           "days=5.57 brake=1.0 brake_hours=66.0 step=16 corridor=10:60.5 model=designed"};
 }
 
+// The description's member of a format.
+std::string Format(int format) {
+  return "\"urn:orvask:format\": " + std::to_string(format);
+}
+
 // Rows made up for the table: the class cycles, figures from the index that give the class.
 std::vector<SweepRow> Rows(const SweepHeader& h, IndexRange range) {
   std::vector<SweepRow> rows;
@@ -100,10 +105,9 @@ TEST(SweepTable, PlainCsvAndItsDescriptionReadBack) {
            "\"url\": \"t.csv\"", "\"urn:orvask:speed\": \"3.00:3.10:0.05\"",
            "\"urn:orvask:angle\": \"220:221:1\"", "\"urn:orvask:days\": \"5.57\"",
            "\"urn:orvask:brake_hours\": \"66.0\"", "\"urn:orvask:corridor\": \"10:60.5\"",
-           "\"urn:orvask:model\": \"designed\"", "\"urn:orvask:runs\": 6",
-           "\"urn:orvask:format\": 3", "\"urn:orvask:program\": \"orvask-cli 9.9\"",
-           "\"urn:orvask:complete\": true", "\"urn:orvask:rows\": 6",
-           "\"urn:orvask:sha256\": \"" + Sha256Hex(w.csv) + "\"",
+           "\"urn:orvask:model\": \"designed\"", "\"urn:orvask:runs\": 6", Format(kSweepFormat),
+           "\"urn:orvask:program\": \"orvask-cli 9.9\"", "\"urn:orvask:complete\": true",
+           "\"urn:orvask:rows\": 6", "\"urn:orvask:sha256\": \"" + Sha256Hex(w.csv) + "\"",
            "{\"name\": \"moon_closest_km\", \"titles\": \"moon_closest_km\", \"datatype\": "
            "\"decimal\", \"schema:unitText\": \"km\",",
            "{\"name\": \"perigee_alt_km\", \"titles\": \"perigee_alt_km\", \"datatype\": "
@@ -201,7 +205,7 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 struct Damage {
   const char* what;
   std::function<Written(Written)> damage;
-  const char* message;  // the start of the message
+  std::string message;  // the start of the message
 };
 
 const Damage kDamages[] = {
@@ -398,13 +402,48 @@ const Damage kDamages[] = {
        w.csv = Replaced(w.csv, "40.000", "130.000");
        return w;
      },
-     "p.csv line 2: an entry without a perigee below the entry interface"},
+     "p.csv line 2: an entry without a return's minimum below the entry interface"},
     {"impact before the pass",
+     [](Written w) {
+       w.csv = Replaced(w.csv, "earth,4.0000", "earth,1.0000");
+       w.csv = Replaced(w.csv, ",264.600,2.0000,", ",,,");
+       return w;
+     },
+     "p.csv line 4: outcome steep-return is not what the row's figures give (no-lunar-pass)"},
+    // Nothing of the pass or the return at or after an impact, nothing below the surface; and
+    // what lies before an impact and above the surface is there.
+    {"perilune after the impact",
      [](Written w) {
        w.csv = Replaced(w.csv, "earth,4.0000", "earth,1.0000");
        return w;
      },
-     "p.csv line 4: outcome steep-return is not what the row's figures give (no-lunar-pass)"},
+     "p.csv line 4: a perilune after the impact"},
+    {"perigee after the impact",
+     [](Written w) {
+       w.csv = Replaced(w.csv, ",no,none,,1.500,", ",no,earth,0.5000,1.500,");
+       return w;
+     },
+     "p.csv line 2: a perigee after the impact"},
+    {"perilune inside the Moon",
+     [](Written w) {
+       w.csv = Replaced(w.csv, "2001.0", "1000.0");
+       w.csv = Replaced(w.csv, "263.600", "-737.400");
+       return w;
+     },
+     "p.csv line 3: the perilune is not the closest Moon approach's altitude"},
+    {"perilune missing",
+     [](Written w) {
+       w.csv = Replaced(w.csv, ",262.600,0.0000,", ",,,");
+       return w;
+     },
+     "p.csv line 2: no perilune for a closest Moon approach above the surface and before any "
+     "impact"},
+    {"perigee missing",
+     [](Written w) {
+       w.csv = Replaced(w.csv, ",40.000,1.0000,", ",,,");
+       return w;
+     },
+     "p.csv line 2: no perigee for an Earth return above the surface and before any impact"},
     {"figure edited",
      [](Written w) {
        w.csv = Replaced(w.csv, "2.500", "2.600");
@@ -553,23 +592,32 @@ const Damage kDamages[] = {
      "p.csv.json: the corridor '10.0:60.5' is not LOW:HIGH as the program writes it"},
     {"format before the corridor",
      [](Written w) {
-       w.sidecar = Replaced(w.sidecar, "  \"urn:orvask:format\": 3,\n", "");
+       w.sidecar = Replaced(w.sidecar, "  " + Format(kSweepFormat) + ",\n", "");
        return w;
      },
      "p.csv.json: a sweep table of the old format (before format 2, with other outcome classes "
      "and columns); run its sweep again"},
     {"format 2, whose own properties had a prefix of their own",
      [](Written w) {
-       w.sidecar = Replaced(w.sidecar, "\"urn:orvask:format\": 3", "\"orvask:format\": 2");
+       w.sidecar = Replaced(w.sidecar, Format(kSweepFormat), "\"orvask:format\": 2");
        return w;
      },
-     "p.csv.json: a sweep table of format 2, not 3; run its sweep again with this version"},
+     "p.csv.json: a sweep table of format 2, not " + std::to_string(kSweepFormat) +
+         "; run its sweep again with this version"},
     {"format of a later version",
      [](Written w) {
-       w.sidecar = Replaced(w.sidecar, "\"urn:orvask:format\": 3", "\"urn:orvask:format\": 4");
+       w.sidecar = Replaced(w.sidecar, Format(kSweepFormat), Format(kSweepFormat + 1));
        return w;
      },
-     "p.csv.json: a sweep table of format 4, not 3; run its sweep again"},
+     "p.csv.json: a sweep table of format " + std::to_string(kSweepFormat + 1) + ", not " +
+         std::to_string(kSweepFormat) + "; run its sweep again"},
+    {"format of figures after an impact",
+     [](Written w) {
+       w.sidecar = Replaced(w.sidecar, Format(kSweepFormat), Format(kSweepFormat - 1));
+       return w;
+     },
+     "p.csv.json: a sweep table of format " + std::to_string(kSweepFormat - 1) + ", not " +
+         std::to_string(kSweepFormat) + "; run its sweep again"},
     {"days the window clamps",
      [](Written w) {
        w.sidecar =

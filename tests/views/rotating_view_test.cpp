@@ -2,14 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "analysis/encounter_observer.hpp"
 #include "analysis/jacobi.hpp"
 #include "analysis/lagrange_points.hpp"
+#include "analysis/pass_figures.hpp"
 #include "analysis/rotating_track.hpp"
+#include "converged/converged_flight.hpp"
 #include "flight/earth_moon.hpp"
 #include "run/observer_list.hpp"
 #include "run/run_flight.hpp"
@@ -214,6 +218,114 @@ TEST(RotatingView, ImpactMarkedOnlyForAHit) {
                                       f.sim.constants);
     EXPECT_EQ(f.picture.PixelAt(m.x, m.y - 5), kLightBlue) << k.angle;
   }
+}
+
+// Labels never cover each other, a mark or a Lagrange point's cross, in either model, with and
+// without the Lagrange points and with another flight drawn over the first; a label stands
+// beside its point or is joined to it by a line in its colour. There is no cross of the
+// equilibrium point: in this frame L1 is the point of balance.
+TEST(RotatingView, LabelsCoverNoOtherLabelNorAMark) {
+  struct Case {
+    const char* angle;
+    const char* days;
+    const char* brake;
+    Model model;
+  };
+  const Case cases[] = {
+      {"226.0", "5.57", "1.0", Model::Designed},  {"226.0", "5.57", "1.0", Model::Converged},
+      {"226.01497", "4", "1.0", Model::Designed}, {"224.4", "10", "1.0", Model::Designed},
+      {"229.5", "10", "1.0", Model::Converged},   {"226.0", "15", "0.2", Model::Designed},
+      {"225.8", "5.57", "1.0", Model::Designed},
+  };
+  for (const Case& k : cases) {
+    const std::string what =
+        std::string(k.angle) + " " + k.days + " " + k.brake + " " + std::string(ModelName(k.model));
+    Simulation sim;
+    ParameterTexts texts = DefaultParameterTexts(".");
+    texts[Index(Field::StartWinkel)] = k.angle;
+    texts[Index(Field::Flugdauer)] = k.days;
+    texts[Index(Field::Brems)] = k.brake;
+    texts[Index(Field::BremsLOI)] = "70";
+    if (k.model == Model::Converged)
+      texts[Index(Field::StartGeschw)] = "3.150";
+    EncounterObserver encounters;
+    RotatingTrack track;
+    JacobiObserver jacobi;
+    ObserverList all{&encounters, &track, &jacobi};
+    RunModelFlight(k.model, sim, texts, ".", all);
+    for (const int variant : {0, 1, 2}) {
+      DrawingSurface s(kRotatingViewWidth, kRotatingViewHeight);
+      DrawingSurface::DrawnLog log;
+      s.SetLog(&log);
+      const ComparedFlight other{track, "der andere Flug"};
+      DrawRotatingView(s, sim.constants, track, encounters.results(),
+                       variant > 0 ? std::optional<double>(jacobi.results().start) : std::nullopt,
+                       variant > 0 ? "ein Modell" : "", variant == 2 ? &other : nullptr);
+      const auto& t = log.texts;
+      for (std::size_t i = 0; i < t.size(); ++i) {
+        for (std::size_t j = i + 1; j < t.size(); ++j) {
+          EXPECT_FALSE(t[i].first.intersects(t[j].first))
+              << what << " " << variant << ": '" << t[i].second << "' and '" << t[j].second << "'";
+        }
+        for (const QRect& e : log.ellipses)
+          EXPECT_FALSE(t[i].first.intersects(e)) << what << ": '" << t[i].second << "' on a mark";
+        if (variant > 0) {
+          const Pixel l1 =
+              RotatingViewPixel(FramePoint{LagrangePoints(sim.constants)[0].x, 0}, sim.constants);
+          EXPECT_FALSE(t[i].first.intersects(QRect(l1.x - 3, l1.y - 3, 8, 8)))
+              << what << ": '" << t[i].second << "' on L1";
+        }
+      }
+      EXPECT_EQ(CountPixels(s, kLavender), 0) << what;
+      // The closest Moon approach's label: beside its ring or joined to it.
+      const Pixel m = RotatingViewPixel(
+          EncounterInFrame(*encounters.results().moonClosest, Body::Moon, sim.constants),
+          sim.constants);
+      const auto label = std::find_if(t.begin(), t.end(), [](const auto& e) {
+        return e.second.rfind("Größte Mondnähe", 0) == 0;
+      });
+      if (label == t.end()) {  // nothing after an impact
+        EXPECT_TRUE(AfterImpact(encounters.results(), encounters.results().moonClosest->t)) << what;
+        continue;
+      }
+      QRect box = label->first;
+      if (label + 1 != t.end() && (label + 1)->second.rfind("Periselen", 0) == 0)
+        box = box.united((label + 1)->first);  // with its second line
+      const Pixel nearest{std::clamp(m.x, box.left(), box.right()),
+                          std::clamp(m.y, box.top(), box.bottom())};
+      const double away = std::hypot(nearest.x - m.x, nearest.y - m.y);
+      if (away > 5 + 4 + 2) {
+        const Pixel half{(nearest.x + m.x) / 2, (nearest.y + m.y) / 2};
+        bool line = false;
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx)
+            line = line || s.PixelAt(half.x + dx, half.y + dy) == kLightBlue;
+        EXPECT_TRUE(line) << what << ": " << away << " px from its point without a line";
+      }
+    }
+  }
+}
+
+// After an impact nothing of the flight is marked (the model goes on inside the body): the
+// impact's label says when it came.
+TEST(RotatingView, NothingMarkedAfterAnImpact) {
+  EXPECT_EQ(ImpactLabel({Body::Earth, {115.6839L * 3600, 6371, 0, 0}}),
+            "Einschlag Erde nach 115,7 h");
+  EXPECT_EQ(ImpactLabel({Body::Moon, {67.0304L * 3600, 1737.4L, 0, 0}}, "."),
+            "Einschlag Mond nach 67.0 h");
+  Flight f;
+  Fly(f, "226.0", "5.57");  // into the Moon; the closest approach lies inside it
+  const EncounterResults& r = f.encounters.results();
+  ASSERT_EQ(r.impact->body, Body::Moon);
+  ASSERT_GT(r.moonClosest->t, r.impact->point.t);
+  const Pixel m = RotatingViewPixel(EncounterInFrame(*r.moonClosest, Body::Moon, f.sim.constants),
+                                    f.sim.constants);
+  EXPECT_NE(f.picture.PixelAt(m.x, m.y - 5), kLightBlue);  // no ring of the closest approach
+  // Its picture holds no ink of the closest approach's labels: only the Earth's name is light
+  // blue, as on the picture of a flight that never comes near the Moon.
+  Flight near;
+  Fly(near, "226.0", "0");
+  EXPECT_EQ(CountPixels(f.picture, kLightBlue), CountPixels(near.picture, kLightBlue));
 }
 
 }  // namespace
