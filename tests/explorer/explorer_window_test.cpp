@@ -1254,5 +1254,49 @@ TEST_F(ExplorerWindowTest, AnimationOfTheSelectedFlightInTheChosenView) {
   EXPECT_EQ(w->taskText(), QStringLiteral("Gespeichert: flug.gif"));
 }
 
+// "Korrektur suchen" for the window's nearest values of the default free return, which come
+// back 1959 km up: the least burn at the field's hours into the corridor's middle, the flight
+// shown with it and marked where it acts, the uncorrected one beside it in the rotating picture,
+// the burn handed on with the values; another flight has none.
+TEST_F(ExplorerWindowTest, CorrectionShowsTheCorrectedFlightBesideTheUncorrected) {
+  const auto w = Open(",");
+  ASSERT_TRUE(WaitForMap(*w));
+  w->explorer().Select({{3.104L, 224.4L}, "3.104", "224.4"});
+  w->correctionHoursEdit()->setText(QStringLiteral("20,0"));
+  QTest::mouseClick(w->correctButton(), Qt::LeftButton);
+  ASSERT_TRUE(WaitFor(*w, [&] { return !w->correcting(); }));
+  EXPECT_TRUE(w->taskText().startsWith(QStringLiteral(
+      "Korrektur gefunden: 1,814 m/s nach 20,0 h (prograd -1,524, normal -0,983 m/s): ")))
+      << w->taskText().toStdString();
+  EXPECT_TRUE(
+      w->taskText().endsWith(QStringLiteral("Perigäum 35,0 km, hinter dem Mond, freie "
+                                            "Rückkehr um den Mond")))
+      << w->taskText().toStdString();
+  const std::optional<Burn> burn = w->correction();
+  ASSERT_TRUE(burn);
+  EXPECT_EQ(burn->t, 72000);
+  // The views are the window's run of the flight with the burn, its mark red where it acts.
+  Program corrected(".");
+  corrected.sim.parameters.burns = {*burn};
+  corrected.Run(TextsWithStart(w->explorer().settings(), "3.104", "224.4"));
+  EXPECT_TRUE(w->shownViews().transfer.image() == corrected.views.transfer.image());
+  EXPECT_TRUE(w->shownViews().moon.image() == corrected.views.moon.image());
+  const TrackEntry at = corrected.sim.track.Entry(72000 / 16);
+  EXPECT_EQ(w->shownViews().transfer.PixelAt(at.probeTransfer.x - 1, at.probeTransfer.y + 1),
+            palette::kRed);
+  EXPECT_TRUE(w->shownFlight().comparing());
+  EXPECT_TRUE(w->summaryText().contains(QStringLiteral("35,0")));
+  // Handed on with the values.
+  QTest::mouseClick(w->copyButton(), Qt::LeftButton);
+  const QString copied = QGuiApplication::clipboard()->text();
+  EXPECT_TRUE(copied.contains(QStringLiteral("--burn ") + QString::fromStdString(BurnText(*burn))))
+      << copied.toStdString();
+  // Another flight has no correction.
+  w->explorer().Select({{3.100L, 225.0L}, "3.100", "225.0"});
+  EXPECT_FALSE(w->correction());
+  EXPECT_FALSE(w->ValuesText().contains(QStringLiteral("--burn")));
+  EXPECT_TRUE(dialogs_.errors.empty());
+}
+
 }  // namespace
 }  // namespace orvask
