@@ -23,6 +23,12 @@ namespace odeint = boost::numeric::odeint;
 // The first step the integrator tries (s); it adapts it at once.
 inline constexpr double kFirstStep = 1;
 
+// The most integrator steps one tick may take. A flight takes a few steps of a second or more
+// between ticks, even at a perigee inside the Earth; only a pass within metres of a body's centre
+// makes the steps shrink without end. Such a flight ends as the designed loop's division by zero
+// at a centre does, instead of running for hours.
+inline constexpr int kMostStepsInATick = 20000;
+
 // The probe's state in the integrator's format, converted once where the integration starts.
 inline PlanarState ToPlanar(const ProbeState& p) {
   return {static_cast<double>(p.X), static_cast<double>(p.Y), static_cast<double>(p.VX),
@@ -108,7 +114,10 @@ void TickLoop(Simulation& sim, RunObserver& observer, Track track, double tolera
     const bool braking = n.t == p.tLOI;
     const int burn = burns.At(n.t);
     if (stepper.current_time() < tEnd) {
+      int stepsInTick = 0;
       while (stepper.current_time() < tEnd) {
+        if (++stepsInTick > kMostStepsInATick)
+          throw FloatingPointError(FloatingPointError::Kind::DivisionByZero);
         while (nextJump < jumps.size() && !(jumps[nextJump] > stepper.current_time()))
           ++nextJump;
         if (nextJump < jumps.size()) {

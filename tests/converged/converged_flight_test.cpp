@@ -9,7 +9,9 @@
 
 #include "analysis/encounter_observer.hpp"
 #include "analysis/jacobi.hpp"
+#include "converged/variational_flight.hpp"
 #include "flight/earth_moon.hpp"
+#include "flight/fp_fault.hpp"
 #include "flight/probe_state.hpp"
 #include "run/burns.hpp"
 #include "run/observer_list.hpp"
@@ -234,6 +236,31 @@ TEST(ConvergedFlight, BurnsChangeTheFlightAndTheIntegral) {
   EXPECT_TRUE(j.afterBraking.has_value());
   EXPECT_NE(j.afterBurns[1], *j.afterBraking);  // the braking and a burn in one step
   EXPECT_LT(j.drift, 1e-6);                     // measured from the last burn on
+}
+
+// A flight that passes metres from the Moon's centre 171.5 hours after injection (at 900 km/s),
+// after a close pass at 98 hours: the integrator's steps would shrink for hours there. It ends as
+// a division by zero at a centre does, at that pass; the run with the variational equations, whose
+// tolerance holds for the transition matrix too, at the same pass or the one before.
+TEST(ConvergedFlight, APassThroughTheMoonsCentreEndsAsAFault) {
+  const FlightCase through{"through the Moon's centre", "3.146", "238.6", "10"};
+  const std::int32_t passStep = 617328 / 16;
+  Simulation sim;
+  try {
+    Fly(Model::Converged, through, sim);
+    ADD_FAILURE() << "no fault";
+  } catch (const FloatingPointError& e) {
+    EXPECT_EQ(e.kind(), FloatingPointError::Kind::DivisionByZero);
+  }
+  EXPECT_EQ(sim.counters.steps, passStep);
+  Simulation variational;
+  ParameterTexts texts = Texts(through);
+  StartParameters p;
+  ReadStartParameters(texts, ".", p);
+  TransitionRecord record(variational.constants);
+  NullObserver none;
+  EXPECT_THROW(RunVariationalFlight(variational, p, none, record), FloatingPointError);
+  EXPECT_LE(variational.counters.steps, passStep);
 }
 
 TEST(ConvergedFlight, ModelNames) {
