@@ -71,6 +71,22 @@ std::string Km(long double km) {
   return FormatFixed(km, 3, ".") + " km";
 }
 
+// The task as the iteration aims it: its targets above a surface (AtTheSurface).
+CorrectionTask Aimed(CorrectionTask task) {
+  const auto atTheSurface = [&](const std::optional<long double>& wanted) {
+    return wanted && AtTheSurface(*wanted, task.tolerance);
+  };
+  if (!atTheSurface(task.perilune) && !atTheSurface(task.perigee))
+    return task;
+  const long double half = task.tolerance / 2;
+  for (std::optional<long double>* wanted : {&task.perilune, &task.perigee}) {
+    if (*wanted)
+      **wanted = std::max(**wanted, half);
+  }
+  task.tolerance = half;
+  return task;
+}
+
 class Correction {
  public:
   Correction(const CorrectionTask& task, const CorrectionSetup& setup, CorrectionResult& result)
@@ -222,7 +238,8 @@ SweepSettings WithBurn(const SweepSettings& settings, const Burn& burn) {
   return s;
 }
 
-CorrectionResult FindCorrection(const CorrectionTask& task, const CorrectionSetup& setup) {
+CorrectionResult FindCorrection(const CorrectionTask& wanted, const CorrectionSetup& setup) {
+  const CorrectionTask task = Aimed(wanted);
   CorrectionResult result;
   result.burn = {task.at, 0, 0};
   Correction correction(task, setup, result);

@@ -26,7 +26,9 @@ FieldLimits AngleLimits() {  // degrees
 // next start is tried, and the coarse sweep's starts tried.
 constexpr int kGuessIterations = 16;
 constexpr std::size_t kCoarseStarts = 4;
-// The units of the trust region's radius: its first steps are at most this long.
+// The units of the trust region's radius: its first steps are at most this long. About as far
+// as the figures follow the start values nearly linearly round a lunar pass; ten times longer
+// steps land outside the pass from guesses near an answer and cost the coarse sweep.
 constexpr long double kMaxSpeedStep = 0.005L;  // km/s
 constexpr long double kMaxAngleStep = 1;       // degrees
 
@@ -189,6 +191,15 @@ std::vector<Evaluation> EvaluateStarts(const SweepSettings& settings,
 }
 
 // A miss as the tolerance needs it read.
+// The targets as the iteration aims them: above a surface (AtTheSurface).
+TargetAltitudes Aimed(const TargetAltitudes& wanted) {
+  if (!AtTheSurface(wanted.perilune, wanted.tolerance) &&
+      !AtTheSurface(wanted.perigee, wanted.tolerance))
+    return wanted;
+  const long double half = wanted.tolerance / 2;
+  return {std::max(wanted.perilune, half), std::max(wanted.perigee, half), half};
+}
+
 std::string Km(long double km) {
   return FormatFixed(km, 3, ".") + " km";
 }
@@ -205,7 +216,8 @@ SweepRow RunStartPoint(Simulation& sim, const SweepSettings& settings, const Sta
 }
 
 TargeterResult TargetFreeReturn(const SweepSettings& settings, const StartPoint& guess,
-                                const TargetAltitudes& target, const TargeterSetup& setup) {
+                                const TargetAltitudes& wanted, const TargeterSetup& setup) {
+  const TargetAltitudes target = Aimed(wanted);
   const std::shared_ptr<EarthMoonMemo> memo = setup.memo ? setup.memo : FilledMemo();
   TargeterResult result;
   const Evaluator evaluate = [&](const std::vector<Unknowns>& points) {
