@@ -67,7 +67,8 @@ Misses MissesOf(const CorrectionTask& task, const SweepRow& row) {
   return m;
 }
 
-std::string Km(long double km) {
+// A miss as the tolerance needs it read.
+std::string MissKm(long double km) {
   return FormatFixed(km, 3, ".") + " km";
 }
 
@@ -297,7 +298,7 @@ CorrectionResult FindCorrection(const CorrectionTask& wanted, const CorrectionSe
     std::string missed;
     for (int k = 0; k < targets; ++k)
       missed +=
-          (k == 0 ? "" : " and ") + Km(std::fabs(solved.at.miss[static_cast<std::size_t>(k)]));
+          (k == 0 ? "" : " and ") + MissKm(std::fabs(solved.at.miss[static_cast<std::size_t>(k)]));
     result.reason = "no burn within " + ShortestDecimal(task.limit) + " km/s meets the targets (" +
                     solved.reason + ": " + missed + " from " +
                     (targets == 2    ? "the perilune and perigee wanted)"
