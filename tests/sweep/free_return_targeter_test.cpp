@@ -153,20 +153,29 @@ TEST(Targeter, SaysWhyWhenItDoesNotConverge) {
   }
 }
 
+// The flights of the settings' model, on every core.
+TargeterSetup RealFlights() {
+  TargeterSetup setup;
+  setup.jobs = AvailableCores();
+  setup.memo = Memo();
+  return setup;
+}
+
+// Two numbers of a case, for its messages.
+std::string CaseName(long double a, long double b) {
+  return std::to_string(static_cast<double>(a)) + " " + std::to_string(static_cast<double>(b));
+}
+
 // From a guess near the answer the first steps stay within the reach of the linearised
 // figures (the trust region's units: 0.005 km/s, 1°), so the answer comes from the guess itself,
 // without the coarse sweep's two hundred flights; steps ten times longer leave that reach.
 TEST(Targeter, NearGuessesNeedNoCoarseSweep) {
   const StartPoint answer{3.1037876579L, 224.362606028L};  // the window's model's, as below
   const StartPoint offsets[] = {{-0.0071L, 0.8L}, {0, 1}, {-0.005L, 1}};
-  TargeterSetup setup;
-  setup.jobs = AvailableCores();
-  setup.memo = Memo();
   for (const StartPoint& o : offsets) {
-    const std::string what = std::to_string(static_cast<double>(o.speed)) + " " +
-                             std::to_string(static_cast<double>(o.angle));
-    const TargeterResult r =
-        TargetFreeReturn(TenDays(), {answer.speed + o.speed, answer.angle + o.angle}, {}, setup);
+    const std::string what = CaseName(o.speed, o.angle);
+    const TargeterResult r = TargetFreeReturn(
+        TenDays(), {answer.speed + o.speed, answer.angle + o.angle}, {}, RealFlights());
     ASSERT_TRUE(r.converged) << what << ": " << r.reason;
     EXPECT_FALSE(r.coarse.has_value()) << what;
     EXPECT_LE(r.iterations, 10) << what;
@@ -180,14 +189,10 @@ TEST(Targeter, NearGuessesNeedNoCoarseSweep) {
 // through the body on its way.
 TEST(Targeter, AnAltitudeAtASurfaceIsMetAboveIt) {
   const TargetAltitudes cases[] = {{0, 40}, {0.0004L, 40}, {150, 0}};
-  TargeterSetup setup;
-  setup.jobs = AvailableCores();
-  setup.memo = Memo();
   for (const TargetAltitudes& wanted : cases) {
-    const std::string what = std::to_string(static_cast<double>(wanted.perilune)) + " " +
-                             std::to_string(static_cast<double>(wanted.perigee));
+    const std::string what = CaseName(wanted.perilune, wanted.perigee);
     const TargeterResult r =
-        TargetFreeReturn(TenDays(), DefaultGuess(Model::Designed), wanted, setup);
+        TargetFreeReturn(TenDays(), DefaultGuess(Model::Designed), wanted, RealFlights());
     ASSERT_TRUE(r.converged) << what << ": " << r.reason;
     Simulation sim;
     sim.memo = Memo();
