@@ -615,7 +615,8 @@ constexpr std::string_view kCorrectionNotes =
     "It prints the burn's prograde_km_s and normal_km_s with 20 decimals, delta_v_km_s, burn\n"
     "(the --burn that repeats it exactly), the corrected flight's figures and class, those of\n"
     "the flight without it (uncorrected_), iterations, runs, search_ms. Exit status 1 with the\n"
-    "reason when no burn within --max-dv meets the targets to 1 m.\n";
+    "reason when no burn within --max-dv meets the targets to 1 m, or when the flight with the\n"
+    "printed burn, run again as summary runs it, does not.\n";
 
 constexpr std::string_view kFindNotes =
     "It prints speed and angle exactly, the figures reached, iterations, runs, search_ms,\n"

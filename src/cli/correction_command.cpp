@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "cli/answer_check.hpp"
 #include "cli/flight_summary.hpp"
 #include "run/number_text.hpp"
 #include "sweep/correction_targeter.hpp"
@@ -53,6 +54,14 @@ FindResult FindCorrectionCommand(const Options& o, const FlightRunner& runFlight
                 FormatInteger(c.runs) + " runs: " + c.reason;
     return r;
   }
+  // The answer as printed, run again with the flight's burns and the printed one.
+  Burns burns = o.burns;
+  burns.push_back(ParseBurn(BurnText(c.burn)));
+  r.message =
+      MissedTargets(o, o.texts[Index(Field::StartGeschw)], o.texts[Index(Field::StartWinkel)],
+                    burns, {task.perilune, task.perigee}, "with the printed burn");
+  if (!r.message.empty())
+    return r;
   r.found = true;
   r.out = "at_h=" + FormatFixed(task.at / 3600.0L, 4, ".") + '\n' +
           "target_perilune_alt_km=" + Target(task.perilune) + '\n' +

@@ -9,8 +9,9 @@ namespace orvask::cli {
 
 // find-correction: the burn at --at, after the flight's own burns, that meets the targets
 // (--perilune-alt, --perigee-alt, or the corridor's middle for the perigee), with its exact
-// components and the corrected and uncorrected flights' figures. `runFlight` runs the flights
-// (the model's).
+// components and the corrected and uncorrected flights' figures. `runFlight` runs the search's
+// flights (the model's). An answer is found only when the flight with the printed burn, run
+// again as summary runs it, reaches the altitudes wanted within kTargetTolerance.
 FindResult FindCorrectionCommand(const Options& o, const FlightRunner& runFlight = RunStartPoint);
 
 // Its keys whose values are exact: the burn's components.

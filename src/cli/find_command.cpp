@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "analysis/state_table.hpp"
+#include "cli/answer_check.hpp"
 #include "cli/flight_summary.hpp"
 #include "converged/converged_flight.hpp"
 #include "converged/model.hpp"
@@ -21,35 +22,6 @@ std::string FigureLines(const SweepRow& row, const Corridor& corridor, const std
     out += prefix + line + '\n';
   out += prefix + OutcomeLine(row.encounters, corridor, row.outcome == OutcomeClass::Fault) + '\n';
   return out;
-}
-
-// Why the flight of `speed` and `angle` (texts) with the options' others, run as summary runs
-// it, does not reach the altitudes wanted within kTargetTolerance; empty when it does.
-std::string MissedTargets(const Options& o, const std::string& speed, const std::string& angle) {
-  ParameterTexts texts = o.texts;
-  texts[Index(Field::StartGeschw)] = speed;
-  texts[Index(Field::StartWinkel)] = angle;
-  Simulation sim;
-  sim.parameters.burns = o.burns;
-  EncounterObserver encounters;
-  try {
-    RunModelFlight(o.model, sim, texts, ".", encounters, Track::NotRecorded);
-  } catch (const FloatingPointError& e) {
-    return std::string("its flight ended in a fault: ") + e.what();
-  }
-  const PassFigures f = FiguresOf(encounters.results());
-  const auto km = [](const std::optional<Altitude>& a) {
-    return a ? FormatFixed(a->km, 4, ".") + " km" : std::string("none");
-  };
-  const auto met = [](const std::optional<Altitude>& a, long double wanted) {
-    return a && std::fabs(a->km - wanted) <= kTargetTolerance;
-  };
-  if (met(f.perilune, o.periluneAlt) && met(f.perigee, o.perigeeAlt))
-    return {};
-  return "the answer's flight run again from the printed speed and angle reaches perilune " +
-         km(f.perilune) + " and perigee " + km(f.perigee) + ", not " +
-         FormatFixed(o.periluneAlt, 3, ".") + " and " + FormatFixed(o.perigeeAlt, 3, ".") +
-         " km within " + FormatFixed(kTargetTolerance, 3, ".") + " km";
 }
 
 }  // namespace
@@ -76,7 +48,9 @@ FindResult FindFreeReturnCommand(const Options& o, const FlightRunner& runFlight
                 FormatInteger(t.runs) + " runs: " + t.reason;
     return r;
   }
-  r.message = MissedTargets(o, ExactNumberText(t.start.speed), ExactNumberText(t.start.angle));
+  r.message =
+      MissedTargets(o, ExactNumberText(t.start.speed), ExactNumberText(t.start.angle), o.burns,
+                    {o.periluneAlt, o.perigeeAlt}, "from the printed speed and angle");
   if (!r.message.empty())
     return r;
   r.found = true;

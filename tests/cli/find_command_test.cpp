@@ -1,7 +1,9 @@
-// find-free-return's answer is one only when its printed values, run again as summary runs
-// them, reach both altitudes to 1 m.
+// The targeters' answers are ones only when their printed values (find-free-return's start
+// values, find-correction's burn), run again as summary runs them, reach the altitudes to 1 m.
 
 #include "cli/find_command.hpp"
+
+#include "cli/correction_command.hpp"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +54,38 @@ TEST(FindFreeReturnCommand, AnAnswerIsOneOnlyIfItsPrintedFlightReachesTheTargets
       << missed.message;
   EXPECT_TRUE(missed.message.ends_with(", not 150.000 and 40.000 km within 0.001 km"))
       << missed.message;
+}
+
+TEST(FindCorrectionCommand, AnAnswerIsOneOnlyIfItsPrintedBurnReachesTheTarget) {
+  const Options o = ParseOptions(
+      {"find-correction", "--speed", "3.104", "--angle", "224.4", "--at", "20", "--jobs", "4"});
+  const FindResult real = FindCorrectionCommand(o);
+  ASSERT_TRUE(real.found) << real.message;
+  EXPECT_EQ(real.message, "");
+  EXPECT_EQ(Keys(real.out).at("perigee_alt_km"), "35.000");
+
+  // A return made up from the burn, linear in its components: the search meets the corridor's
+  // middle at once, the printed burn's own flight does not.
+  const FlightRunner madeUp = [](Simulation&, const SweepSettings& s, const StartPoint&) {
+    const Burns burns = s.fixed.burns();
+    const long double prograde = burns.empty() ? 0 : burns.back().prograde;
+    const long double normal = burns.empty() ? 0 : burns.back().normal;
+    SweepRow row;
+    row.steps = 1;
+    row.encounters.moonClosest = Encounter{3600, kMoonRadius + 150};
+    row.encounters.earthReturn =
+        Encounter{7200, kEarthRadius + 1959 + 4e5L * prograde + 1e5L * normal};
+    row.outcome = Classify(row.encounters, s.corridor);
+    return row;
+  };
+  const FindResult missed = FindCorrectionCommand(o, madeUp);
+  EXPECT_FALSE(missed.found);
+  EXPECT_EQ(missed.out, "");
+  EXPECT_TRUE(
+      missed.message.starts_with("the answer's flight run again with the printed burn reaches "
+                                 "perigee "))
+      << missed.message;
+  EXPECT_TRUE(missed.message.ends_with(", not 35.000 km within 0.001 km")) << missed.message;
 }
 
 }  // namespace
