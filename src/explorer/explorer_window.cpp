@@ -77,6 +77,10 @@ constexpr std::array<OptionCaption, kOptionFields> kOptionCaptions{{
     {"Flugdauer ( Tage )", "Flugdauer aller Flüge der Karte, 0 bis 15 Tage"},
     {"Bremsfaktor (0–1)", "Faktor der Geschwindigkeit beim Bremsen, 0 bis 1 (1: kein Bremsen)"},
     {"Bremsen ( Std. )", "Zeitpunkt des Bremsens in Stunden nach dem Start"},
+    {"Schübe ( h:pro:nor )",
+     "Impulsive Schübe aller Flüge, je STUNDEN:PROGRAD:NORMAL (km/s längs der Geschwindigkeit "
+     "und 90° links davon), durch Leerzeichen oder ; getrennt, nach der Zeit geordnet, "
+     "höchstens 8; leer: keine"},
 }};
 
 QString Text(const std::string& s) {
@@ -143,7 +147,7 @@ ExplorerWindow::ExplorerWindow(Dialogs& dialogs, ExplorerWindowSetup setup)
       return t;
     };
     typed = {text("days", typed.days), text("brake", typed.brake),
-             text("brakeHours", typed.brakeHours)};
+             text("brakeHours", typed.brakeHours), text("burns", typed.burns)};
     model = ModelFromName(remembered_->value(QStringLiteral("model")).toString().toStdString())
                 .value_or(Model::Designed);
     range = ModelFromName(remembered_->value(QStringLiteral("range")).toString().toStdString());
@@ -202,6 +206,7 @@ void ExplorerWindow::Remember() const {
   remembered_->setValue(QStringLiteral("days"), dot(inUse_.days));
   remembered_->setValue(QStringLiteral("brake"), dot(inUse_.brake));
   remembered_->setValue(QStringLiteral("brakeHours"), dot(inUse_.brakeHours));
+  remembered_->setValue(QStringLiteral("burns"), dot(inUse_.burns));
   remembered_->setValue(QStringLiteral("model"),
                         Text(std::string(ModelName(explorer_->settings().model))));
   remembered_->setValue(QStringLiteral("range"),
@@ -490,7 +495,11 @@ QWidget* ExplorerWindow::BuildOptions() {
   auto* grid = new QGridLayout(options);
   for (std::size_t f = 0; f < kOptionFields; ++f) {
     auto* edit = new QLineEdit;
-    edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("0000,000")) + 16);
+    if (f == Index(OptionField::Manoeuvres))
+      edit->setMinimumWidth(
+          edit->fontMetrics().horizontalAdvance(QStringLiteral("100,0:-0,0015:0,002")) + 16);
+    else
+      edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("0000,000")) + 16);
     edit->setToolTip(QString::fromUtf8(kOptionCaptions[f].tip));
     connect(edit, &QLineEdit::editingFinished, this, [this] { ApplyOptions(); });
     auto* notice = new QLabel;
@@ -512,8 +521,9 @@ QWidget* ExplorerWindow::BuildOptions() {
 }
 
 QWidget* ExplorerWindow::BuildActions() {
-  open_ = Button("Im Hauptfenster öffnen",
-                 "Startet das Hauptfenster mit Startwerten, Flugdauer und Bremsen der Auswahl");
+  open_ = Button(
+      "Im Hauptfenster öffnen",
+      "Startet das Hauptfenster mit Startwerten, Flugdauer, Bremsen und Schüben der Auswahl");
   connect(open_, &QPushButton::clicked, this, [this] { OpenInMainWindow(); });
   copy_ = Button("Werte kopieren",
                  "Je Zeile ein Wert der Auswahl wie die Felder des Hauptfensters ihn nehmen, "
@@ -935,6 +945,15 @@ void ExplorerWindow::FindCorrection() {
                        .arg(Text(FormatFixed(days * 24, 1, separator_))));
     return;
   }
+  const Burns& burns = settings.fixed.burns();
+  if (!burns.empty() && !(StepTimeOfHours(hours) > burns.back().t)) {
+    task_->setText(
+        QStringLiteral("Die Korrektur muss nach dem letzten Schub der Flugdaten (%1 h) "
+                       "wirken")
+            .arg(Text(BurnsFieldText({burns.back()}, separator_)
+                          .substr(0, BurnsFieldText({burns.back()}, separator_).find(':')))));
+    return;
+  }
   CorrectionTask task;
   task.settings = settings;
   task.start = explorer_->selected()->start;
@@ -1111,7 +1130,7 @@ void ExplorerWindow::ApplyOptions() {
   applying_ = true;
   RunHandler(dialogs_, [&] {
     const FlightOptionTexts typed{edits_[0]->text().toStdString(), edits_[1]->text().toStdString(),
-                                  edits_[2]->text().toStdString()};
+                                  edits_[2]->text().toStdString(), edits_[3]->text().toStdString()};
     const OptionFieldsReading reading = ReadOptionFields(typed, inUse_, separator_);
     for (std::size_t f = 0; f < kOptionFields; ++f) {
       const OptionFieldReading& field = reading.fields[f];
@@ -1123,9 +1142,12 @@ void ExplorerWindow::ApplyOptions() {
     FlightOptionTexts texts = inUse_;
     SweepSettings settings = ReadFlightOptions(texts, separator_);
     settings.model = explorer_->settings().model;
+    const bool changed = !(settings.fixed == explorer_->settings().fixed);
     explorer_->SetSettings(settings);
     Remember();
     ShowPicture();
+    if (changed)  // the selected flight with the options
+      ShowSelectedFlight();
     ShowProgress();
   });
   applying_ = false;

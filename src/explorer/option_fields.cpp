@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "run/burns.hpp"
 #include "run/number_text.hpp"
 #include "run/start_parameters.hpp"
 
@@ -15,11 +16,14 @@ struct OptionRule {
   Field field;
 };
 
-constexpr std::array<OptionRule, kOptionFields> kOptionRules{{
+// The number fields; the burns field comes after them.
+constexpr std::size_t kNumberFields = 3;
+constexpr std::array<OptionRule, kNumberFields> kOptionRules{{
     {"Flugdauer", " Tage", Field::Flugdauer},
     {"Bremsfaktor", "", Field::Brems},
     {"Bremsen", "Stunden seit Start", Field::BremsLOI},
 }};
+constexpr std::size_t kBurnsField = static_cast<std::size_t>(OptionField::Manoeuvres);
 
 // The field's range as the notice says it ("0–15"), empty for a field without one.
 std::string RangeText(Field f) {
@@ -36,12 +40,29 @@ std::string Trimmed(const std::string& text) {
   return text.substr(from, text.find_last_not_of(" \t") - from + 1);
 }
 
-std::string& TextOf(FlightOptionTexts& texts, std::size_t field) {
+template <typename Texts>  // FlightOptionTexts, const or not
+auto& TextOf(Texts& texts, std::size_t field) {
   return field == 0 ? texts.days : field == 1 ? texts.brake : texts.brakeHours;
 }
 
-const std::string& TextOf(const FlightOptionTexts& texts, std::size_t field) {
-  return field == 0 ? texts.days : field == 1 ? texts.brake : texts.brakeHours;
+// The burns field: its text as it shows the burns, or marked with the burns in use kept.
+void ReadBurns(const std::string& typed, const FlightOptionTexts& inUse, std::string_view separator,
+               OptionFieldReading& reading, FlightOptionTexts& used) {
+  FlightOptionTexts check = used;
+  check.burns = typed;
+  try {
+    ReadFlightOptions(check, separator);
+    used.burns = check.burns;
+    reading.shown = used.burns;
+  } catch (const BurnError&) {
+    used.burns = inUse.burns;
+    reading.shown = typed;
+    reading.invalid = true;
+    reading.notice = "Schübe: „" + Trimmed(typed) +
+                     "“ sind keine Schübe STUNDEN:PROGRAD:NORMAL (km/s, höchstens 8, nach der Zeit "
+                     "geordnet); verwendet: " +
+                     (inUse.burns.empty() ? std::string("keine") : inUse.burns);
+  }
 }
 
 // The main window's replacement of a value outside the field's range.
@@ -62,7 +83,7 @@ OptionFieldsReading ReadOptionFields(const FlightOptionTexts& typed, const Fligh
                                      std::string_view separator) {
   OptionFieldsReading out;
   out.inUse = inUse;
-  for (std::size_t f = 0; f < kOptionFields; ++f) {
+  for (std::size_t f = 0; f < kNumberFields; ++f) {
     const OptionRule& option = kOptionRules[f];
     const std::string range = RangeText(option.field);
     const int decimals = RuleOf(option.field).decimals;
@@ -98,6 +119,7 @@ OptionFieldsReading ReadOptionFields(const FlightOptionTexts& typed, const Fligh
       reading.notice = what + ": " + e.what() + "; verwendet: " + used;
     }
   }
+  ReadBurns(typed.burns, inUse, separator, out.fields[kBurnsField], out.inUse);
   return out;
 }
 

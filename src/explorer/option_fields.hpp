@@ -6,14 +6,14 @@
 
 #include "explorer/flight_options.hpp"
 
-// The explorer's three option fields read one by one, each with a German notice for its user:
-// a text that is no number keeps the value in use and stays marked; a value beyond the field's
-// range is replaced, and the notice says by what.
+// The explorer's option fields read one by one, each with a German notice for its user: a text
+// that is no number (no burns, for the burns field) keeps the value in use and stays marked; a
+// value beyond the field's range is replaced, and the notice says by what.
 
 namespace orvask {
 
-enum class OptionField { Days, Brake, BrakeHours };
-inline constexpr std::size_t kOptionFields = 3;
+enum class OptionField { Days, Brake, BrakeHours, Manoeuvres };  // the last: the burns
+inline constexpr std::size_t kOptionFields = 4;
 
 struct OptionFieldReading {
   std::string shown;     // the field's text afterwards
@@ -22,7 +22,7 @@ struct OptionFieldReading {
 };
 
 struct OptionFieldsReading {
-  std::array<OptionFieldReading, kOptionFields> fields;  // days, brake, brake hours
+  std::array<OptionFieldReading, kOptionFields> fields;  // days, brake, brake hours, burns
   FlightOptionTexts inUse;                               // what the map is computed with
 };
 

@@ -327,6 +327,70 @@ TEST_F(ExplorerWindowTest, OptionFieldsSayWhatTheMapUses) {
   }
 }
 
+// The burns field: every flight of the map with the burns, as the main window flies them; a text
+// that is no list of burns keeps the burns in use and stays marked.
+TEST_F(ExplorerWindowTest, BurnsFieldFliesEveryFlightWithTheBurns) {
+  const auto w = Open(",");
+  QLineEdit* edit = w->optionEdit(OptionField::Manoeuvres);
+  const QString plain = edit->styleSheet();
+  edit->setText(QStringLiteral(" 20,0:-0,0015:0 ;100:0.01:-0,002"));
+  w->ApplyOptions();
+  const QString used = QStringLiteral("20,0:-0,0015:0; 100,0:0,01:-0,002");
+  EXPECT_EQ(edit->text(), used);
+  EXPECT_EQ(w->optionNotice(OptionField::Manoeuvres)->text(), QString());
+  const Burns burns{{72000, -0.0015L, 0}, {360000, 0.01L, -0.002L}};
+  EXPECT_EQ(w->explorer().settings().fixed.burns(), burns);
+  ASSERT_TRUE(WaitForMap(*w));
+  Program burnt(".");
+  burnt.sim.parameters.burns = burns;
+  burnt.Run(TextsWithStart(w->explorer().settings(), "3.088", "226.0"));
+  EXPECT_TRUE(w->shownViews().transfer.image() == burnt.views.transfer.image());
+  QTest::mouseClick(w->copyButton(), Qt::LeftButton);
+  EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(
+      QStringLiteral("--burn 20.0:-0.0015:0 --burn 100.0:0.01:-0.002")))
+      << QGuiApplication::clipboard()->text().toStdString();
+  // A correction comes after them.
+  w->correctionHoursEdit()->setText(QStringLiteral("60"));
+  QTest::mouseClick(w->correctButton(), Qt::LeftButton);
+  EXPECT_FALSE(w->correcting());
+  EXPECT_EQ(w->taskText(),
+            QStringLiteral("Die Korrektur muss nach dem letzten Schub der Flugdaten (100,0 h) "
+                           "wirken"));
+
+  for (const char* wrong : {"20:x:0", "66:0:0 20:0:0",
+                            "1:0:0 2:0:0 3:0:0 4:0:0 5:0:0 6:0:0 "
+                            "7:0:0 8:0:0 9:0:0"}) {
+    edit->setText(QString::fromUtf8(wrong));
+    w->ApplyOptions();
+    EXPECT_EQ(edit->text(), QString::fromUtf8(wrong));
+    EXPECT_NE(edit->styleSheet(), plain) << wrong;
+    EXPECT_TRUE(w->optionNotice(OptionField::Manoeuvres)
+                    ->text()
+                    .endsWith(QStringLiteral("; verwendet: ") + used))
+        << w->optionNotice(OptionField::Manoeuvres)->text().toStdString();
+    EXPECT_EQ(w->explorer().settings().fixed.burns(), burns) << wrong;
+  }
+  edit->setText(QString());
+  w->ApplyOptions();
+  EXPECT_EQ(edit->styleSheet(), plain);
+  EXPECT_EQ(w->optionNotice(OptionField::Manoeuvres)->text(), QString());
+  EXPECT_TRUE(w->explorer().settings().fixed.burns().empty());
+  EXPECT_TRUE(dialogs_.errors.empty());
+}
+
+// The field shows every burn so that it reads back as the same burn, with either separator.
+TEST(BurnsField, ShowsBurnsThatReadBackExactly) {
+  const Burns burns{{72000, -1.524208422573816643e-03L, -9.834405883731408923e-04L},
+                    {237600, 0.25L, 0}};
+  for (const char* separator : {",", "."}) {
+    const std::string text = BurnsFieldText(burns, separator);
+    EXPECT_EQ(ReadBurnsField(text), burns) << text;
+  }
+  EXPECT_EQ(BurnsFieldText(burns, ","),
+            "20,0:-1,524208422573816643e-03:-9,834405883731408923e-04; 66,0:0,25:0");
+  EXPECT_TRUE(ReadBurnsField(" ; ").empty());
+}
+
 TEST_F(ExplorerWindowTest, CopyValuesGivesLinesForTheFieldsAndTheCommandLines) {
   const auto w = Open(",");
   ASSERT_TRUE(WaitForMap(*w));
@@ -1069,6 +1133,7 @@ TEST_F(ExplorerWindowTest, RemembersItsOptionsModelMapKindAndSize) {
     w->show();
     ASSERT_TRUE(WaitForMap(*w));
     w->daysEdit()->setText(QStringLiteral("12,5"));
+    w->optionEdit(OptionField::Manoeuvres)->setText(QStringLiteral("20,0:0,001:0"));
     w->ApplyOptions();
     w->modelBox()->setCurrentIndex(1);
     w->rangeBox()->setCurrentIndex(0);
@@ -1085,6 +1150,7 @@ TEST_F(ExplorerWindowTest, RemembersItsOptionsModelMapKindAndSize) {
   }
   const auto again = session();
   EXPECT_EQ(again->daysEdit()->text(), QStringLiteral("12,50"));
+  EXPECT_EQ(again->explorer().settings().fixed.burns(), (Burns{{72000, 0.001L, 0}}));
   EXPECT_EQ(again->modelBox()->currentIndex(), 1);
   EXPECT_EQ(again->rangeBox()->currentIndex(), 0);
   EXPECT_EQ(again->mapKindBox()->currentIndex(), 2);
