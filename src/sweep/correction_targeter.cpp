@@ -51,7 +51,9 @@ Misses MissesOf(const CorrectionTask& task, const SweepRow& row) {
     ++k;
   }
   if (task.perigee) {
-    m.has[k] = f.perigee.has_value();
+    // Without a perilune wanted, a flight through the Moon is an impact there, not an answer.
+    const bool throughTheMoon = !task.perilune && f.perilune && f.perilune->km < 0;
+    m.has[k] = f.perigee.has_value() && !throughTheMoon;
     m.deep = f.perigee && TooDeep(f.perigee->km, kEarthRadius);
     if (f.perigee) {
       m.miss[k] = f.perigee->km - *task.perigee;
@@ -264,7 +266,8 @@ CorrectionResult FindCorrection(const CorrectionTask& wanted, const CorrectionSe
 
   Unknowns start{0, 0};
   Evaluation at = atStart;
-  if (!at.valid) {
+  // A return through the Earth's depths says nothing smooth about the burn: start elsewhere.
+  if (!at.valid || MissesOf(task, at.row).deep) {
     const std::optional<Unknowns> ring = correction.RingStart();
     if (!ring) {
       result.reason = "no burn up to " + ShortestDecimal(task.limit) + " km/s gives the flight " +

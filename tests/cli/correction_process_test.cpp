@@ -53,6 +53,10 @@ const Correction kCorrections[] = {
      150, 40},
     {"--model converged --speed 3.173 --angle 227.4 --burn 5:0:0.001", "40", "--perigee-alt 55",
      NAN, 55},
+    // Returns through the Earth's depths, where nothing is smooth: the search starts elsewhere.
+    {"--speed 3.075 --angle 231.0", "19.85", "", NAN, 35},
+    {"--model converged --speed 3.165 --angle 230.0", "18.9", "", NAN, 35},
+    {"--model converged --speed 3.175 --angle 227.5", "17.1", "", NAN, 35},
 };
 
 TEST(FindCorrection, EveryAnswerRunAgainAsASummaryMeetsItsTargets) {
@@ -118,6 +122,9 @@ TEST(FindCorrection, RefusedOrNotFoundWithTheReason) {
       {flight + "--at 62 --perilune-alt 150", 1, "the perilune (at 61.0 h) comes before the burn"},
       {flight + "--at 20 --brake 0 --brake-hours 20", 2,
        "the braking time with a braking factor of 0"},
+      // The burns whose perigee is met lead through the Moon: an impact there, no answer.
+      {"find-correction --speed 3.085 --angle 226.5 --at 17.16", 1,
+       "no burn within 1 km/s meets the targets"},
   };
   for (const auto& c : cases) {
     const Result r = RunCli(c.args);
