@@ -27,10 +27,14 @@ constexpr int kMostRefusals = 5;
 // A trial is taken when it gains at least this share of what the linear model promised; the
 // radius shrinks below 0.25 of it and grows above 0.75 (with a step at the border).
 constexpr long double kTaken = 1e-4L;
-// The continuation's least share of the way to the second target, and how near its
-// intermediate targets are to be met, as a share of the second residual's way.
-constexpr long double kLeastShare = 1.0L / 16;
+// How near the continuation's intermediate targets are to be met, as a share of the way.
 constexpr long double kIntermediateShare = 0.01L;
+// The iterations of the full descent on both targets before the way along the first target's
+// curve is taken instead.
+constexpr int kFullDescentIterations = 6;
+// The steps along it refused in a row before it counts as stalled: each costs a flight more, to
+// get back onto the curve.
+constexpr int kMostFollowRefusals = 3;
 
 enum class Descent { Met, Stalled, OutOfIterations };
 
@@ -66,9 +70,9 @@ class Solver {
   long double Residual(const Evaluation& e, std::size_t i) const {
     return mirrored_[i] ? -e.residual[i] - e.mirror[i] : e.residual[i];
   }
-  // The residuals in use, less the continuation's offset of the second one.
+  // The residuals in use.
   Vec Miss(const Evaluation& e, int rows) const {
-    return {Residual(e, 0) - offset_[0], rows == 2 ? Residual(e, 1) - offset_[1] : 0};
+    return {Residual(e, 0), rows == 2 ? Residual(e, 1) : 0};
   }
   // Aims each mirrored residual at the image p lies nearer.
   void Aim(const Evaluation& e) {
@@ -282,9 +286,8 @@ class Solver {
   }
 
   // Two targets: the first one alone (nearly linear, it takes a step or two), then both at once;
-  // where that full step fails, the second target is moved from where the first left it to
-  // where it is wanted in shares that halve until each is reached (`continued`) and double
-  // after.
+  // where that full descent does not meet them within a few iterations, the way along the first
+  // target's curve to where it meets the second (`continued`).
   Descent Continue(bool& continued) {
     Point p = best_;
     // Near enough the first target for the second's way to begin: both are met together at its
@@ -296,36 +299,84 @@ class Solver {
       return d;
     best_ = p;
     Aim(p.e);
-    const long double left = Residual(p.e, 1);  // the second target's residual there
-    long double reached = 0;                    // share of the way
-    long double share = 1;
-    while (reached < 1) {
-      const long double next = std::min(1.0L, reached + share);
-      offset_[1] = (1 - next) * left;
-      Point q = p;
-      d = next < 1 ? Descend(q, 2, kIntermediateShare * std::fabs(left)) : Descend(q, 2);
-      if (d == Descent::OutOfIterations)
-        break;
-      if (d == Descent::Met) {
+    Point q = p;
+    limit_ = std::min(s_.maxIterations, iterations_ + kFullDescentIterations);
+    d = Descend(q, 2);
+    limit_ = s_.maxIterations;
+    if (d == Descent::Met || iterations_ >= s_.maxIterations) {
+      if (d == Descent::Met)
+        best_ = q;
+      return d;
+    }
+    continued = true;
+    d = Follow(p);
+    if (d == Descent::Met)
+      best_ = p;
+    return d;
+  }
+
+  // From p on the first target's curve, along it to the second target: each step Newton's on
+  // both, cut to the trust region, and then back onto the first target's curve by its own
+  // steps, judged by how much of the second target's way it gains. The curve bends, so a
+  // straight step leaves it, and off it the second target's figure says little (a perigee
+  // behind a pass nearer the Moon lies far off); on it that figure changes nearly linearly. Near
+  // the end, both at once.
+  Descent Follow(Point& p) {
+    const long double near = kIntermediateShare * std::fabs(Residual(p.e, 1));
+    long double radius = kFirstRadius;
+    int refusals = 0;
+    while (std::fabs(Miss(p.e, 2)[1]) > near) {
+      if (iterations_ >= limit_)
+        return Descent::OutOfIterations;
+      if (refusals >= kMostFollowRefusals || radius < kLeastRadius)
+        return Descent::Stalled;
+      const std::array<Vec, 2> j = Scaled(p.e, 2);
+      const Vec f = Miss(p.e, 2);
+      const Vec d = NewtonWithin(j, f, radius);
+      Point q{Trial(p.u, d), {}};
+      const Vec taken{(q.u[0] - p.u[0]) / s_.scale[0], (q.u[1] - p.u[1]) / s_.scale[1]};
+      if (!(Norm(taken) > 0))
+        return Descent::Stalled;
+      q.e = EvaluateAt(q.u);
+      const long double length = Norm(taken);
+      const bool back =
+          Has(q.e, 1) &&
+          Descend(q, 1, std::max(s_.tolerance, kIntermediateShare * std::fabs(Miss(q.e, 1)[0]))) ==
+              Descent::Met;
+      // The share of the second residual's promised fall that the step gains, back on the curve.
+      const long double promised = std::fabs(f[1]) - std::fabs(f[1] + Dot(j[1], taken));
+      const long double rho = back && Has(q.e, 2) && promised > 0
+                                  ? (std::fabs(f[1]) - std::fabs(Miss(q.e, 2)[1])) / promised
+                                  : -1;
+      if (rho < 0.25L)
+        radius = 0.25L * length;
+      else if (rho > 0.75L && length >= 0.99L * radius)
+        radius = std::min(2 * radius, kMostRadius);
+      if (rho > kTaken) {
         p = q;
-        reached = next;
-        share *= 2;
-      } else if ((share /= 2) < kLeastShare) {
-        break;
+        refusals = 0;
       } else {
-        continued = true;
+        ++refusals;
       }
     }
-    offset_ = {0, 0};
-    if (reached >= 1)
-      best_ = p;
-    return reached >= 1 ? Descent::Met : d;
+    return Descend(p, 2);
+  }
+
+  // Newton's step on both rows (scaled), shortened to the radius; steepest descent's where the
+  // rows are not independent.
+  Vec NewtonWithin(const std::array<Vec, 2>& j, const Vec& f, long double radius) const {
+    const long double det = j[0][0] * j[1][1] - j[0][1] * j[1][0];
+    if (!(std::fabs(det) > 1e-14L * std::fabs(j[0][0] * j[1][1])))
+      return Step(j, f, 2, radius);
+    Vec d{-(j[1][1] * f[0] - j[0][1] * f[1]) / det, -(j[0][0] * f[1] - j[1][0] * f[0]) / det};
+    if (const long double n = Norm(d); n > radius)
+      d = {d[0] * radius / n, d[1] * radius / n};
+    return d;
   }
 
   const SolverSettings& s_;
   const Evaluator& evaluate_;
   Point best_;
-  Vec offset_{0, 0};
   std::array<bool, 2> mirrored_{};
   bool smallest_ = false;         // the descent makes |u| smaller along the one target
   int limit_ = s_.maxIterations;  // of iterations_ for the descent in hand

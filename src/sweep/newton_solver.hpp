@@ -14,9 +14,9 @@
 // burn's two components) aimed at one or two figures of a flight (perilune and perigee
 // altitude). Each step is a trust-region step between Newton's and steepest descent's (Powell's
 // dogleg) on residuals that the unknowns move nearly linearly. With two targets, a continuation
-// from the first alone to both: the first target, then both at once, and where that full step
-// fails the second one moved from where the first left it to where it is wanted in shares that
-// shrink until each is reached.
+// from the first alone to both: the first target, then both at once, and where that does not
+// meet them within a few iterations the way along the first target's curve to the second (each
+// Newton step followed by steps back onto the curve).
 
 namespace orvask {
 
@@ -66,7 +66,7 @@ struct SolverResult {
   Unknowns u{};            // the best point
   Evaluation at;           // its flight
   int iterations = 0;      // evaluations of trial points (each one flight with its derivatives)
-  bool continued = false;  // the second target was reached in shares
+  bool continued = false;  // the second target was reached along the first one's curve
 };
 
 // The residuals of a perilune and of a perigee altitude (km) against the one wanted: the

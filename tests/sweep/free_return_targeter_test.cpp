@@ -207,14 +207,25 @@ TEST(Targeter, AnAltitudeAtASurfaceIsMetAboveIt) {
 
 // Each model from its default guess and from guesses round its answer, within 0.01 km/s and 1°
 // of it, some without a lunar pass or a return: behind the Moon at 150 km, back at 40 km within
-// 1 m, the answer's flight run again on its own from its numbers the same.
+// 1 m, the answer's flight run again on its own from its numbers the same. In the converged
+// model, guesses whose descent starts far along the perilune's curve from the answer, where the
+// curve bends and the perigee beside it lies thousands of km off (the descent on both targets at
+// once crept along it and ran out of iterations), or whose first starts lead through the Earth.
 TEST(Targeter, FromGuessesRoundEachModelsFreeReturn) {
   const struct {
     Model model;
-    StartPoint answer;  // to 1e-9 of the default guess's
+    StartPoint answer;            // to 1e-9 of the default guess's
+    std::vector<StartPoint> far;  // offsets of this model's own
   } models[] = {
-      {Model::Designed, {3.1037876579L, 224.362606028L}},
-      {Model::Converged, {3.1727838372L, 227.377199836L}},
+      {Model::Designed, {3.1037876579L, 224.362606028L}, {}},
+      {Model::Converged,
+       {3.1727838372L, 227.377199836L},
+       {{-0.0097L, -0.39L},
+        {-0.0065L, 0.04L},
+        {-0.0092L, 0.52L},
+        {-0.0003L, -0.94L},
+        {0.0082L, -0.68L},
+        {0.0078L, -0.80L}}},
   };
   const StartPoint offsets[] = {
       {0, 0},           {0.01L, 1},     {-0.01L, -1},    {0.0063L, -0.42L},
@@ -227,6 +238,8 @@ TEST(Targeter, FromGuessesRoundEachModelsFreeReturn) {
     setup.memo = Memo();
     std::vector<StartPoint> guesses{DefaultGuess(m.model)};
     for (const StartPoint& o : offsets)
+      guesses.push_back({m.answer.speed + o.speed, m.answer.angle + o.angle});
+    for (const StartPoint& o : m.far)
       guesses.push_back({m.answer.speed + o.speed, m.answer.angle + o.angle});
     for (const StartPoint& guess : guesses) {
       const std::string what = std::string(ModelName(m.model)) + " from " +
