@@ -12,7 +12,8 @@ namespace {
 
 constexpr long double kSecondsPerHour = 3600;
 
-std::string Km(long double km, std::string_view separator) {
+// A distance in whole km (the cells' figures; altitudes keep a decimal, AltitudeText).
+std::string WholeKm(long double km, std::string_view separator) {
   return FormatFixed(km, 0, separator) + " km";
 }
 
@@ -40,7 +41,7 @@ std::string AltitudeText(const std::optional<Altitude>& a, std::string_view sepa
 
 // The return as every text of the explorer means it: the altitude of its perigee.
 std::string ReturnText(const PassFigures& f, std::string_view separator) {
-  return f.perigee ? "Perigäum " + Km(f.perigee->km, separator) : std::string("–");
+  return f.perigee ? "Perigäum " + WholeKm(f.perigee->km, separator) : std::string("–");
 }
 
 // The outcome's caption; a free return says on which side of the Moon it passed.
@@ -81,9 +82,9 @@ std::vector<std::string> MomentLines(const MomentFigures& f, std::string_view se
   const char* body = f.nearer == Body::Moon ? " über dem Mond" : " über der Erde";
   return {"t = " + FormatFixed(f.hours, 1, separator) + " h (" +
               FormatFixed(f.hours / 24, 2, separator) + " Tage) · Höhe " +
-              Km(f.altitude, separator) + body,
-          "vom Erdmittelpunkt " + Km(f.earthDistance, separator) + " · vom Mondmittelpunkt " +
-              Km(f.moonDistance, separator),
+              WholeKm(f.altitude, separator) + body,
+          "vom Erdmittelpunkt " + WholeKm(f.earthDistance, separator) + " · vom Mondmittelpunkt " +
+              WholeKm(f.moonDistance, separator),
           "Geschwindigkeit gegen die Erde " + FormatFixed(f.earthSpeed, 3, separator) + " km/s",
           "Jacobi-Integral " + FormatFixed(f.jacobi, 6, separator) + " km²/s², seit dem Start " +
               (f.jacobiChange > 0 ? "+" : "") + PowerOfTenText(f.jacobiChange, separator)};
@@ -103,6 +104,25 @@ std::string FinderFailureText(const SweepRow& best, long double perilune, long d
          " km vom Ziel entfernt";
 }
 
+std::string CorrectionText(const Burn& burn, const SweepRow& corrected,
+                           std::string_view separator) {
+  const auto metres = [&](long double kmPerSecond) {
+    return FormatFixed(1000 * kmPerSecond, 3, separator);
+  };
+  return metres(DeltaV(burn)) + " m/s nach " + FormatFixed(burn.t / 3600.0L, 1, separator) +
+         " h (prograd " + metres(burn.prograde) + ", normal " + metres(burn.normal) +
+         " m/s): " + ExactFigures(corrected, separator);
+}
+
+std::string CorrectionFailureText(const SweepRow& best, long double perigee,
+                                  std::string_view separator) {
+  const PassFigures f = FiguresOf(best.encounters);
+  if (!f.perigee)
+    return "kein Flug mit einem Schub bis 1 km/s kommt zur Erde zurück";
+  return "Perigäum " + FormatFixed(std::fabs(f.perigee->km - perigee), 1, separator) +
+         " km vom Ziel entfernt";
+}
+
 std::string FieldSpeedText(long double speed, std::string_view separator) {
   return FormatFixed(speed, 3, separator);
 }
@@ -119,7 +139,8 @@ std::string CellFigures(const SweepRow& row, std::string_view separator) {
   // impact.
   std::string figures;
   if (moon || !r.impact)
-    figures += "Mond engster Abstand " + (moon ? Km(*moon, separator) : std::string("–")) + ", ";
+    figures +=
+        "Mond engster Abstand " + (moon ? WholeKm(*moon, separator) : std::string("–")) + ", ";
   if (f.perigee || !r.impact)
     figures += "Rückkehr: " + ReturnText(f, separator) + ", ";
   if (r.impact)
@@ -146,7 +167,7 @@ std::string ExactFigures(const SweepRow& row, std::string_view separator) {
          "°: " + figures + SideText(f) + ", " + OutcomeText(row, f);
 }
 
-std::vector<std::string> FlightSummary(const SweepRow& row, std::string_view separator) {
+std::vector<std::string> FlightFigureLines(const SweepRow& row, std::string_view separator) {
   std::vector<std::string> lines;
   // Values finer than the fields' decimals (a targeter's answer) in full as well.
   const auto value = [&](const std::string& text, const std::string& field) {
@@ -163,13 +184,13 @@ std::vector<std::string> FlightSummary(const SweepRow& row, std::string_view sep
   // The encounters before any impact: the flight ended there.
   if (Before(r, r.moonClosest)) {
     lines.push_back(
-        "Engster Abstand vom Mondmittelpunkt = " + Km(r.moonClosest->distance, separator) +
+        "Engster Abstand vom Mondmittelpunkt = " + WholeKm(r.moonClosest->distance, separator) +
         " nach " + Hours(r.moonClosest->t, separator));
   }
   if (Before(r, r.earthReturn)) {
-    lines.push_back(
-        "Erdabstand im Perigäum ( vom Mittelpunkt ) = " + Km(r.earthReturn->distance, separator) +
-        " nach " + Hours(r.earthReturn->t, separator) + (r.earthReturnAtEnd ? " (am Ende)" : ""));
+    lines.push_back("Erdabstand im Perigäum ( vom Mittelpunkt ) = " +
+                    WholeKm(r.earthReturn->distance, separator) + " nach " +
+                    Hours(r.earthReturn->t, separator) + (r.earthReturnAtEnd ? " (am Ende)" : ""));
   }
   if (r.impact) {
     lines.push_back(std::string(r.impact->body == Body::Moon ? "Mondeinschlag" : "Erdeinschlag") +

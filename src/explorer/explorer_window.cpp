@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSettings>
 #include <QSplitter>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -124,19 +126,58 @@ ExplorerWindow::ExplorerWindow(Dialogs& dialogs, ExplorerWindowSetup setup)
   setWindowIcon(QIcon(QString::fromLatin1(kIconResource)));
   BuildLayout();
 
-  inUse_ = DefaultFlightOptions(separator_);
+  // The options, model, range and map kind of the last session, read as if typed and chosen.
+  remembered_ = std::move(setup.remembered);
+  FlightOptionTexts typed = DefaultFlightOptions(separator_);
+  Model model = Model::Designed;
+  std::optional<Model> range;
+  int kind = 0;
+  QSize size(1920, 1080);
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    size = size.boundedTo(screen->availableSize());
+  if (remembered_) {
+    const auto text = [&](const char* key, const std::string& otherwise) {
+      std::string t =
+          remembered_->value(QLatin1String(key), Text(otherwise)).toString().toStdString();
+      std::replace(t.begin(), t.end(), '.', separator_.empty() ? '.' : separator_[0]);
+      return t;
+    };
+    typed = {text("days", typed.days), text("brake", typed.brake),
+             text("brakeHours", typed.brakeHours)};
+    model = ModelFromName(remembered_->value(QStringLiteral("model")).toString().toStdString())
+                .value_or(Model::Designed);
+    range = ModelFromName(remembered_->value(QStringLiteral("range")).toString().toStdString());
+    kind = std::clamp(remembered_->value(QStringLiteral("map")).toInt(), 0,
+                      static_cast<int>(std::size(kKinds)) - 1);
+    size = remembered_->value(QStringLiteral("size"), size).toSize().boundedTo(size);
+  }
+  const OptionFieldsReading reading =
+      ReadOptionFields(typed, DefaultFlightOptions(separator_), separator_);
+  for (std::size_t f = 0; f < kOptionFields; ++f) {
+    edits_[f]->setText(Text(reading.fields[f].shown));
+    notices_[f]->setText(Text(reading.fields[f].notice));
+  }
+  inUse_ = reading.inUse;
   FlightOptionTexts texts = inUse_;
-  const SweepSettings settings = ReadFlightOptions(texts, separator_);
-  edits_[Index(OptionField::Days)]->setText(Text(texts.days));
-  edits_[Index(OptionField::Brake)]->setText(Text(texts.brake));
-  edits_[Index(OptionField::BrakeHours)]->setText(Text(texts.brakeHours));
+  SweepSettings settings = ReadFlightOptions(texts, separator_);
+  settings.model = model;
+  {
+    const QSignalBlocker quietModel(model_);
+    const QSignalBlocker quietRange(range_);
+    const QSignalBlocker quietKind(kind_);
+    model_->setCurrentIndex(model == Model::Converged ? 1 : 0);
+    range_->setCurrentIndex(range.value_or(model) == Model::Converged ? 1 : 0);
+    kind_->setCurrentIndex(kind);
+    kindShown_ = kKinds[static_cast<std::size_t>(kind)].kind;
+  }
   // A finished level is taken at once, not at the next tick of the poll timer.
   setup.sweep.sweepEnded = [this] {
     QMetaObject::invokeMethod(
         this, [this] { PollNow(); }, Qt::QueuedConnection);
   };
-  explorer_ = std::make_unique<MapExplorer>(setup.grid ? *setup.grid : DefaultExplorerGrid(),
-                                            settings, std::move(setup.sweep));
+  explorer_ = std::make_unique<MapExplorer>(
+      setup.grid ? *setup.grid : DefaultExplorerGrid(range.value_or(model)), settings,
+      std::move(setup.sweep));
   flight_ = ShownFlight(explorer_->memo());
 
   const ParameterTexts defaults = DefaultParameterTexts(".");
@@ -148,9 +189,35 @@ ExplorerWindow::ExplorerWindow(Dialogs& dialogs, ExplorerWindowSetup setup)
   connect(&poll_, &QTimer::timeout, this, [this] { PollNow(); });
   poll_.start(kPollMilliseconds);
   ShowProgress();
-  QSize size(1920, 1080);
-  if (const QScreen* screen = QGuiApplication::primaryScreen())
-    size = size.boundedTo(screen->availableSize());
+  FitTo(size);
+}
+
+void ExplorerWindow::Remember() const {
+  if (!remembered_)
+    return;
+  const auto dot = [](std::string t) {
+    std::replace(t.begin(), t.end(), ',', '.');
+    return Text(t);
+  };
+  remembered_->setValue(QStringLiteral("days"), dot(inUse_.days));
+  remembered_->setValue(QStringLiteral("brake"), dot(inUse_.brake));
+  remembered_->setValue(QStringLiteral("brakeHours"), dot(inUse_.brakeHours));
+  remembered_->setValue(QStringLiteral("model"),
+                        Text(std::string(ModelName(explorer_->settings().model))));
+  remembered_->setValue(QStringLiteral("range"),
+                        Text(std::string(ModelName(
+                            range_->currentIndex() == 1 ? Model::Converged : Model::Designed))));
+  remembered_->setValue(QStringLiteral("map"), kind_->currentIndex());
+  remembered_->setValue(QStringLiteral("size"), size());
+  remembered_->sync();
+}
+
+void ExplorerWindow::closeEvent(QCloseEvent* event) {
+  Remember();
+  QWidget::closeEvent(event);
+}
+
+void ExplorerWindow::FitTo(QSize size) {
   resize(size.expandedTo(minimumSizeHint()));
   SplitForWidth(width());
 }
@@ -164,7 +231,12 @@ void ExplorerWindow::SplitForWidth(int w) {
   split_->setSizes({left, std::max(1, w - left)});
 }
 
-ExplorerWindow::~ExplorerWindow() = default;
+ExplorerWindow::~ExplorerWindow() {
+  // A field that loses the focus as the window goes would read the options into a window
+  // already half gone.
+  for (QLineEdit* edit : edits_)
+    edit->disconnect(this);
+}
 
 QString ExplorerWindow::hoverText() const {
   return hover_->text();
@@ -183,6 +255,25 @@ QString ExplorerWindow::summaryText() const {
 }
 
 void ExplorerWindow::BuildLayout() {
+  BuildMap();
+  QLayout* top = BuildTopBar();
+  QWidget* left = BuildMapSide();
+  QWidget* right = BuildFlightSide();
+  split_ = new QSplitter(Qt::Horizontal);
+  split_->addWidget(left);
+  split_->addWidget(right);
+  split_->setChildrenCollapsible(false);
+  // A wider window widens the views; the map keeps its share (SplitForWidth).
+  split_->setStretchFactor(0, 0);
+  split_->setStretchFactor(1, 1);
+  auto* all = new QVBoxLayout(this);
+  all->addLayout(top);
+  all->addWidget(split_, 1);
+  setTabOrder(map_, kind_);
+  map_->setFocus();
+}
+
+void ExplorerWindow::BuildMap() {
   map_ = new MapView;
   map_->setObjectName(QStringLiteral("Karte"));
   map_->setMinimumSize(kMapMinimumWidth, kMapMinimumHeight);
@@ -204,13 +295,17 @@ void ExplorerWindow::BuildLayout() {
           [this](std::int64_t cell, int steps) { Wheeled(cell, steps); });
   connect(map_, &MapView::cellMenuRequested, this,
           [this](std::int64_t cell, QPoint at) { CellMenu(cell)->exec(at); });
+}
 
+// What the map shows: its kind, the model, the range of start values.
+void ExplorerWindow::BuildMapChoices() {
   kind_ = new QComboBox;
   kind_->setToolTip(QStringLiteral("Was die Karte zeigt"));
   for (const KindEntry& k : kKinds)
     kind_->addItem(QString::fromUtf8(k.caption));
   connect(kind_, &QComboBox::currentIndexChanged, this, [this](int i) {
     kindShown_ = kKinds[static_cast<std::size_t>(i)].kind;
+    Remember();
     ShowPicture();
   });
   model_ = new QComboBox;
@@ -226,8 +321,10 @@ void ExplorerWindow::BuildLayout() {
       range_->setCurrentIndex(i);  // the model's own range first
     }
     explorer_->SetModel(model);
+    Remember();
     // What was found or shown of the other model's flights is no longer true.
     answer_.reset();
+    correction_.reset();
     task_->setText(QStringLiteral(" "));
     hover_->setText(QStringLiteral(" "));
     ShowPicture();
@@ -247,10 +344,15 @@ void ExplorerWindow::BuildLayout() {
   }
   connect(range_, &QComboBox::currentIndexChanged, this, [this](int i) {
     explorer_->SetGrid(DefaultExplorerGrid(i == 1 ? Model::Converged : Model::Designed));
+    Remember();
     task_->setText(QStringLiteral(" "));
     ShowPicture();
     ShowProgress();
   });
+}
+
+// Back from a zoom, the progress of the map and its cancel.
+void ExplorerWindow::BuildProgress() {
   back_ = Button("Zurück", "Zur Karte vor der letzten Vergrößerung");
   connect(back_, &QPushButton::clicked, this, [this] {
     explorer_->Back();
@@ -276,7 +378,11 @@ void ExplorerWindow::BuildLayout() {
   // Room for the counts of the finest map (196 × 196 cells) on one line.
   progress_->setMinimumWidth(
       progress_->fontMetrics().horizontalAdvance(QStringLiteral("00000 von 00000 Flügen")) + 24);
+}
 
+QLayout* ExplorerWindow::BuildTopBar() {
+  BuildMapChoices();
+  BuildProgress();
   auto* top = new QHBoxLayout;
   top->addWidget(new QLabel(QStringLiteral("Karte:")));
   top->addWidget(kind_);
@@ -287,7 +393,11 @@ void ExplorerWindow::BuildLayout() {
   top->addWidget(back_);
   top->addWidget(progress_, 1);
   top->addWidget(cancel_);
+  return top;
+}
 
+// The map with its status lines, the flight options and the actions below it.
+QWidget* ExplorerWindow::BuildMapSide() {
   hover_ = StatusLine("Zeigerzeile");
   hover_->setToolTip(QStringLiteral("Die Werte der Zelle unter dem Mauszeiger"));
   task_ = StatusLine("Statuszeile");
@@ -304,9 +414,11 @@ void ExplorerWindow::BuildLayout() {
   leftLayout->addWidget(hover_);
   leftLayout->addWidget(task_);
   leftLayout->addLayout(bottom);
+  return left;
+}
 
-  views_ = new FlightViews;
-  views_->setToolTip(QStringLiteral("Der gewählte Flug, wie das Hauptfenster ihn zeichnet"));
+// The numbers of the selected flight, scrolled where they do not fit.
+QScrollArea* ExplorerWindow::BuildDetails() {
   summary_ = new QLabel;
   summary_->setObjectName(QStringLiteral("Zusammenfassung"));
   summary_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -324,6 +436,17 @@ void ExplorerWindow::BuildLayout() {
   details_->setMinimumHeight(line * 4 + 6);
   details_->setMaximumHeight(line * 12 + 6);
   details_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  return details_;
+}
+
+// The selected flight's views, its time bar and moment, and its numbers.
+QWidget* ExplorerWindow::BuildFlightSide() {
+  views_ = new FlightViews;
+  views_->setToolTip(
+      QStringLiteral("Der gewählte Flug, wie das Hauptfenster ihn zeichnet; Doppelklick: die "
+                     "Ansicht in voller Größe in einem Fenster für sich"));
+  connect(views_, &FlightViews::viewDoubleClicked, this, [this](int v) { ShowEnlarged(v); });
+  BuildDetails();
   auto* right = new QWidget;
   auto* rightLayout = new QVBoxLayout(right);
   rightLayout->setContentsMargins(0, 0, 0, 0);
@@ -356,19 +479,7 @@ void ExplorerWindow::BuildLayout() {
   rightLayout->addLayout(timeRow);
   rightLayout->addWidget(moment_);
   rightLayout->addWidget(details_);
-
-  split_ = new QSplitter(Qt::Horizontal);
-  split_->addWidget(left);
-  split_->addWidget(right);
-  split_->setChildrenCollapsible(false);
-  // A wider window widens the views; the map keeps its share (SplitForWidth).
-  split_->setStretchFactor(0, 0);
-  split_->setStretchFactor(1, 1);
-  auto* all = new QVBoxLayout(this);
-  all->addLayout(top);
-  all->addWidget(split_, 1);
-  setTabOrder(map_, kind_);
-  map_->setFocus();
+  return right;
 }
 
 QWidget* ExplorerWindow::BuildOptions() {
@@ -411,6 +522,20 @@ QWidget* ExplorerWindow::BuildActions() {
   find_ = Button("Freie Rückkehr suchen",
                  "Sucht um die Auswahl herum Startwerte einer freien Rückkehr");
   connect(find_, &QPushButton::clicked, this, [this] { FindFreeReturn(); });
+  correct_ = Button("Korrektur suchen",
+                    "Sucht für den gezeigten Flug den kleinsten Schub zur Stunde daneben, der "
+                    "seine Rückkehr in die Mitte des Korridors bringt");
+  connect(correct_, &QPushButton::clicked, this, [this] { FindCorrection(); });
+  correctAt_ = new QLineEdit(QString::fromStdString(FormatFixed(20, 1, separator_)));
+  correctAt_->setToolTip(QStringLiteral("Die Stunde nach dem Start, zu der der Schub wirkt"));
+  correctAt_->setMaximumWidth(80);
+  auto* correction = new QWidget;
+  auto* row = new QHBoxLayout(correction);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->addWidget(correct_);
+  row->addWidget(new QLabel(QStringLiteral("nach")));
+  row->addWidget(correctAt_);
+  row->addWidget(new QLabel(QStringLiteral("h")));
   saveMap_ = Button("Karte speichern …",
                     "Die fertige Karte als PNG, wie orvask-cli sweep --png sie zeichnet");
   connect(saveMap_, &QPushButton::clicked, this, [this] { SaveWithDialog(true); });
@@ -423,6 +548,7 @@ QWidget* ExplorerWindow::BuildActions() {
   grid->addWidget(open_, 0, 0);
   grid->addWidget(copy_, 1, 0);
   grid->addWidget(find_, 2, 0);
+  grid->addWidget(correction, 3, 0, 1, 2);
   grid->addWidget(saveMap_, 0, 1);
   grid->addWidget(saveTable_, 1, 1);
   grid->addWidget(
@@ -449,6 +575,8 @@ void ExplorerWindow::PollNow() {
   ShowProgress();
   if (finder_ && finder_->Finished())
     TakeFinderAnswer();
+  if (corrector_ && corrector_->Finished())
+    TakeCorrection();
 }
 
 std::string ExplorerWindow::MapSubtitle() const {
@@ -487,6 +615,7 @@ void ExplorerWindow::ShowProgress() {
                        ? QStringLiteral("Abbrechen")
                        : QStringLiteral("Fortsetzen"));
   find_->setEnabled(!finder_);
+  correct_->setEnabled(!corrector_ && explorer_->selected().has_value());
   const bool complete = explorer_->done() == explorer_->total();
   saveMap_->setEnabled(complete);
   saveTable_->setEnabled(complete);
@@ -602,7 +731,7 @@ std::optional<AnimatedFlight> ExplorerWindow::SelectedFlight() const {
   const std::optional<StartValues>& values = explorer_->selected();
   if (!values)
     return std::nullopt;
-  AnimatedFlight flight{explorer_->settings().model, explorer_->settings().fixed.parameters()};
+  AnimatedFlight flight{explorer_->settings().model, SelectedSettings().fixed.parameters()};
   SetStart(flight.parameters, values->start.speed, values->start.angle);
   return flight;
 }
@@ -612,19 +741,27 @@ void ExplorerWindow::ShowSelectedFlight() {
   if (!values)
     return;
   RunHandler(dialogs_, [&] {
-    std::optional<SweepRow> row = explorer_->SelectedRow();
+    if (correction_ && !correction()) {
+      correction_.reset();  // another flight, or other options
+      correctionOf_.reset();
+    }
+    std::optional<SweepRow> row = correction_ ? std::nullopt : explorer_->SelectedRow();
     if (!row) {
       Simulation sim;
       sim.memo = explorer_->memo();
-      row = RunSweepPoint(sim, explorer_->settings(),
-                          {0, values->start, values->speed, values->angle});
+      row =
+          RunSweepPoint(sim, SelectedSettings(), {0, values->start, values->speed, values->angle});
     }
-    summary_->setText(Lines(FlightSummary(*row, separator_)));
-    flight_.Show(explorer_->settings(), values->start, both_->isChecked());
+    summary_->setText(Lines(FlightFigureLines(*row, separator_)));
+    if (correction_)
+      flight_.ShowCorrected(SelectedSettings(), explorer_->settings(), values->start);
+    else
+      flight_.Show(explorer_->settings(), values->start, both_->isChecked());
   });
   views_->SetViews({{&flight_.views().transfer.image(), QStringLiteral("Ansicht Bahngrafik"), {}},
                     {&flight_.views().moon.image(), QStringLiteral("Ansicht Mondnähe"), {}},
                     {&flight_.rotating().image(), QStringLiteral("Ansicht mitrotierend"), {}}});
+  SyncEnlarged();
   time_->SetMoments(static_cast<int>(flight_.moments().size()));
   ShowMoment(0);
 }
@@ -651,6 +788,43 @@ void ExplorerWindow::ShowMoment(int k) {
   views_->SetMarks({{mark(px->probeTransfer, kProbeMark), mark(px->moonTransfer, kMoonMark)},
                     {mark(px->probeMoon, kProbeMark)},
                     rotating});
+  SyncEnlarged();
+}
+
+void ExplorerWindow::ShowEnlarged(int view) {
+  if (view < 0 || static_cast<std::size_t>(view) >= views_->views().size())
+    return;
+  enlargedView_ = view;
+  if (!enlarged_) {
+    enlarged_ = std::make_unique<QScrollArea>();
+    enlarged_->setObjectName(QStringLiteral("Vergroessert"));
+    enlarged_->setWindowIcon(windowIcon());
+    enlarged_->setWidget(new FlightViews);
+    enlarged_->setWidgetResizable(false);
+  }
+  SyncEnlarged();
+  auto* big = static_cast<FlightViews*>(enlarged_->widget());
+  const FlightViews::View& v = views_->views()[static_cast<std::size_t>(view)];
+  enlarged_->setWindowTitle(QStringLiteral("Orvask – ") + v.caption);
+  // The picture at 100 %, the window no larger than the screen leaves room for.
+  const QSize whole = big->size() + QSize(2 * enlarged_->frameWidth(), 2 * enlarged_->frameWidth());
+  QSize room(1920, 1080);
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    room = screen->availableSize();
+  enlarged_->resize(whole.boundedTo(room));
+  enlarged_->show();
+  enlarged_->raise();
+}
+
+void ExplorerWindow::SyncEnlarged() {
+  if (!enlarged_ || enlargedView_ < 0 ||
+      static_cast<std::size_t>(enlargedView_) >= views_->views().size())
+    return;
+  auto* big = static_cast<FlightViews*>(enlarged_->widget());
+  FlightViews::View v = views_->views()[static_cast<std::size_t>(enlargedView_)];
+  big->SetViews({v});
+  if (v.image != nullptr)
+    big->setFixedSize(big->sizeHint());
 }
 
 void ExplorerWindow::keyPressEvent(QKeyEvent* event) {
@@ -722,7 +896,76 @@ std::optional<FlightHandOver> ExplorerWindow::SelectedHandOver() const {
   for (const Field f : {Field::Flugdauer, Field::Brems, Field::BremsLOI})
     flight.texts[orvask::Index(f)] = t[orvask::Index(f)];
   flight.model = explorer_->settings().model;
+  flight.burns = SelectedSettings().fixed.burns();
   return flight;
+}
+
+SweepSettings ExplorerWindow::SelectedSettings() const {
+  const std::optional<Burn> burn = correction();
+  return burn ? WithBurn(explorer_->settings(), *burn) : explorer_->settings();
+}
+
+std::optional<Burn> ExplorerWindow::correction() const {
+  const std::optional<StartValues>& values = explorer_->selected();
+  const SweepSettings& now = explorer_->settings();
+  const SweepSettings& then = correctionSettings_;
+  if (!correction_ || !values || !correctionOf_ || correctionOf_->speed != values->speed ||
+      correctionOf_->angle != values->angle || !(now.fixed == then.fixed) ||
+      now.model != then.model || !(now.corridor == then.corridor))
+    return std::nullopt;
+  return correction_;
+}
+
+void ExplorerWindow::FindCorrection() {
+  if (corrector_ || !explorer_->selected())
+    return;
+  long double hours = 0;
+  try {
+    std::string text = correctAt_->text().toStdString();
+    std::replace(text.begin(), text.end(), ',', '.');
+    hours = ParseReal(text, ".");
+  } catch (const ConversionError&) {
+    task_->setText(QStringLiteral("Die Stunde der Korrektur ist keine Zahl"));
+    return;
+  }
+  const SweepSettings& settings = explorer_->settings();
+  const long double days = settings.fixed.parameters().T / 86400;
+  if (!(hours >= 0) || !(hours * 3600 < settings.fixed.parameters().T)) {
+    task_->setText(QStringLiteral("Die Korrektur muss zwischen 0 und %1 h nach dem Start wirken")
+                       .arg(Text(FormatFixed(days * 24, 1, separator_))));
+    return;
+  }
+  CorrectionTask task;
+  task.settings = settings;
+  task.start = explorer_->selected()->start;
+  task.at = StepTimeOfHours(hours);
+  task.perigee = (settings.corridor.low + settings.corridor.high) / 2;
+  correctionOf_ = explorer_->selected();
+  correctionSettings_ = settings;
+  corrector_ =
+      std::make_unique<CorrectionSearch>(std::move(task), explorer_->jobs(), explorer_->memo());
+  task_->setText(QStringLiteral("Korrektur wird gesucht …"));
+  ShowProgress();
+}
+
+void ExplorerWindow::TakeCorrection() {
+  const std::unique_ptr<CorrectionSearch> search = std::move(corrector_);
+  const std::optional<StartValues>& values = explorer_->selected();
+  const bool same = values && correctionOf_ && correctionOf_->speed == values->speed &&
+                    correctionOf_->angle == values->angle;
+  if (!search->result()) {
+    task_->setText(Text(search->failure()));
+  } else if (!search->result()->converged) {
+    task_->setText(
+        QStringLiteral("Keine Korrektur gefunden: ") +
+        Text(CorrectionFailureText(search->result()->row, *search->task().perigee, separator_)));
+  } else if (same) {
+    correction_ = search->result()->burn;
+    ShowSelectedFlight();
+    task_->setText(QStringLiteral("Korrektur gefunden: ") +
+                   Text(CorrectionText(*correction_, search->result()->row, separator_)));
+  }
+  ShowProgress();
 }
 
 namespace {
@@ -881,6 +1124,7 @@ void ExplorerWindow::ApplyOptions() {
     SweepSettings settings = ReadFlightOptions(texts, separator_);
     settings.model = explorer_->settings().model;
     explorer_->SetSettings(settings);
+    Remember();
     ShowPicture();
     ShowProgress();
   });

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "animation/animation_frames.hpp"
+#include "explorer/correction_search.hpp"
 #include "explorer/flight_options.hpp"
 #include "explorer/free_return_task.hpp"
 #include "explorer/map_explorer.hpp"
@@ -21,14 +22,17 @@
 #include "views/sweep_map.hpp"
 
 class QCheckBox;
+class QCloseEvent;
 class QComboBox;
 class QKeyEvent;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QMenu;
 class QProgressBar;
 class QPushButton;
 class QScrollArea;
+class QSettings;
 class QSplitter;
 
 namespace orvask {
@@ -53,6 +57,9 @@ struct ExplorerWindowSetup {
   // With a start time, the times until the first coarse map, the whole grid's map and the
   // refined map are on screen are written to stderr.
   std::optional<std::chrono::steady_clock::time_point> timingFrom;
+  // Where the window remembers its options, model, range, map kind and size between sessions;
+  // nothing is remembered without it.
+  std::shared_ptr<QSettings> remembered;
 };
 
 // The explorer's window: the map, the flight of the selected cell and the flight options. It
@@ -65,6 +72,8 @@ class ExplorerWindow : public QWidget {
   MapExplorer& explorer() { return *explorer_; }
   MapView* mapView() const { return map_; }
   FlightViews* flightViews() const { return views_; }
+  // The window of an enlarged view, once a view was double-clicked.
+  QScrollArea* enlargedWindow() const { return enlarged_.get(); }
   FlightTimeBar* timeBar() const { return time_; }
   QCheckBox* bothModelsBox() const { return both_; }
   const ShownFlight& shownFlight() const { return flight_; }
@@ -79,6 +88,8 @@ class ExplorerWindow : public QWidget {
   QPushButton* openButton() const { return open_; }
   QPushButton* copyButton() const { return copy_; }
   QPushButton* findButton() const { return find_; }
+  QPushButton* correctButton() const { return correct_; }
+  QLineEdit* correctionHoursEdit() const { return correctAt_; }
   QPushButton* saveMapButton() const { return saveMap_; }
   QPushButton* saveTableButton() const { return saveTable_; }
   QPushButton* backButton() const { return back_; }
@@ -90,8 +101,15 @@ class ExplorerWindow : public QWidget {
   QComboBox* modelBox() const { return model_; }
   QComboBox* rangeBox() const { return range_; }
   bool finding() const { return finder_ != nullptr; }
+  bool correcting() const { return corrector_ != nullptr; }
+  // The burn the selected flight is shown with, once "Korrektur suchen" found it.
+  std::optional<Burn> correction() const;
   // The map's subtitle as last drawn.
   const std::string& subtitle() const { return subtitle_; }
+
+  // The window at `size` (at least its smallest), the map's and the views' shares of it as at
+  // the start.
+  void FitTo(QSize size);
 
   // Takes the finished rows and answers now, as the timer does.
   void PollNow();
@@ -113,9 +131,21 @@ class ExplorerWindow : public QWidget {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
+  // The window's layout in the order its parts are made (which gives the tab order): the map,
+  // the bar above, the map's side, the flight's side.
   void BuildLayout();
+  void BuildMap();
+  void BuildMapChoices();
+  void BuildProgress();
+  QLayout* BuildTopBar();
+  QWidget* BuildMapSide();
+  QScrollArea* BuildDetails();
+  QWidget* BuildFlightSide();
+  // Writes the options, model, range, map kind and size into `remembered_`, if any.
+  void Remember() const;
   // The map's and the views' shares of a window `w` pixels wide.
   void SplitForWidth(int w);
   QWidget* BuildOptions();
@@ -126,6 +156,10 @@ class ExplorerWindow : public QWidget {
   void ShowSelectedFlight();
   // The time bar's moment k of the shown flight: its figures and its marks in the views.
   void ShowMoment(int k);
+  // View `view` of the flight at 100 % in a window of its own, following the selection and the
+  // time bar.
+  void ShowEnlarged(int view);
+  void SyncEnlarged();
   void Hovered(std::optional<std::int64_t> cell);
   void Clicked(std::int64_t cell);
   // Selects the run the picture's cell shows (its grid point while none is computed there).
@@ -141,6 +175,13 @@ class ExplorerWindow : public QWidget {
   void CopyValues();
   void FindFreeReturn();
   void TakeFinderAnswer();
+  // "Korrektur suchen": the least burn at the field's hours that brings the selected flight's
+  // return into the corridor's middle; found, the flight is shown with it, the uncorrected one
+  // beside it in the rotating picture.
+  void FindCorrection();
+  void TakeCorrection();
+  // The map's settings with the correction's burn when the selected flight has one.
+  SweepSettings SelectedSettings() const;
   void AfterMapPaint();
   void SaveWithDialog(bool map);
   std::string MapSubtitle() const;
@@ -161,6 +202,11 @@ class ExplorerWindow : public QWidget {
   std::unique_ptr<FreeReturnTask> finder_;
   FlightOptionTexts inUse_;            // the option texts the map is computed with
   std::optional<StartValues> answer_;  // the targeter's last answer, exact
+  std::unique_ptr<CorrectionSearch> corrector_;
+  // The correction found, and the flight it is of (cleared when another is selected).
+  std::optional<Burn> correction_;
+  std::optional<StartValues> correctionOf_;
+  SweepSettings correctionSettings_;  // the map's options it was found with
   SweepMapKind kindShown_ = SweepMapKind::Outcome;
   bool applying_ = false;
   bool pictureBehind_ = false;  // rows came that the map does not show yet
@@ -175,12 +221,17 @@ class ExplorerWindow : public QWidget {
   QLabel* summary_ = nullptr;
   QScrollArea* details_ = nullptr;
   QSplitter* split_ = nullptr;
+  std::unique_ptr<QScrollArea> enlarged_;
+  std::shared_ptr<QSettings> remembered_;
+  int enlargedView_ = -1;
   QProgressBar* progress_ = nullptr;
   QPushButton* back_ = nullptr;
   QPushButton* cancel_ = nullptr;
   QPushButton* open_ = nullptr;
   QPushButton* copy_ = nullptr;
   QPushButton* find_ = nullptr;
+  QPushButton* correct_ = nullptr;
+  QLineEdit* correctAt_ = nullptr;
   QPushButton* saveMap_ = nullptr;
   QPushButton* saveTable_ = nullptr;
   QComboBox* kind_ = nullptr;

@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <QSettings>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -45,6 +46,9 @@ int main(int argc, char* argv[]) {
     }
   }
   setup.separator = QLocale::system().decimalPoint().toStdString();
+  // Options, model, range, map kind and size of the last session (~/.config/orvask/).
+  setup.remembered =
+      std::make_shared<QSettings>(QStringLiteral("orvask"), QStringLiteral("orvask-explorer"));
   setup.sweep.jobs = orvask::AvailableCores();
   // The main window's program beside this one (the build folders, the installed programs),
   // else from the search path.

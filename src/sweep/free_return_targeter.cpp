@@ -9,6 +9,7 @@
 #include "geometry/view_geometry.hpp"
 #include "run/number_text.hpp"
 #include "run/start_parameters.hpp"
+#include "sweep/newton_solver.hpp"
 #include "sweep/sweep_runner.hpp"
 
 namespace orvask {
@@ -21,30 +22,46 @@ FieldLimits SpeedLimits() {  // km/s
 FieldLimits AngleLimits() {  // degrees
   return *ClampingOf(Field::StartWinkel);
 }
-// The largest Newton step taken at once; a larger one is shortened in the same direction.
+// The iterations from the guess itself (and from each start of the coarse sweep) before the
+// next start is tried, and the coarse sweep's starts tried.
+constexpr int kGuessIterations = 16;
+constexpr std::size_t kCoarseStarts = 4;
+// The units of the trust region's radius: its first steps are at most this long.
 constexpr long double kMaxSpeedStep = 0.005L;  // km/s
 constexpr long double kMaxAngleStep = 1;       // degrees
-// Halvings of a step that does not help, before the iteration gives up.
-constexpr int kMaxHalvings = 12;
 
-// How far a flight's altitudes lie from the targets, when it has both.
+// How far a flight's altitudes lie from the targets, when it has both: a perilune and a
+// perigee after it. Altitudes below a surface count as they are, since the model lets the probe
+// pass through a body and the figures go on smoothly there.
 struct Miss {
   bool valid = false;
+  bool perigeeDeep = false;  // TooDeep: its figures follow the start values no longer
   long double perilune = 0;  // km, reached minus wanted
   long double perigee = 0;
-  long double Norm() const { return std::hypot(perilune, perigee); }
+  long double periluneResidual = 0;  // PeriluneResidual
+  long double perigeeResidual = 0;   // PerigeeResidual
+  long double periluneSlope = 0;     // their derivatives by the distances
+  long double perigeeSlope = 0;
 };
 
 // The altitudes of the track's closest Moon approach and return minimum, inside the Earth too:
 // the iteration needs them where a flight ends in the Earth as well, to find its way out.
 Miss MissOf(const SweepRow& row, const TargetAltitudes& target) {
-  if (row.outcome == OutcomeClass::Fault || row.outcome == OutcomeClass::MoonImpact)
+  if (row.outcome == OutcomeClass::Fault)
     return {};
-  const EncounterResults& r = row.encounters;
-  if (!FiguresOf(r).lunarPass || !r.earthReturn || r.earthReturnAtEnd)
+  const TargetedAltitudes f = TargetedAltitudesOf(row.encounters);
+  if (!f.perilune || !f.perigee)
     return {};
-  return {true, r.moonClosest->distance - kMoonRadius - target.perilune,
-          r.earthReturn->distance - kEarthRadius - target.perigee};
+  const bool moonSense = row.encounters.moonClosestMomentum >= 0;
+  const bool earthSense = row.encounters.earthReturnMomentum >= 0;
+  return {true,
+          TooDeep(f.perigee->km, kEarthRadius),
+          f.perilune->km - target.perilune,
+          f.perigee->km - target.perigee,
+          PeriluneResidual(f.perilune->km, target.perilune, moonSense),
+          PerigeeResidual(f.perigee->km, target.perigee, earthSense),
+          PeriluneResidualSlope(f.perilune->km, target.perilune, moonSense),
+          PerigeeResidualSlope(f.perigee->km, target.perigee, earthSense)};
 }
 
 // The grid axis of the field's units (its last decimal) round `centre`, cut to its limits.
@@ -68,12 +85,6 @@ GridAxis AxisAround(Field field, long double centre, std::int64_t halfWidth, std
   return a;
 }
 
-StartPoint Clamped(StartPoint p) {
-  p.speed = std::clamp(p.speed, SpeedLimits().low, SpeedLimits().high);
-  p.angle = std::clamp(p.angle, AngleLimits().low, AngleLimits().high);
-  return p;
-}
-
 // The flights of `starts` side by side on the sweep's runner.
 std::vector<SweepRow> RunAll(const SweepSettings& settings, const std::vector<StartPoint>& starts,
                              const TargeterSetup& setup,
@@ -93,12 +104,100 @@ std::vector<SweepRow> RunAll(const SweepSettings& settings, const std::vector<St
   return RunSweep(job, {}, nullptr, memo);
 }
 
+// The flights of `points` and their derivatives from the variational equations, one flight each,
+// side by side.
+std::vector<Evaluation> EvaluateBySensitivities(const SweepSettings& settings,
+                                                const std::vector<Unknowns>& points,
+                                                const TargetAltitudes& target,
+                                                const TargeterSetup& setup,
+                                                const std::shared_ptr<EarthMoonMemo>& memo,
+                                                std::int64_t& runs) {
+  std::vector<Sensitivities> flown(points.size());
+  SweepJob job;
+  job.settings = settings;
+  job.jobs = setup.jobs;
+  for (std::size_t i = 0; i < points.size(); ++i)
+    job.points.push_back({static_cast<std::int64_t>(i), {points[i][0], points[i][1]}, {}, {}});
+  job.runPoint = [&](Simulation& sim, const SweepSettings& s, const GridPoint& p) {
+    Sensitivities& f = flown[static_cast<std::size_t>(p.index)];
+    f = setup.sensitivities(sim, s, p.start, std::nullopt);
+    return f.row;
+  };
+  RunSweep(job, {}, nullptr, memo);
+  runs += static_cast<std::int64_t>(points.size());
+  std::vector<Evaluation> out(points.size());
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const Miss m = MissOf(flown[i].row, target);
+    const FigureDerivatives& d = flown[i].derivatives;
+    Evaluation& e = out[i];
+    e.row = flown[i].row;
+    e.valid = m.valid && d.perilune && d.perigee;
+    e.has = {e.valid, e.valid};
+    if (!e.valid)
+      continue;
+    e.miss = {m.perilune, m.perigee};
+    e.residual = {m.periluneResidual, m.perigeeResidual};
+    e.mirror = {PeriluneMirror(target.perilune), PerigeeMirror(target.perigee)};
+    for (std::size_t k = 0; k < 2; ++k) {
+      e.jacobian[0][k] = m.periluneSlope * (*d.perilune)[k];
+      e.jacobian[1][k] = m.perigeeSlope * (*d.perigee)[k];
+    }
+  }
+  return out;
+}
+
+// The flights of `points` and their derivatives by forward differences (speed and angle), each
+// point's three flights side by side with the others'.
+std::vector<Evaluation> EvaluateStarts(const SweepSettings& settings,
+                                       const std::vector<Unknowns>& points,
+                                       const TargetAltitudes& target, const TargeterSetup& setup,
+                                       const std::shared_ptr<EarthMoonMemo>& memo,
+                                       std::int64_t& runs) {
+  if (settings.model == Model::Converged && setup.sensitivities)
+    return EvaluateBySensitivities(settings, points, target, setup, memo, runs);
+  std::vector<StartPoint> starts;
+  std::vector<Unknowns> steps;
+  for (const Unknowns& u : points) {
+    const long double ds =
+        u[0] + kSpeedDifference > SpeedLimits().high ? -kSpeedDifference : kSpeedDifference;
+    const long double da =
+        u[1] + kAngleDifference > AngleLimits().high ? -kAngleDifference : kAngleDifference;
+    starts.insert(starts.end(), {{u[0], u[1]}, {u[0] + ds, u[1]}, {u[0], u[1] + da}});
+    steps.push_back({ds, da});
+  }
+  const std::vector<SweepRow> rows = RunAll(settings, starts, setup, memo);
+  runs += static_cast<std::int64_t>(rows.size());
+  std::vector<Evaluation> out(points.size());
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const Miss m = MissOf(rows[3 * i], target);
+    const Miss s = MissOf(rows[3 * i + 1], target);
+    const Miss a = MissOf(rows[3 * i + 2], target);
+    Evaluation& e = out[i];
+    e.row = rows[3 * i];
+    e.has[0] = m.valid && s.valid && a.valid;
+    e.has[1] = e.has[0];
+    e.valid = e.has[0];
+    e.miss = {m.perilune, m.perigee};
+    e.residual = {m.periluneResidual, m.perigeeResidual};
+    e.mirror = {PeriluneMirror(target.perilune), PerigeeMirror(target.perigee)};
+    e.jacobian = {{{(s.periluneResidual - m.periluneResidual) / steps[i][0],
+                    (a.periluneResidual - m.periluneResidual) / steps[i][1]},
+                   {(s.perigeeResidual - m.perigeeResidual) / steps[i][0],
+                    (a.perigeeResidual - m.perigeeResidual) / steps[i][1]}}};
+  }
+  return out;
+}
+
 // A miss as the tolerance needs it read.
 std::string Km(long double km) {
   return FormatFixed(km, 3, ".") + " km";
 }
 
 }  // namespace
+
+StartPoint DefaultGuess(Model model) {
+  return model == Model::Converged ? StartPoint{3.173L, 227.4L} : StartPoint{3.104L, 224.4L};
+}
 
 SweepRow RunStartPoint(Simulation& sim, const SweepSettings& settings, const StartPoint& start) {
   return RunSweepPoint(sim, settings,
@@ -109,103 +208,111 @@ TargeterResult TargetFreeReturn(const SweepSettings& settings, const StartPoint&
                                 const TargetAltitudes& target, const TargeterSetup& setup) {
   const std::shared_ptr<EarthMoonMemo> memo = setup.memo ? setup.memo : FilledMemo();
   TargeterResult result;
-  result.coarse = {
-      AxisAround(Field::StartGeschw, guess.speed, kTargeterSpeedHalfWidth, kTargeterSpeedStep),
-      AxisAround(Field::StartWinkel, guess.angle, kTargeterAngleHalfWidth, kTargeterAngleStep)};
-  std::vector<StartPoint> cells;
-  for (std::int64_t i = 0; i < result.coarse.size(); ++i) {
-    const GridCell c = result.coarse.CellOf(i);
-    cells.push_back({result.coarse.speed.Value(c.i), result.coarse.angle.Value(c.j)});
-  }
-  const std::vector<SweepRow> coarse = RunAll(settings, cells, setup, memo);
-  result.runs = static_cast<std::int64_t>(coarse.size());
+  const Evaluator evaluate = [&](const std::vector<Unknowns>& points) {
+    return EvaluateStarts(settings, points, target, setup, memo, result.runs);
+  };
+  SolverSettings solver;
+  solver.scale = {kMaxSpeedStep, kMaxAngleStep};
+  solver.low = {SpeedLimits().low, AngleLimits().low};
+  solver.high = {SpeedLimits().high, AngleLimits().high};
+  // The variational flights' integrator steps differ from the model's own: they aim closer, so
+  // that the answer's own flight meets the targets too.
+  const bool variational = settings.model == Model::Converged && setup.sensitivities;
+  solver.tolerance = variational ? target.tolerance / 4 : target.tolerance;
+  // Newton from `from`, the iterations so far counted; the result when it is the best yet.
+  std::optional<SolverResult> solved;
+  const auto solveFrom = [&](const Unknowns& from, const Evaluation& at, int iterations) {
+    solver.maxIterations = iterations;
+    SolverResult r = SolveTargets(solver, from, at, evaluate);
+    result.iterations += r.iterations;
+    const auto size = [](const SolverResult& x) { return std::hypot(x.at.miss[0], x.at.miss[1]); };
+    if (!solved || (r.at.valid && (!solved->at.valid || size(r) < size(*solved))))
+      solved = std::move(r);
+  };
 
-  // The start: the lunar pass nearest both targets (the first of equals, in grid order).
-  std::optional<std::size_t> best;
-  long double bestMiss = 0;
-  for (std::size_t i = 0; i < coarse.size(); ++i) {
-    const Miss m = MissOf(coarse[i], target);
-    const long double sum = std::fabs(m.perilune) + std::fabs(m.perigee);
-    if (m.valid && (!best || sum < bestMiss)) {
-      best = i;
-      bestMiss = sum;
-    }
-  }
-  const std::string range = "speed " + result.coarse.speed.Text(0) + " to " +
-                            result.coarse.speed.Text(result.coarse.speed.count - 1) +
-                            " km/s, angle " + result.coarse.angle.Text(0) + " to " +
-                            result.coarse.angle.Text(result.coarse.angle.count - 1) + " degrees";
-  if (!best) {
-    result.reason = "no lunar pass with a return in the coarse sweep of " + range +
-                    "; try another --speed and --angle";
-    return result;
-  }
+  // From the guess itself, when its flight has the figures.
+  const Unknowns first{std::clamp(guess.speed, SpeedLimits().low, SpeedLimits().high),
+                       std::clamp(guess.angle, AngleLimits().low, AngleLimits().high)};
+  const Evaluation atGuess = evaluate({first}).at(0);
+  result.iterations = 1;
+  if (atGuess.valid)
+    solveFrom(first, atGuess, kGuessIterations);
 
-  StartPoint u = cells[*best];
-  Miss at;  // of u, once a flight of it is taken
-  result.start = u;
-  result.row = coarse[*best];
-  StartPoint step;  // Newton's step from u
-  long double damping = 1;
-  int halvings = 0;
-  StartPoint trial = u;
-  for (int iteration = 1; iteration <= kMaxTargeterIterations; ++iteration) {
-    // The trial point and its two neighbours for the Jacobian, side by side.
-    const long double ds =
-        trial.speed + kSpeedDifference > SpeedLimits().high ? -kSpeedDifference : kSpeedDifference;
-    const long double da =
-        trial.angle + kAngleDifference > AngleLimits().high ? -kAngleDifference : kAngleDifference;
-    const std::vector<SweepRow> rows =
-        RunAll(settings, {trial, {trial.speed + ds, trial.angle}, {trial.speed, trial.angle + da}},
-               setup, memo);
-    result.runs += 3;
-    result.iterations = iteration;
-    const Miss m = MissOf(rows[0], target);
-    if (!m.valid || (at.valid && !(m.Norm() < at.Norm()))) {
-      // No nearer: half the step from u.
-      if (++halvings > kMaxHalvings) {
-        result.reason = "the iteration stalled " + Km(at.perilune) + " and " + Km(at.perigee) +
-                        " from the perilune and perigee wanted";
-        return result;
-      }
-      damping /= 2;
-      trial = Clamped({u.speed + damping * step.speed, u.angle + damping * step.angle});
-      continue;
+  // Else, or when that fails, from the best flight of a coarse sweep round it.
+  if (!solved || !solved->converged) {
+    result.coarse = {
+        AxisAround(Field::StartGeschw, guess.speed, kTargeterSpeedHalfWidth, kTargeterSpeedStep),
+        AxisAround(Field::StartWinkel, guess.angle, kTargeterAngleHalfWidth, kTargeterAngleStep)};
+    std::vector<StartPoint> cells;
+    for (std::int64_t i = 0; i < result.coarse->size(); ++i) {
+      const GridCell c = result.coarse->CellOf(i);
+      cells.push_back({result.coarse->speed.Value(c.i), result.coarse->angle.Value(c.j)});
     }
-    u = trial;
-    at = m;
-    result.start = u;
-    result.row = rows[0];
-    if (std::fabs(m.perilune) <= target.tolerance && std::fabs(m.perigee) <= target.tolerance) {
-      result.converged = true;
+    const std::vector<SweepRow> coarse = RunAll(settings, cells, setup, memo);
+    result.runs += static_cast<std::int64_t>(coarse.size());
+    // Its flights nearest both targets, the nearest first (the first of equals in grid order);
+    // not one whose return crosses the Earth deep inside, where nothing is smooth.
+    std::vector<std::pair<long double, std::size_t>> starts;
+    for (std::size_t i = 0; i < coarse.size(); ++i) {
+      const Miss m = MissOf(coarse[i], target);
+      if (m.valid && !m.perigeeDeep)
+        starts.push_back({std::fabs(m.perilune) + std::fabs(m.perigee), i});
+    }
+    std::stable_sort(starts.begin(), starts.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t k = 0; k < std::min(starts.size(), kCoarseStarts); ++k) {
+      if (solved && solved->converged)
+        break;
+      const int left = kMaxTargeterIterations - result.iterations;
+      if (left <= 1)
+        break;
+      const Unknowns start{cells[starts[k].second].speed, cells[starts[k].second].angle};
+      const Evaluation atStart = evaluate({start}).at(0);
+      ++result.iterations;
+      if (atStart.valid)
+        solveFrom(start, atStart, std::min(left - 1, kGuessIterations));
+    }
+    if (!solved) {
+      const GridAxis& speed = result.coarse->speed;
+      const GridAxis& angle = result.coarse->angle;
+      result.reason =
+          "no flight with a perilune and a perigee after it in the coarse sweep of "
+          "speed " +
+          speed.Text(0) + " to " + speed.Text(speed.count - 1) + " km/s, angle " + angle.Text(0) +
+          " to " + angle.Text(angle.count - 1) + " degrees; try another --speed and --angle";
       return result;
     }
-    const Miss s = MissOf(rows[1], target);
-    const Miss a = MissOf(rows[2], target);
-    if (!s.valid || !a.valid) {
-      result.reason = "a neighbour of the iterate has no lunar pass with a return";
-      return result;
-    }
-    // J·step = −miss, J from the forward differences.
-    const long double j00 = (s.perilune - m.perilune) / ds, j01 = (a.perilune - m.perilune) / da;
-    const long double j10 = (s.perigee - m.perigee) / ds, j11 = (a.perigee - m.perigee) / da;
-    const long double det = j00 * j11 - j01 * j10;
-    if (!(std::fabs(det) > 0)) {
+  }
+
+  result.continued = solved->continued;
+  result.start = {solved->u[0], solved->u[1]};
+  result.row = solved->at.row;
+  result.converged = solved->converged;
+  if (!solved->converged) {
+    const auto& j = solved->at.jacobian;
+    const long double det = j[0][0] * j[1][1] - j[0][1] * j[1][0];
+    if (!(std::fabs(det) > 1e-12L * std::fabs(j[0][0] * j[1][1]) ||
+          std::fabs(det) > 1e-12L * std::fabs(j[0][1] * j[1][0]))) {
       result.reason = "the altitudes do not depend on speed and angle independently here";
-      return result;
+    } else {
+      result.reason = solved->reason + ": " + Km(std::fabs(solved->at.miss[0])) + " and " +
+                      Km(std::fabs(solved->at.miss[1])) + " from the perilune and perigee wanted";
     }
-    step = {-(j11 * m.perilune - j01 * m.perigee) / det,
-            -(j00 * m.perigee - j10 * m.perilune) / det};
-    const long double shorten = std::max(
-        {std::fabs(step.speed) / kMaxSpeedStep, std::fabs(step.angle) / kMaxAngleStep, 1.0L});
-    step = {step.speed / shorten, step.angle / shorten};
-    damping = 1;
-    halvings = 0;
-    trial = Clamped({u.speed + step.speed, u.angle + step.angle});
+  } else if (variational) {
+    Simulation sim;
+    sim.memo = memo;
+    result.row = setup.runFlight(sim, settings, result.start);
+    ++result.runs;
+    const Miss m = MissOf(result.row, target);
+    if (!m.valid || std::fabs(m.perilune) > target.tolerance ||
+        std::fabs(m.perigee) > target.tolerance) {
+      result.converged = false;
+      result.reason = "the answer's own flight misses the targets" +
+                      (m.valid ? ": " + Km(std::fabs(m.perilune)) + " and " +
+                                     Km(std::fabs(m.perigee)) + " from them"
+                               : std::string());
+    }
   }
-  result.reason = "not converged in " + FormatInteger(kMaxTargeterIterations) +
-                  " iterations: " + Km(at.perilune) + " and " + Km(at.perigee) +
-                  " from the perilune and perigee wanted";
   return result;
 }
 

@@ -28,6 +28,7 @@ const std::string kSweep = Iri("sweep");
 const std::string kFormat = Iri("format");
 // Where descriptions before format 3 kept their format, under a prefix of their own.
 constexpr std::string_view kOldFormat = "orvask:format";
+constexpr std::string_view kBurnsKey = "burns";
 
 // The keys of the fixed options in the order FixedOptionsText writes them.
 std::vector<std::string> FixedOptionKeys() {
@@ -82,12 +83,16 @@ bool CanonicalFixedOptions(const JsonValue& sweep, const Corridor& corridor,
   if (const std::optional<Model> model = ModelFromIdentity(text("model")))
     settings.model = *model;
   try {
-    settings.fixed = FixedOptionsWith({{Field::Flugdauer, text("days")},
-                                       {Field::Brems, text("brake")},
-                                       {Field::BremsLOI, text("brake_hours")},
-                                       {Field::Step, text("step")}});
+    const FixedOptions texts = FixedOptionsWith({{Field::Flugdauer, text("days")},
+                                                 {Field::Brems, text("brake")},
+                                                 {Field::BremsLOI, text("brake_hours")},
+                                                 {Field::Step, text("step")}});
+    const JsonValue* burns = sweep.Member(Iri(kBurnsKey));
+    settings.fixed = FixedOptions(texts.texts(), burns ? ParseBurnsText(burns->text) : Burns{});
     return FixedOptionsText(settings) == fixedOptions;
-  } catch (const std::runtime_error&) {  // not a number, or a braking time out of range
+  } catch (const std::runtime_error&) {  // not a number, a braking time out of range, no burn
+    return false;
+  } catch (const std::invalid_argument&) {
     return false;
   }
 }
@@ -212,7 +217,10 @@ std::string SweepSidecarText(const SweepTable& table, std::string_view csvName, 
          JsonString(std::string(sha256)) + "\n}\n";
 }
 
-SweepDescription ReadSweepDescription(std::string_view sidecar, const std::string& sidecarName) {
+namespace {
+
+// The description's JSON object, of this program's format.
+JsonValue DescriptionObject(std::string_view sidecar, const std::string& sidecarName) {
   JsonValue doc;
   try {
     doc = ParseJson(sidecar);
@@ -234,23 +242,33 @@ SweepDescription ReadSweepDescription(std::string_view sidecar, const std::strin
                               : "format " + format->text + ", not " + FormatInteger(kSweepFormat)) +
                          "; run its sweep again with this version"));
   }
-  const JsonValue& sweep = Need(doc, kSweep, JsonValue::Kind::Object, sidecarName);
-  SweepTable table;
+  return doc;
+}
+
+// The grid of the sweep's speed and angle, at most kMaxSweepRuns runs.
+SweepGrid GridOf(const JsonValue& sweep, const std::string& sidecarName) {
+  SweepGrid grid;
   try {
-    table.header.grid.speed =
+    grid.speed =
         ParseGridAxis("speed", Need(sweep, Iri("speed"), JsonValue::Kind::String, sidecarName).text,
                       Field::StartGeschw);
-    table.header.grid.angle =
+    grid.angle =
         ParseGridAxis("angle", Need(sweep, Iri("angle"), JsonValue::Kind::String, sidecarName).text,
                       Field::StartWinkel);
   } catch (const std::invalid_argument& e) {
     throw std::invalid_argument(Fail(sidecarName, e.what()));
   }
-  const SweepGrid& grid = table.header.grid;
   if (grid.speed.count > kMaxSweepRuns / grid.angle.count)
     throw std::invalid_argument(
         Fail(sidecarName, "more than " + FormatInteger(kMaxSweepRuns) + " runs"));
+  return grid;
+}
+
+// The fixed options' text from the sweep's members: each option once, in the writer's order, a
+// model this version runs.
+std::string FixedOptionsOf(const JsonValue& sweep, const std::string& sidecarName) {
   const std::vector<std::string> keys = FixedOptionKeys();
+  std::string fixedOptions;
   std::size_t next = 0;
   for (const auto& [iri, value] : sweep.members) {
     if (!iri.starts_with(kNamespace))
@@ -258,7 +276,9 @@ SweepDescription ReadSweepDescription(std::string_view sidecar, const std::strin
     const std::string key = iri.substr(kNamespace.size());
     if (key == "speed" || key == "angle" || key == "runs" || key == "program")
       continue;
-    if (next >= keys.size() || key != keys[next++])
+    // The burns come last, and only in sweeps with burns.
+    const bool burns = key == kBurnsKey && next == keys.size();
+    if (!burns && (next >= keys.size() || key != keys[next++]))
       throw std::invalid_argument(Fail(sidecarName, "'" + key + "' is not a sweep option here"));
     if (value.kind != JsonValue::Kind::String)
       throw std::invalid_argument(Fail(sidecarName, key + " is not a text"));
@@ -270,11 +290,58 @@ SweepDescription ReadSweepDescription(std::string_view sidecar, const std::strin
     if (key == "model" && !ModelFromIdentity(value.text))
       throw std::invalid_argument(
           Fail(sidecarName, "'" + value.text + "' is not a model (designed or converged-double)"));
-    table.header.fixedOptions +=
-        (table.header.fixedOptions.empty() ? "" : " ") + key + "=" + value.text;
+    fixedOptions += (fixedOptions.empty() ? "" : " ") + key + "=" + value.text;
   }
   if (next != keys.size())
     throw std::invalid_argument(Fail(sidecarName, "not all of the sweep's options are given"));
+  return fixedOptions;
+}
+
+// The part K/N the description names, when it names one.
+std::optional<Shard> PartOf(const JsonValue& doc, const std::string& sidecarName) {
+  const JsonValue* part = doc.Member(Iri("part"));
+  if (part == nullptr || part->kind != JsonValue::Kind::String)
+    return std::nullopt;
+  Shard shard;
+  const std::size_t slash = part->text.find('/');
+  try {
+    if (slash == std::string::npos)
+      throw ConversionError(ConversionError::Kind::Integer, part->text);
+    shard = Shard{ParseInteger(part->text.substr(0, slash)),
+                  ParseInteger(part->text.substr(slash + 1))};
+  } catch (const ConversionError&) {
+    throw std::invalid_argument(Fail(sidecarName, "not a part K/N"));
+  }
+  if (shard.n < 1 || shard.k < 1 || shard.k > shard.n || ShardText(shard) != part->text)
+    throw std::invalid_argument(Fail(sidecarName, "not a part K/N"));
+  return shard;
+}
+
+// The levels of a refined table, from 1 to kMaxRefineLevels; 0 for a table of the grid alone. A
+// part is never refined.
+int RefineLevelsOf(const JsonValue& doc, bool part, const std::string& sidecarName) {
+  const JsonValue* refine = doc.Member(Iri("refine"));
+  if (refine == nullptr)
+    return 0;
+  const JsonValue& levels = Need(*refine, Iri("levels"), JsonValue::Kind::Number, sidecarName);
+  int count = 0;
+  try {
+    count = ParseInteger(levels.text);
+  } catch (const ConversionError&) {
+  }
+  if (count < 1 || count > kMaxRefineLevels || part)
+    throw std::invalid_argument(Fail(sidecarName, "not a refined sweep's levels"));
+  return count;
+}
+
+}  // namespace
+
+SweepDescription ReadSweepDescription(std::string_view sidecar, const std::string& sidecarName) {
+  const JsonValue doc = DescriptionObject(sidecar, sidecarName);
+  const JsonValue& sweep = Need(doc, kSweep, JsonValue::Kind::Object, sidecarName);
+  SweepTable table;
+  table.header.grid = GridOf(sweep, sidecarName);
+  table.header.fixedOptions = FixedOptionsOf(sweep, sidecarName);
   Corridor corridor;
   try {
     corridor = CorridorOf(table.header);
@@ -285,34 +352,11 @@ SweepDescription ReadSweepDescription(std::string_view sidecar, const std::strin
     throw std::invalid_argument(
         Fail(sidecarName, "the sweep's options are not values sweep writes"));
   if (Need(sweep, Iri("runs"), JsonValue::Kind::Number, sidecarName).text !=
-      FormatInteger(grid.size()))
+      FormatInteger(table.header.grid.size()))
     throw std::invalid_argument(Fail(sidecarName, "runs is not the grid's size"));
   table.program = Need(sweep, Iri("program"), JsonValue::Kind::String, sidecarName).text;
-  const JsonValue* part = doc.Member(Iri("part"));
-  if (part != nullptr && part->kind == JsonValue::Kind::String) {
-    const std::size_t slash = part->text.find('/');
-    try {
-      if (slash == std::string::npos)
-        throw ConversionError(ConversionError::Kind::Integer, part->text);
-      table.shard = Shard{ParseInteger(part->text.substr(0, slash)),
-                          ParseInteger(part->text.substr(slash + 1))};
-    } catch (const ConversionError&) {
-      throw std::invalid_argument(Fail(sidecarName, "not a part K/N"));
-    }
-    if (table.shard->n < 1 || table.shard->k < 1 || table.shard->k > table.shard->n ||
-        ShardText(*table.shard) != part->text)
-      throw std::invalid_argument(Fail(sidecarName, "not a part K/N"));
-  }
-  if (const JsonValue* refine = doc.Member(Iri("refine")); refine != nullptr) {
-    const JsonValue& levels = Need(*refine, Iri("levels"), JsonValue::Kind::Number, sidecarName);
-    try {
-      table.refine = ParseInteger(levels.text);
-    } catch (const ConversionError&) {
-      table.refine = 0;
-    }
-    if (table.refine < 1 || table.refine > kMaxRefineLevels || table.shard)
-      throw std::invalid_argument(Fail(sidecarName, "not a refined sweep's levels"));
-  }
+  table.shard = PartOf(doc, sidecarName);
+  table.refine = RefineLevelsOf(doc, table.shard.has_value(), sidecarName);
   table.partial = Need(doc, Iri("complete"), JsonValue::Kind::Boolean, sidecarName).text == "false";
   return {std::move(table), Need(doc, Iri("rows"), JsonValue::Kind::Number, sidecarName).text,
           Need(doc, Iri("sha256"), JsonValue::Kind::String, sidecarName).text,

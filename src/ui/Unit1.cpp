@@ -7,11 +7,13 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QIcon>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPalette>
 #include <QPlainTextEdit>
+#include <QShortcut>
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -243,6 +245,7 @@ TForm1::TForm1(Dialogs& dialogs, QWidget* parent)
   CreateWindowControls();
   animation_ = std::make_unique<WindowAnimation>(*this, dialogs_);
   ConnectHandlers();
+  ConnectKeys();
   SetTabOrder();
   c_.Ed_StartGeschw->setFocus();
 
@@ -385,6 +388,44 @@ void TForm1::CreatePanelsAndLog() {
     box->setChecked(def.checked);
     SetColors(box, kViewsBlue, kWhite);
     c_.*def.control = box;
+  }
+}
+
+namespace {
+
+// The label buttons' keys, and the tooltip that says them; the labels look as they always did.
+struct ButtonKey {
+  ClickableLabel* TForm1::Controls::*label;
+  QKeySequence key;
+  const char* tip;
+};
+
+const std::array<ButtonKey, 5>& ButtonKeys() {
+  static const std::array<ButtonKey, 5> keys{{
+      {&TForm1::Controls::Lb_GO, QKeySequence(Qt::Key_F5),
+       "Neue Bahn rechnen (F5, oder Eingabe in einem Feld)"},
+      {&TForm1::Controls::Lb_RESET, QKeySequence(Qt::CTRL | Qt::Key_R),
+       "Startparameter zurücksetzen (Strg+R)"},
+      {&TForm1::Controls::Lb_GoAnim, QKeySequence(Qt::Key_F6), "Animation starten (F6)"},
+      {&TForm1::Controls::Lb_StopAnim, QKeySequence(Qt::Key_F7), "Animation anhalten (F7)"},
+      {&TForm1::Controls::Lb_Exit, QKeySequence(Qt::CTRL | Qt::Key_Q), "Beenden (Strg+Q)"},
+  }};
+  return keys;
+}
+
+}  // namespace
+
+void TForm1::ConnectKeys() {
+  // Return in a start field runs the flight as the run label does.
+  for (const Field field : kResetFields)
+    connect(FieldEdit(field), &QLineEdit::returnPressed, this, &TForm1::Lb_GOClick);
+  // A label's key works while the label is shown, as its click does.
+  for (const ButtonKey& b : ButtonKeys()) {
+    ClickableLabel* label = c_.*b.label;
+    label->setToolTip(QString::fromUtf8(b.tip));
+    auto* shortcut = new QShortcut(b.key, label);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, label, &ClickableLabel::clicked);
   }
 }
 

@@ -80,35 +80,50 @@ dir=rerun
 mkdir -p "$dir/parts"
 cp array-0/parts/part-1-of-3.csv* "$dir/parts/"
 inode=$(stat -c %i "$dir/parts/part-1-of-3.csv")
-(
-  cd "$dir"
-  export SLURM_ARRAY_TASK_ID=1 SLURM_ARRAY_TASK_MIN=0 SLURM_ARRAY_TASK_MAX=2 SLURM_ARRAY_TASK_COUNT=3
-  export SLURM_CPUS_PER_TASK=1
-  exec setsid bash "$script" $speed $angle $days >log-1 2>&1
-) &
-group=$!
-catching() {  # the task's sweep runs and catches SIGTERM (its handler is set)
+catching() {  # catching GROUP: the task's sweep runs and catches SIGTERM (its handler is set)
   local pid mask
-  pid=$(pgrep -P "$group" -x orvask-cli) || return 1
+  pid=$(pgrep -P "$1" -x orvask-cli) || return 1
   mask=$(awk '/^SigCgt:/ { print $2 }' "/proc/$pid/status" 2>/dev/null) || return 1
   [ -n "$mask" ] && (((0x$mask >> 14) & 1))
 }
-for ((tries = 0; tries < 6000; tries++)); do  # a bound against hangs: two minutes at most
-  catching && break
-  kill -0 "$group" 2>/dev/null || break
-  sleep 0.02
+# Starts task 1 and signals it once its sweep catches SIGTERM; fails (status 1) when the task
+# ended first, which a loaded machine's slow polling can let happen to a short part.
+interrupt_task() {
+  local group tries
+  (
+    cd "$dir"
+    export SLURM_ARRAY_TASK_ID=1 SLURM_ARRAY_TASK_MIN=0 SLURM_ARRAY_TASK_MAX=2 SLURM_ARRAY_TASK_COUNT=3
+    export SLURM_CPUS_PER_TASK=1
+    exec setsid bash "$script" $speed $angle $days >log-1 2>&1
+  ) &
+  group=$!
+  for ((tries = 0; tries < 6000; tries++)); do  # a bound against hangs: two minutes at most
+    catching "$group" && break
+    kill -0 "$group" 2>/dev/null || break
+    sleep 0.02
+  done
+  if ! catching "$group"; then
+    wait "$group" || true
+    return 1
+  fi
+  sleep 0.2
+  kill -TERM -- -"$group"
+  for ((tries = 0; tries < 6000; tries++)); do
+    kill -0 "$group" 2>/dev/null || break
+    sleep 0.02
+  done
+  kill -0 "$group" 2>/dev/null &&
+    fail "the interrupted task did not end: $(ps -o pid,stat,args -s "$group" 2>&1)" &&
+    kill -KILL -- -"$group"
+  wait "$group" && fail "the interrupted task succeeded"
+  return 0
+}
+for attempt in 1 2 3 4 5; do
+  interrupt_task && break
+  echo "attempt $attempt: the task ended before it was signalled: $(cat "$dir/log-1")"
+  rm -f "$dir"/parts/part-2-of-3.csv* "$dir/log-1"
+  [ "$attempt" -lt 5 ] || fail "the task's sweep was never seen catching SIGTERM"
 done
-catching || fail "the task's sweep was not seen catching SIGTERM: $(ps -o pid,stat,args -s "$group" 2>&1)"
-sleep 0.2
-kill -TERM -- -"$group"
-for ((tries = 0; tries < 6000; tries++)); do
-  kill -0 "$group" 2>/dev/null || break
-  sleep 0.02
-done
-kill -0 "$group" 2>/dev/null &&
-  fail "the interrupted task did not end: $(ps -o pid,stat,args -s "$group" 2>&1)" &&
-  kill -KILL -- -"$group"
-wait "$group" && fail "the interrupted task succeeded"
 grep -q '"urn:orvask:complete": false' "$dir/parts/part-2-of-3.csv.json" ||
   fail "no partial part 2: $(cat "$dir/log-1")"
 grep -q "part 2 of 3: ended after .* submit the same array with --rerun" "$dir/log-1" ||

@@ -21,7 +21,7 @@ GridPoint Point() {
 
 // The summary beside the views: a figure a run has is given, one it has not is left out; a
 // faulted run has no Earth distance at the end, only its message.
-TEST(FlightSummary, ALinePerFigureTheRunHas) {
+TEST(FlightFigureLines, ALinePerFigureTheRunHas) {
   SweepRow high;
   high.point = Point();
   high.outcome = OutcomeClass::HighReturn;
@@ -56,7 +56,7 @@ TEST(FlightSummary, ALinePerFigureTheRunHas) {
         "Floating point overflow at step 104"}},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(FlightSummary(c.row, ","), c.lines) << c.what;
+    EXPECT_EQ(FlightFigureLines(c.row, ","), c.lines) << c.what;
 }
 
 // A run round the Moon at 3086.6 km and behind it, back to a minimum `backKm` from the Earth's
@@ -102,7 +102,7 @@ TEST(CellTexts, AnImpactIsSaidInPlaceOfTheFiguresAfterIt) {
   for (const auto& c : cases) {
     EXPECT_EQ(CellFigures(c.row, ","), "3,160 km/s, 231,5°: " + c.cell);
     EXPECT_EQ(ExactFigures(c.row, ","), "3,160 km/s, 231,5°: " + c.exact);
-    const std::vector<std::string> lines = FlightSummary(c.row, ",");
+    const std::vector<std::string> lines = FlightFigureLines(c.row, ",");
     for (const std::string& absent : c.absent) {
       EXPECT_TRUE(std::none_of(
           lines.begin(), lines.end(),

@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <chrono>
 #include <thread>
 
@@ -34,6 +35,10 @@ TEST(ExplorerSmoke, ShowsTheWholeMap) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
   env.insert(QStringLiteral("LC_ALL"), QStringLiteral("de_DE.UTF-8"));  // as the README shows it
+  // A first start: nothing remembered of an earlier session.
+  QTemporaryDir config;
+  ASSERT_TRUE(config.isValid());
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
   QProcess program;
   program.setProcessEnvironment(env);
   program.setProcessChannelMode(QProcess::SeparateChannels);

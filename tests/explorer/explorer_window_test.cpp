@@ -7,11 +7,14 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QSettings>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
@@ -989,6 +992,150 @@ TEST_F(ExplorerWindowTest, TheMapAndTheSearchSpeakGermanWhateverTheLocale) {
   EXPECT_TRUE(dialogs_.errors.empty());
 }
 
+// At 1280 × 720 nothing is cut (the details scroll), every text is 12 px or more, and the
+// wider window of 1920 × 1080 gives its room to the views; a double click shows a view at
+// 100 % in a window of its own, which follows the time bar.
+TEST_F(ExplorerWindowTest, ReadableAtBothSizesAndTheViewsEnlarge) {
+  const auto w = Open(",");
+  ASSERT_TRUE(WaitForMap(*w));
+  QTest::mouseClick(w->mapView(), Qt::LeftButton, {}, w->mapView()->CellCentre(17 * 40 + 20));
+  double scaleAt1280 = 0;
+  for (const QSize size : {QSize(1280, 720), QSize(1920, 1080)}) {
+    w->FitTo(size);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(w->size(), size);
+    const QRect window = w->rect();
+    for (QWidget* c : w->findChildren<QWidget*>()) {
+      if (!c->isVisible())
+        continue;
+      EXPECT_GE(QFontInfo(c->font()).pixelSize(), 12) << c->metaObject()->className();
+      // Inside a scroll area's view a child may reach beyond: it scrolls.
+      bool scrolled = false;
+      for (QWidget* p = c->parentWidget(); p != nullptr && p != w.get(); p = p->parentWidget())
+        scrolled = scrolled || p->objectName() == QStringLiteral("qt_scrollarea_viewport");
+      if (scrolled)
+        continue;
+      const QRect at(c->mapTo(w.get(), QPoint(0, 0)), c->size());
+      EXPECT_TRUE(window.contains(at))
+          << size.width() << "×" << size.height() << ": " << c->metaObject()->className() << " "
+          << c->objectName().toStdString() << " at " << at.x() << "," << at.y() << " " << at.width()
+          << "×" << at.height();
+    }
+    const double scale = w->flightViews()->ViewRect(0).width() / 800.0;
+    if (size.width() == 1280) {
+      scaleAt1280 = scale;
+      // The details are there whole, if need be by scrolling.
+      auto* details = w->findChild<QScrollArea*>(QStringLiteral("Einzelheiten"));
+      ASSERT_NE(details, nullptr);
+      EXPECT_GE(details->widget()->height(), details->widget()->sizeHint().height() - 1);
+    } else {
+      EXPECT_GT(w->flightViews()->width(), w->mapView()->width());
+      EXPECT_GT(scale, scaleAt1280 * 1.3) << scale << " against " << scaleAt1280;
+    }
+  }
+
+  FlightViews* views = w->flightViews();
+  QTest::mouseDClick(views, Qt::LeftButton, {}, views->ViewRect(2).center());
+  QScrollArea* big = w->enlargedWindow();
+  ASSERT_NE(big, nullptr);
+  EXPECT_TRUE(big->isVisible());
+  EXPECT_EQ(big->windowTitle(), QStringLiteral("Orvask – Ansicht mitrotierend"));
+  auto* shown = static_cast<FlightViews*>(big->widget());
+  ASSERT_EQ(shown->views().size(), 1U);
+  EXPECT_EQ(shown->ViewRect(0).size(), QSize(900, 600));  // 100 %
+  EXPECT_EQ(shown->views()[0].image, views->views()[2].image);
+  w->timeBar()->slider()->setValue(5000);
+  EXPECT_EQ(shown->views()[0].marks.at(0).at, views->views()[2].marks.at(0).at);
+  EXPECT_TRUE(dialogs_.errors.empty());
+}
+
+// The next session starts with the options, model, range, map kind and size of the last, and
+// computes its first map with them; what cannot be read is left at its default.
+TEST_F(ExplorerWindowTest, RemembersItsOptionsModelMapKindAndSize) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString file = dir.filePath(QStringLiteral("explorer.conf"));
+  const auto session = [&] {
+    ExplorerWindowSetup setup;
+    setup.sweep.jobs = 4;
+    setup.sweep.refine = false;
+    setup.sweep.runPoint = runs_.Runner();
+    setup.sweep.memo = memo_;
+    setup.remembered = std::make_shared<QSettings>(file, QSettings::IniFormat);
+    return std::make_unique<ExplorerWindow>(dialogs_, setup);
+  };
+  {
+    const auto w = session();
+    w->show();
+    ASSERT_TRUE(WaitForMap(*w));
+    w->daysEdit()->setText(QStringLiteral("12,5"));
+    w->ApplyOptions();
+    w->modelBox()->setCurrentIndex(1);
+    w->rangeBox()->setCurrentIndex(0);
+    w->mapKindBox()->setCurrentIndex(2);
+    w->resize(1400, 800);
+    ASSERT_TRUE(WaitForMap(*w));
+    w->close();
+  }
+  runs_.started = 0;
+  {
+    const std::lock_guard lock(runs_.mutex);
+    runs_.days.clear();
+    runs_.models.clear();
+  }
+  const auto again = session();
+  EXPECT_EQ(again->daysEdit()->text(), QStringLiteral("12,50"));
+  EXPECT_EQ(again->modelBox()->currentIndex(), 1);
+  EXPECT_EQ(again->rangeBox()->currentIndex(), 0);
+  EXPECT_EQ(again->mapKindBox()->currentIndex(), 2);
+  // Its size as it was, within the screen (the offscreen one is small).
+  EXPECT_EQ(QSettings(file, QSettings::IniFormat).value(QStringLiteral("size")).toSize(),
+            QSize(1400, 800));
+  EXPECT_EQ(again->size(), QSize(1400, 800)
+                               .boundedTo(QGuiApplication::primaryScreen()->availableSize())
+                               .expandedTo(again->minimumSizeHint()));
+  EXPECT_EQ(again->explorer().settings().model, Model::Converged);
+  EXPECT_EQ(again->explorer().grid().speed.Spec(), "3.000:3.195:0.005");
+  again->show();
+  ASSERT_TRUE(WaitForMap(*again));
+  {
+    const std::lock_guard lock(runs_.mutex);
+    ASSERT_EQ(runs_.days.size(), 1600U);  // the first map already with them, computed once
+    for (std::size_t k = 0; k < runs_.days.size(); ++k) {
+      ASSERT_EQ(runs_.days[k], "12.50");
+      ASSERT_EQ(runs_.models[k], Model::Converged);
+    }
+  }
+  // A damaged file: the defaults, a notice where a text was no number.
+  {
+    QSettings damaged(file, QSettings::IniFormat);
+    damaged.setValue(QStringLiteral("model"), QStringLiteral("anders"));
+    damaged.setValue(QStringLiteral("days"), QStringLiteral("viele"));
+    damaged.setValue(QStringLiteral("map"), 99);
+  }
+  const auto damaged = session();
+  EXPECT_EQ(damaged->modelBox()->currentIndex(), 0);
+  EXPECT_EQ(damaged->mapKindBox()->currentIndex(), 3);
+  EXPECT_EQ(damaged->explorer().settings().fixed.texts()[Index(Field::Flugdauer)], "10.00");
+  EXPECT_FALSE(damaged->optionNotice(OptionField::Days)->text().isEmpty());
+  EXPECT_TRUE(dialogs_.errors.empty());
+}
+
+// Where the arrow keys go shows: a frame round the map while it has the focus.
+TEST_F(ExplorerWindowTest, TheMapShowsItsFocus) {
+  const auto w = Open(",");
+  ASSERT_TRUE(WaitForMap(*w));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+  const QColor frame = w->mapView()->palette().highlight().color();
+  const auto edge = [&] { return w->mapView()->grab().toImage().pixelColor(1, 40); };
+  w->mapView()->setFocus();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(edge(), frame);
+  w->daysEdit()->setFocus();
+  QCoreApplication::processEvents();
+  EXPECT_NE(edge(), frame);
+}
+
 TEST_F(ExplorerWindowTest, FitsASmallScreenAndKeepsItsLayoutWhenTextsChange) {
   const auto w = Open();
   ASSERT_TRUE(WaitForMap(*w));
@@ -1034,29 +1181,29 @@ TEST_F(ExplorerWindowTest, FindFreeReturnSelectsTheExactAnswer) {
   ASSERT_TRUE(WaitFor(
       *w, [&] { return !w->finding(); }, 300s));
   EXPECT_EQ(w->taskText().toStdString(),
-            "Freie Rückkehr gefunden: 3,10378766066476961642 km/s, 224,362605714990191785°: "
+            "Freie Rückkehr gefunden: 3,08297315916849717986 km/s, 226,880097957728504673°: "
             "Periselen 150,0 km, Perigäum 40,0 km, hinter dem Mond, freie Rückkehr um den Mond");
   EXPECT_FALSE(w->explorer().canGoBack());
   EXPECT_TRUE(w->explorer().SelectedPictureCell());
   EXPECT_TRUE(w->summaryText().contains(
-      QStringLiteral("Startgeschwindigkeit ( km/s ) = 3,104 (genau 3,10378766066476961642)")));
+      QStringLiteral("Startgeschwindigkeit ( km/s ) = 3,083 (genau 3,08297315916849717986)")));
   QTest::mouseClick(w->copyButton(), Qt::LeftButton);
   const QString copied = QGuiApplication::clipboard()->text();
   EXPECT_TRUE(
-      copied.startsWith(QStringLiteral("Startgeschwindigkeit ( km/s ) = 3,10378766066476961642\n"
-                                       "Startwinkel ( Grad ) = 224,362605714990191785\n")))
+      copied.startsWith(QStringLiteral("Startgeschwindigkeit ( km/s ) = 3,08297315916849717986\n"
+                                       "Startwinkel ( Grad ) = 226,880097957728504673\n")))
       << copied.toStdString();
   EXPECT_TRUE(copied.contains(
-      QStringLiteral("\norvask --speed 3.10378766066476961642 --angle 224.362605714990191785 ")))
+      QStringLiteral("\norvask --speed 3.08297315916849717986 --angle 226.880097957728504673 ")))
       << copied.toStdString();
   // The views show the exact answer's flight, not that of its values in the fields' decimals.
   Program exact(".");
   exact.Run(
-      TextsWithStart(w->explorer().settings(), "3.10378766066476961642", "224.362605714990191785"));
+      TextsWithStart(w->explorer().settings(), "3.08297315916849717986", "226.880097957728504673"));
   EXPECT_TRUE(w->shownViews().transfer.image() == exact.views.transfer.image());
   EXPECT_TRUE(w->shownViews().moon.image() == exact.views.moon.image());
   Program rounded(".");
-  rounded.Run(TextsWithStart(w->explorer().settings(), "3.104", "224.4"));
+  rounded.Run(TextsWithStart(w->explorer().settings(), "3.083", "226.9"));
   EXPECT_FALSE(w->shownViews().moon.image() == rounded.views.moon.image());
   // Another model: the answer was the designed model's, and is said no more.
   w->modelBox()->setCurrentIndex(1);
@@ -1064,7 +1211,7 @@ TEST_F(ExplorerWindowTest, FindFreeReturnSelectsTheExactAnswer) {
   EXPECT_EQ(w->hoverText(), QStringLiteral(" "));
   QTest::mouseClick(w->copyButton(), Qt::LeftButton);
   EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(
-      QStringLiteral("\norvask --speed 3.104 --angle 224.4 --days 10.00 --brake 1.0 "
+      QStringLiteral("\norvask --speed 3.083 --angle 226.9 --days 10.00 --brake 1.0 "
                      "--brake-hours 66.0 --model converged\n")))
       << QGuiApplication::clipboard()->text().toStdString();
   EXPECT_TRUE(dialogs_.errors.empty());
@@ -1105,6 +1252,50 @@ TEST_F(ExplorerWindowTest, AnimationOfTheSelectedFlightInTheChosenView) {
   QTest::mouseClick(button.button(), Qt::LeftButton);
   EXPECT_EQ(suggested, QStringLiteral("flug-models.mp4"));
   EXPECT_EQ(w->taskText(), QStringLiteral("Gespeichert: flug.gif"));
+}
+
+// "Korrektur suchen" for the window's nearest values of the default free return, which come
+// back 1959 km up: the least burn at the field's hours into the corridor's middle, the flight
+// shown with it and marked where it acts, the uncorrected one beside it in the rotating picture,
+// the burn handed on with the values; another flight has none.
+TEST_F(ExplorerWindowTest, CorrectionShowsTheCorrectedFlightBesideTheUncorrected) {
+  const auto w = Open(",");
+  ASSERT_TRUE(WaitForMap(*w));
+  w->explorer().Select({{3.104L, 224.4L}, "3.104", "224.4"});
+  w->correctionHoursEdit()->setText(QStringLiteral("20,0"));
+  QTest::mouseClick(w->correctButton(), Qt::LeftButton);
+  ASSERT_TRUE(WaitFor(*w, [&] { return !w->correcting(); }));
+  EXPECT_TRUE(w->taskText().startsWith(QStringLiteral(
+      "Korrektur gefunden: 1,814 m/s nach 20,0 h (prograd -1,524, normal -0,983 m/s): ")))
+      << w->taskText().toStdString();
+  EXPECT_TRUE(
+      w->taskText().endsWith(QStringLiteral("Perigäum 35,0 km, hinter dem Mond, freie "
+                                            "Rückkehr um den Mond")))
+      << w->taskText().toStdString();
+  const std::optional<Burn> burn = w->correction();
+  ASSERT_TRUE(burn);
+  EXPECT_EQ(burn->t, 72000);
+  // The views are the window's run of the flight with the burn, its mark red where it acts.
+  Program corrected(".");
+  corrected.sim.parameters.burns = {*burn};
+  corrected.Run(TextsWithStart(w->explorer().settings(), "3.104", "224.4"));
+  EXPECT_TRUE(w->shownViews().transfer.image() == corrected.views.transfer.image());
+  EXPECT_TRUE(w->shownViews().moon.image() == corrected.views.moon.image());
+  const TrackEntry at = corrected.sim.track.Entry(72000 / 16);
+  EXPECT_EQ(w->shownViews().transfer.PixelAt(at.probeTransfer.x - 1, at.probeTransfer.y + 1),
+            palette::kRed);
+  EXPECT_TRUE(w->shownFlight().comparing());
+  EXPECT_TRUE(w->summaryText().contains(QStringLiteral("35,0")));
+  // Handed on with the values.
+  QTest::mouseClick(w->copyButton(), Qt::LeftButton);
+  const QString copied = QGuiApplication::clipboard()->text();
+  EXPECT_TRUE(copied.contains(QStringLiteral("--burn ") + QString::fromStdString(BurnText(*burn))))
+      << copied.toStdString();
+  // Another flight has no correction.
+  w->explorer().Select({{3.100L, 225.0L}, "3.100", "225.0"});
+  EXPECT_FALSE(w->correction());
+  EXPECT_FALSE(w->ValuesText().contains(QStringLiteral("--burn")));
+  EXPECT_TRUE(dialogs_.errors.empty());
 }
 
 }  // namespace

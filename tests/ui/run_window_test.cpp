@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -170,6 +171,49 @@ TEST_F(RunWindowTest, StopAndGoResumeAtTheSameIndex) {
   EXPECT_EQ(form_->simulation().replayIndex, 0);
   EXPECT_TRUE(c().Timer1->isActive());
   form_->Lb_StopAnimClick();
+}
+
+// Return in a start field runs the flight; each label button has a key, said in its tooltip,
+// that works while the label is shown.
+TEST_F(RunWindowTest, ReturnInAFieldRunsAndTheLabelButtonsHaveKeys) {
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+  c().Ed_Flugdauer->setFocus();
+  c().Ed_Flugdauer->setText(QStringLiteral("1"));
+  QTest::keyClick(c().Ed_Flugdauer, Qt::Key_Return);
+  EXPECT_EQ(Text(c().Lb_NoSteps), QStringLiteral("Anz. Schritte = 5400"));
+  EXPECT_EQ(c().Ed_Flugdauer->text(), QStringLiteral("1,00"));  // read as GO reads it
+
+  struct Key {
+    QWidget* label;
+    QKeySequence key;
+    const char* said;
+  };
+  const Key keys[] = {{c().Lb_GO, Qt::Key_F5, "F5"},
+                      {c().Lb_RESET, QKeySequence(Qt::CTRL | Qt::Key_R), "Strg+R"},
+                      {c().Lb_GoAnim, Qt::Key_F6, "F6"},
+                      {c().Lb_StopAnim, Qt::Key_F7, "F7"},
+                      {c().Lb_Exit, QKeySequence(Qt::CTRL | Qt::Key_Q), "Strg+Q"}};
+  for (const Key& k : keys)
+    EXPECT_TRUE(k.label->toolTip().contains(QString::fromLatin1(k.said))) << k.said;
+
+  c().Ed_Flugdauer->setText(QStringLiteral("2"));
+  QTest::keySequence(form_.get(), QKeySequence(Qt::Key_F5));
+  EXPECT_EQ(Text(c().Lb_NoSteps), QStringLiteral("Anz. Schritte = 10800"));
+  QTest::keySequence(form_.get(), QKeySequence(Qt::Key_F6));
+  EXPECT_TRUE(c().Timer1->isActive());
+  QTest::keySequence(form_.get(), QKeySequence(Qt::Key_F7));
+  EXPECT_FALSE(c().Timer1->isActive());
+  QTest::keySequence(form_.get(), QKeySequence(Qt::CTRL | Qt::Key_R));
+  EXPECT_EQ(c().Ed_Flugdauer->text(), QStringLiteral("5,57"));
+  EXPECT_TRUE(dialogs_.errors.empty());
+}
+
+// The animation's keys wait, as its labels do, for the panel a first run shows.
+TEST_F(RunWindowTest, TheAnimationsKeysWaitForTheFirstRun) {
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+  ASSERT_FALSE(c().Pan_Animation->isVisible());
+  QTest::keySequence(form_.get(), QKeySequence(Qt::Key_F6));
+  EXPECT_FALSE(c().Timer1->isActive());
 }
 
 }  // namespace
