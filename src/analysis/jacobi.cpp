@@ -80,12 +80,21 @@ void JacobiObserver::AfterStep(const Simulation& sim, std::int32_t, const TrackE
     }
     return;
   }
+  if (events.span == SpanPlace::Inside)
+    return;
   held_ = true;
   heldTime_ = end;
   x_ = x;
   y_ = y;
   vx_ = static_cast<double>(p.VX);
   vy_ = static_cast<double>(p.VY);
+}
+
+void JacobiObserver::Steps(const Simulation& sim, const StepSpan& span) {
+  BeforeStep(sim);  // the end held before waits for the bodies of the span's start
+  const std::int32_t end = sim.counters.t + span.count * span.dt;
+  const StepSpan::State& s = span.Last();
+  Note(JacobiIntegral(sim.constants, sim.memo->At(end), s[0], s[1], s[2], s[3]));
 }
 
 void JacobiObserver::RunEnded(const Simulation& sim) {

@@ -10,6 +10,7 @@
 #include <boost/numeric/odeint/stepper/generation.hpp>
 #include <boost/numeric/odeint/stepper/runge_kutta_dopri5.hpp>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "converged/converged_flight.hpp"
@@ -49,7 +50,7 @@ class StepPolynomial {
     for (int j = 1; j <= kDegree; ++j) {
       for (int i = kDegree; i >= j; --i) {
         for (std::size_t c = 0; c < f[0].size(); ++c)
-          f[Slot(i)][c] = (f[Slot(i)][c] - f[Slot(i - 1)][c]) / static_cast<double>(j);
+          f[Slot(i)][c] = DividedBy(f[Slot(i)][c] - f[Slot(i - 1)][c], j);
       }
     }
     d_ = f;
@@ -69,16 +70,49 @@ class StepPolynomial {
  private:
   static constexpr int kDegree = 5;
   static constexpr std::size_t Slot(int j) { return static_cast<std::size_t>(j); }
+  // x / j: a multiplication by the exact reciprocal for j = 1, 2, 4 (the same correctly rounded
+  // value), a division only for 3 and 5, so that a fit divides 16 times instead of 60.
+  static double DividedBy(double x, int j) {
+    return j == 3 || j == 5 ? x / static_cast<double>(j) : x * (1.0 / static_cast<double>(j));
+  }
 
   double t0_ = 0;
   double nodesPerSecond_ = 0;
   std::array<State, kDegree + 1> d_{};
 };
 
+// The steps of a span (StepSpan) from the polynomial of the integrator's step they end in.
+template <typename Integrated>
+class PolynomialSpan final : public StepSpan {
+ public:
+  PolynomialSpan(const StepPolynomial<Integrated>& polynomial, std::int32_t t0, std::int32_t steps,
+                 std::int32_t stepSize)
+      : polynomial_(polynomial), t0_(t0) {
+    count = steps;
+    dt = stepSize;
+    last_ = Evaluate(count - 1);
+  }
+  State End(std::int32_t i) const override { return Evaluate(i); }
+
+ private:
+  State Evaluate(std::int32_t i) const {
+    Integrated s;
+    polynomial_.At(static_cast<double>(t0_ + (i + 1) * dt), s);
+    return {s[0], s[1], s[2], s[3]};
+  }
+
+  const StepPolynomial<Integrated>& polynomial_;
+  std::int32_t t0_;
+};
+
 // The loop of ConvergedLoop over an integrated system: `system` gives the State (the probe's
 // planar state first), its derivative (operator()), the state to start from (Start), the state to
 // go on from after a velocity change (Changed: the probe's changed state, and what the system
-// carries beside it), and sees every tick's state (Tick, the step's end time).
+// carries beside it), and sees every tick's state (Tick, the step's end time) when
+// System::kSeesTicks. Without that, without track and with an observer that takes spans, the
+// steps that end within one integrator step go to the observer at once (RunObserver::Steps),
+// their states left to the polynomial until an observer asks for one; every other step, and
+// every step of a velocity change, goes one by one as in the designed loop.
 template <typename System>
 void TickLoop(Simulation& sim, RunObserver& observer, Track track, double tolerance,
               System& system) {
@@ -88,6 +122,7 @@ void TickLoop(Simulation& sim, RunObserver& observer, Track track, double tolera
   RunCounters& n = sim.counters;
   ProbeState& probe = sim.probe;
   const bool recordTrack = track == Track::Recorded;
+  const bool spans = !recordTrack && !System::kSeesTicks && observer.TakesSpans();
   auto stepper = odeint::make_dense_output(tolerance, tolerance, Stepper());
   stepper.initialize(system.Start(probe), static_cast<double>(n.t), kFirstStep);
   State state;
@@ -100,10 +135,15 @@ void TickLoop(Simulation& sim, RunObserver& observer, Track track, double tolera
   std::sort(jumps.begin(), jumps.end());
   std::size_t nextJump = 0;
   BurnSchedule burns(p.burns);
+  // Whether the step that starts at t belongs to the span of the step before it: it is part of
+  // the run, changes no velocity and ends within the integrator's step.
+  const auto joins = [&](std::int32_t t) {
+    return p.T > static_cast<long double>(t) && t != p.tLOI && t < burns.NextTime() &&
+           static_cast<double>(t + p.dt) <= stepper.current_time();
+  };
+  bool endedInSpan = false;  // the last steps were a span's: the bodies are still its first's
 
   while (p.T > static_cast<long double>(n.t)) {
-    sim.bodies = sim.memo->At(n.t);
-    observer.BeforeStep(sim);
     const auto tEnd = static_cast<double>(n.t + p.dt);
     const bool braking = n.t == p.tLOI;
     const int burn = burns.At(n.t);
@@ -120,7 +160,29 @@ void TickLoop(Simulation& sim, RunObserver& observer, Track track, double tolera
       }
       polynomial.Fit(stepper);
     }
-    if (braking || burn >= 0)
+    const bool jump = braking || burn >= 0;
+    sim.bodies = sim.memo->At(n.t);
+    if (!System::kSeesTicks && spans && !jump) {
+      std::int32_t count = 1;
+      while (joins(n.t + count * p.dt))
+        ++count;
+      const PolynomialSpan<State> span(polynomial, n.t, count, p.dt);
+      observer.Steps(sim, span);
+      ForEachMultipleAmong(n.t, count, p.dt, 86400, std::numeric_limits<std::int32_t>::max(),
+                           [&](std::int32_t) { ++n.days; });
+      const StepSpan::State& last = span.Last();
+      probe.X = last[0];
+      probe.Y = last[1];
+      probe.VX = last[2];
+      probe.VY = last[3];
+      n.t += count * p.dt;
+      n.steps += count;
+      endedInSpan = true;
+      continue;
+    }
+    endedInSpan = false;
+    observer.BeforeStep(sim);
+    if (jump)
       state = stepper.current_state();  // the step ended exactly there
     else
       polynomial.At(tEnd, state);
@@ -136,7 +198,8 @@ void TickLoop(Simulation& sim, RunObserver& observer, Track track, double tolera
       entry.moonTransfer = TransferPoint(sim.bodies.xM, sim.bodies.yM);
       entry.speed = std::sqrt(probe.VX * probe.VX + probe.VY * probe.VY);
     }
-    StepEvents events = EventsOfStep(n, braking, burn, probe, 0, std::nullopt);
+    const SpanPlace place = !jump && joins(n.t + p.dt) ? SpanPlace::Inside : SpanPlace::Last;
+    StepEvents events = EventsOfStep(n, braking, burn, probe, 0, std::nullopt, place);
     if (events.VelocityChanges()) {
       // In extended arithmetic as the designed loop does, converted once.
       ApplyVelocityChanges(p, events, probe);
@@ -158,6 +221,8 @@ void TickLoop(Simulation& sim, RunObserver& observer, Track track, double tolera
     n.t += p.dt;
     ++n.steps;
   }
+  if (endedInSpan)
+    sim.bodies = sim.memo->At(n.t - p.dt);  // those of the last step's start, as RunLoop leaves
 }
 
 }  // namespace orvask::converged_detail

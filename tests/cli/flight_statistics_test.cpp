@@ -2,8 +2,12 @@
 
 #include <cmath>
 #include <cstdint>
+#include <sstream>
 
 #include "cli/flight_summary.hpp"
+#include "converged/converged_flight.hpp"
+#include "run/burns.hpp"
+#include "run/observer_list.hpp"
 #include "run/simulation.hpp"
 
 namespace orvask::cli {
@@ -55,6 +59,70 @@ TEST_F(MoonMinimumTest, AClearlyNearerStepIsTaken) {
   Step(3000, 4000);
   EXPECT_EQ(stats_.moonMinTime, 32);
   EXPECT_EQ(stats_.MoonMin(), std::hypot(300.0L, 400.0L));
+}
+
+// The converged loop hands a run without track to an observer that takes spans a span of steps
+// at a time (RunObserver::Steps), their states left in the integrator's dense output; every
+// figure must be the one the steps one by one give (the same observer behind one that does not
+// take spans). The flights: a close lunar pass, impacts on both bodies, the Moon still
+// approached at the end (the nearest step start is the last), braking, burns, 15 days, none
+// and a few steps.
+TEST(ConvergedSpans, GiveTheFiguresOfTheStepsOneByOne) {
+  const struct {
+    const char* name;
+    const char* speed;
+    const char* angle;
+    const char* days;
+    const char* brake = "1.0";
+    const char* burns = "";
+  } flights[] = {
+      {"free return", "3.194", "225.0", "10"},
+      {"Moon impact", "3.170", "227.4", "10"},
+      {"Earth impact", "3.088", "226.0", "5.57"},
+      {"Moon still approached", "3.194", "225.0", "2.3"},
+      {"braked", "3.194", "225.0", "10", "0.8"},
+      {"burnt", "3.173", "227.4", "10", "0.9",
+       "20.0:-0.0015:-0.0002,66.0:0.03:0.01,100.0:-0.05:0.2"},
+      {"15 days", "3.300", "360.0", "15"},
+      {"no step", "3.088", "226.0", "0"},
+      {"a few steps", "3.088", "226.0", "0.001"},
+  };
+  // Counts the spans and their steps of the statistics it stands before.
+  struct SpanCount : FlightStatistics {
+    void Steps(const Simulation& sim, const StepSpan& span) override {
+      FlightStatistics::Steps(sim, span);
+      steps += span.count;
+    }
+    std::int32_t steps = 0;
+  };
+  for (const auto& f : flights) {
+    ParameterTexts texts = DefaultParameterTexts(".");
+    texts[Index(Field::StartGeschw)] = f.speed;
+    texts[Index(Field::StartWinkel)] = f.angle;
+    texts[Index(Field::Flugdauer)] = f.days;
+    texts[Index(Field::Brems)] = f.brake;
+    const auto figures = [&](bool spans) {
+      Simulation sim;
+      sim.parameters.burns = *f.burns == 0 ? Burns{} : ParseBurnsText(f.burns);
+      SpanCount stats;
+      NullObserver none;
+      ObserverPair oneByOne(none, stats);
+      ParameterTexts t = texts;
+      RunConvergedFlight(sim, t, ".", spans ? static_cast<RunObserver&>(stats) : oneByOne,
+                         Track::NotRecorded);
+      EXPECT_EQ(stats.steps > 0, spans && sim.counters.steps > 0) << f.name;
+      // The printed figures, and to the last bit what they are printed from.
+      std::ostringstream exact;
+      exact << std::hexfloat << stats.jacobi.results().drift << ' ' << sim.counters.days << ' '
+            << sim.counters.t;
+      if (const auto& moon = stats.encounters.results().moonClosest)
+        exact << ' ' << moon->t << ' ' << moon->distance;
+      if (const auto& earth = stats.encounters.results().earthReturn)
+        exact << ' ' << earth->t << ' ' << earth->distance;
+      return FiguresText(sim, stats, texts, Model::Converged, Corridor{}, false) + exact.str();
+    };
+    EXPECT_EQ(figures(true), figures(false)) << f.name;
+  }
 }
 
 }  // namespace
