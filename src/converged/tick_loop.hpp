@@ -105,14 +105,36 @@ class PolynomialSpan final : public StepSpan {
   std::int32_t t0_;
 };
 
+// The track entries of a span's steps, as the loop makes them one by one.
+inline void RecordSpan(Simulation& sim, const StepSpan& span) {
+  for (std::int32_t i = 0; i < span.count; ++i) {
+    const std::int32_t index = sim.counters.steps + i;
+    if (index >= TrackRecord::kCapacity)
+      return;
+    const EarthMoonState bodies = sim.memo->At(sim.counters.t + i * span.dt);
+    const StepSpan::State s = i + 1 == span.count ? span.Last() : span.End(i);
+    ProbeState probe;
+    probe.X = s[0];
+    probe.Y = s[1];
+    probe.VX = s[2];
+    probe.VY = s[3];
+    TrackEntry entry;
+    entry.probeTransfer = TransferPoint(probe.X, probe.Y);
+    entry.moonTransfer = TransferPoint(bodies.xM, bodies.yM);
+    entry.speed = std::sqrt(probe.VX * probe.VX + probe.VY * probe.VY);
+    entry.probeMoon = MoonViewPoint(probe.X, probe.Y, bodies.xM, bodies.yM);
+    sim.track.AppendEntry(entry);
+  }
+}
+
 // The loop of ConvergedLoop over an integrated system: `system` gives the State (the probe's
 // planar state first), its derivative (operator()), the state to start from (Start), the state to
 // go on from after a velocity change (Changed: the probe's changed state, and what the system
 // carries beside it), and sees every tick's state (Tick, the step's end time) when
-// System::kSeesTicks. Without that, without track and with an observer that takes spans, the
-// steps that end within one integrator step go to the observer at once (RunObserver::Steps),
-// their states left to the polynomial until an observer asks for one; every other step, and
-// every step of a velocity change, goes one by one as in the designed loop.
+// System::kSeesTicks. Without that, and with an observer that takes spans, the steps that end
+// within one integrator step go to the observer at once (RunObserver::Steps), their states left
+// to the polynomial until an observer (or the track, when recorded) asks for one; every other
+// step, and every step of a velocity change, goes one by one as in the designed loop.
 template <typename System>
 void TickLoop(Simulation& sim, RunObserver& observer, Track track, double tolerance,
               System& system) {
@@ -122,7 +144,7 @@ void TickLoop(Simulation& sim, RunObserver& observer, Track track, double tolera
   RunCounters& n = sim.counters;
   ProbeState& probe = sim.probe;
   const bool recordTrack = track == Track::Recorded;
-  const bool spans = !recordTrack && !System::kSeesTicks && observer.TakesSpans();
+  const bool spans = !System::kSeesTicks && observer.TakesSpans();
   auto stepper = odeint::make_dense_output(tolerance, tolerance, Stepper());
   stepper.initialize(system.Start(probe), static_cast<double>(n.t), kFirstStep);
   State state;
@@ -135,11 +157,23 @@ void TickLoop(Simulation& sim, RunObserver& observer, Track track, double tolera
   std::sort(jumps.begin(), jumps.end());
   std::size_t nextJump = 0;
   BurnSchedule burns(p.burns);
-  // Whether the step that starts at t belongs to the span of the step before it: it is part of
-  // the run, changes no velocity and ends within the integrator's step.
-  const auto joins = [&](std::int32_t t) {
-    return p.T > static_cast<long double>(t) && t != p.tLOI && t < burns.NextTime() &&
-           static_cast<double>(t + p.dt) <= stepper.current_time();
+  // The first whole second the run takes no step from: for whole seconds t, T > t ⇔ t < stop.
+  const std::int64_t stop = !(p.T > 0)    ? 0
+                            : p.T > 1e12L ? std::int64_t{1} << 40
+                                          : static_cast<std::int64_t>(std::ceil(p.T));
+  // The steps of the span that starts with the step at n.t, which changes no velocity: it and
+  // the steps after it that are part of the run, change no velocity (braking, burns) and end
+  // within the integrator's step (counted, not tried one by one).
+  const auto spanLength = [&]() {
+    const auto dt = static_cast<std::int64_t>(p.dt);
+    const std::int64_t t0 = n.t;
+    // Steps k = 1, 2, … start at t0 + (k − 1)·dt and end at t0 + k·dt.
+    std::int64_t k = (static_cast<std::int64_t>(std::floor(stepper.current_time())) - t0) / dt;
+    k = std::min(k, (stop - t0 + dt - 1) / dt);
+    if (p.tLOI > t0 && (p.tLOI - t0) % dt == 0)
+      k = std::min<std::int64_t>(k, (p.tLOI - t0) / dt);
+    k = std::min<std::int64_t>(k, (static_cast<std::int64_t>(burns.NextTime()) - t0 + dt - 1) / dt);
+    return static_cast<std::int32_t>(std::max<std::int64_t>(k, 1));
   };
   bool endedInSpan = false;  // the last steps were a span's: the bodies are still its first's
 
@@ -163,10 +197,10 @@ void TickLoop(Simulation& sim, RunObserver& observer, Track track, double tolera
     const bool jump = braking || burn >= 0;
     sim.bodies = sim.memo->At(n.t);
     if (!System::kSeesTicks && spans && !jump) {
-      std::int32_t count = 1;
-      while (joins(n.t + count * p.dt))
-        ++count;
+      const std::int32_t count = spanLength();
       const PolynomialSpan<State> span(polynomial, n.t, count, p.dt);
+      if (recordTrack)
+        RecordSpan(sim, span);
       observer.Steps(sim, span);
       ForEachMultipleAmong(n.t, count, p.dt, 86400, std::numeric_limits<std::int32_t>::max(),
                            [&](std::int32_t) { ++n.days; });
@@ -198,7 +232,7 @@ void TickLoop(Simulation& sim, RunObserver& observer, Track track, double tolera
       entry.moonTransfer = TransferPoint(sim.bodies.xM, sim.bodies.yM);
       entry.speed = std::sqrt(probe.VX * probe.VX + probe.VY * probe.VY);
     }
-    const SpanPlace place = !jump && joins(n.t + p.dt) ? SpanPlace::Inside : SpanPlace::Last;
+    const SpanPlace place = !jump && spanLength() > 1 ? SpanPlace::Inside : SpanPlace::Last;
     StepEvents events = EventsOfStep(n, braking, burn, probe, 0, std::nullopt, place);
     if (events.VelocityChanges()) {
       // In extended arithmetic as the designed loop does, converted once.

@@ -61,12 +61,12 @@ TEST_F(MoonMinimumTest, AClearlyNearerStepIsTaken) {
   EXPECT_EQ(stats_.MoonMin(), std::hypot(300.0L, 400.0L));
 }
 
-// The converged loop hands a run without track to an observer that takes spans a span of steps
-// at a time (RunObserver::Steps), their states left in the integrator's dense output; every
-// figure must be the one the steps one by one give (the same observer behind one that does not
-// take spans). The flights: a close lunar pass, impacts on both bodies, the Moon still
-// approached at the end (the nearest step start is the last), braking, burns, 15 days, none
-// and a few steps.
+// The converged loop hands an observer that takes spans a span of steps at a time
+// (RunObserver::Steps), their states left in the integrator's dense output; every figure, and
+// the track when it is recorded, must be those the steps one by one give (the same observer
+// behind one that does not take spans). The flights: a close lunar pass, impacts on both bodies,
+// the Moon still approached at the end (the nearest step start is the last), braking, burns, 15
+// days, none and a few steps.
 TEST(ConvergedSpans, GiveTheFiguresOfTheStepsOneByOne) {
   const struct {
     const char* name;
@@ -101,15 +101,14 @@ TEST(ConvergedSpans, GiveTheFiguresOfTheStepsOneByOne) {
     texts[Index(Field::StartWinkel)] = f.angle;
     texts[Index(Field::Flugdauer)] = f.days;
     texts[Index(Field::Brems)] = f.brake;
-    const auto figures = [&](bool spans) {
+    const auto figures = [&](bool spans, Track track) {
       Simulation sim;
       sim.parameters.burns = *f.burns == 0 ? Burns{} : ParseBurnsText(f.burns);
       SpanCount stats;
       NullObserver none;
       ObserverPair oneByOne(none, stats);
       ParameterTexts t = texts;
-      RunConvergedFlight(sim, t, ".", spans ? static_cast<RunObserver&>(stats) : oneByOne,
-                         Track::NotRecorded);
+      RunConvergedFlight(sim, t, ".", spans ? static_cast<RunObserver&>(stats) : oneByOne, track);
       EXPECT_EQ(stats.steps > 0, spans && sim.counters.steps > 0) << f.name;
       // The printed figures, and to the last bit what they are printed from.
       std::ostringstream exact;
@@ -119,9 +118,16 @@ TEST(ConvergedSpans, GiveTheFiguresOfTheStepsOneByOne) {
         exact << ' ' << moon->t << ' ' << moon->distance;
       if (const auto& earth = stats.encounters.results().earthReturn)
         exact << ' ' << earth->t << ' ' << earth->distance;
+      for (std::int32_t i = 0; i < sim.track.count(); ++i) {
+        const TrackEntry e = sim.track.Entry(i);
+        exact << ' ' << e.probeTransfer.x << ',' << e.probeTransfer.y << ',' << e.moonTransfer.x
+              << ',' << e.moonTransfer.y << ',' << e.probeMoon.x << ',' << e.probeMoon.y << ','
+              << e.speed;
+      }
       return FiguresText(sim, stats, texts, Model::Converged, Corridor{}, false) + exact.str();
     };
-    EXPECT_EQ(figures(true), figures(false)) << f.name;
+    EXPECT_EQ(figures(true, Track::NotRecorded), figures(false, Track::NotRecorded)) << f.name;
+    EXPECT_EQ(figures(true, Track::Recorded), figures(false, Track::Recorded)) << f.name;
   }
 }
 
