@@ -67,8 +67,25 @@ Misses MissesOf(const CorrectionTask& task, const SweepRow& row) {
   return m;
 }
 
-std::string Km(long double km) {
+// A miss as the tolerance needs it read.
+std::string MissKm(long double km) {
   return FormatFixed(km, 3, ".") + " km";
+}
+
+// The task as the iteration aims it: its targets above a surface (AtTheSurface).
+CorrectionTask Aimed(CorrectionTask task) {
+  const auto atTheSurface = [&](const std::optional<long double>& wanted) {
+    return wanted && AtTheSurface(*wanted, task.tolerance);
+  };
+  if (!atTheSurface(task.perilune) && !atTheSurface(task.perigee))
+    return task;
+  const long double half = task.tolerance / 2;
+  for (std::optional<long double>* wanted : {&task.perilune, &task.perigee}) {
+    if (*wanted)
+      **wanted = std::max(**wanted, half);
+  }
+  task.tolerance = half;
+  return task;
 }
 
 class Correction {
@@ -222,7 +239,8 @@ SweepSettings WithBurn(const SweepSettings& settings, const Burn& burn) {
   return s;
 }
 
-CorrectionResult FindCorrection(const CorrectionTask& task, const CorrectionSetup& setup) {
+CorrectionResult FindCorrection(const CorrectionTask& wanted, const CorrectionSetup& setup) {
+  const CorrectionTask task = Aimed(wanted);
   CorrectionResult result;
   result.burn = {task.at, 0, 0};
   Correction correction(task, setup, result);
@@ -280,7 +298,7 @@ CorrectionResult FindCorrection(const CorrectionTask& task, const CorrectionSetu
     std::string missed;
     for (int k = 0; k < targets; ++k)
       missed +=
-          (k == 0 ? "" : " and ") + Km(std::fabs(solved.at.miss[static_cast<std::size_t>(k)]));
+          (k == 0 ? "" : " and ") + MissKm(std::fabs(solved.at.miss[static_cast<std::size_t>(k)]));
     result.reason = "no burn within " + ShortestDecimal(task.limit) + " km/s meets the targets (" +
                     solved.reason + ": " + missed + " from " +
                     (targets == 2    ? "the perilune and perigee wanted)"

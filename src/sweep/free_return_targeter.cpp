@@ -26,7 +26,9 @@ FieldLimits AngleLimits() {  // degrees
 // next start is tried, and the coarse sweep's starts tried.
 constexpr int kGuessIterations = 16;
 constexpr std::size_t kCoarseStarts = 4;
-// The units of the trust region's radius: its first steps are at most this long.
+// The units of the trust region's radius: its first steps are at most this long. About as far
+// as the figures follow the start values nearly linearly round a lunar pass; ten times longer
+// steps land outside the pass from guesses near an answer and cost the coarse sweep.
 constexpr long double kMaxSpeedStep = 0.005L;  // km/s
 constexpr long double kMaxAngleStep = 1;       // degrees
 
@@ -157,39 +159,51 @@ std::vector<Evaluation> EvaluateStarts(const SweepSettings& settings,
     return EvaluateBySensitivities(settings, points, target, setup, memo, runs);
   std::vector<StartPoint> starts;
   std::vector<Unknowns> steps;
-  for (const Unknowns& u : points) {
-    const long double ds =
-        u[0] + kSpeedDifference > SpeedLimits().high ? -kSpeedDifference : kSpeedDifference;
-    const long double da =
-        u[1] + kAngleDifference > AngleLimits().high ? -kAngleDifference : kAngleDifference;
-    starts.insert(starts.end(), {{u[0], u[1]}, {u[0] + ds, u[1]}, {u[0], u[1] + da}});
-    steps.push_back({ds, da});
+  for (const Unknowns& point : points) {
+    // Forward differences, backward at the upper limits.
+    const long double speedStep =
+        point[0] + kSpeedDifference > SpeedLimits().high ? -kSpeedDifference : kSpeedDifference;
+    const long double angleStep =
+        point[1] + kAngleDifference > AngleLimits().high ? -kAngleDifference : kAngleDifference;
+    starts.insert(
+        starts.end(),
+        {{point[0], point[1]}, {point[0] + speedStep, point[1]}, {point[0], point[1] + angleStep}});
+    steps.push_back({speedStep, angleStep});
   }
   const std::vector<SweepRow> rows = RunAll(settings, starts, setup, memo);
   runs += static_cast<std::int64_t>(rows.size());
   std::vector<Evaluation> out(points.size());
   for (std::size_t i = 0; i < points.size(); ++i) {
-    const Miss m = MissOf(rows[3 * i], target);
-    const Miss s = MissOf(rows[3 * i + 1], target);
-    const Miss a = MissOf(rows[3 * i + 2], target);
+    const Miss here = MissOf(rows[3 * i], target);
+    const Miss faster = MissOf(rows[3 * i + 1], target);  // the speed moved by its step
+    const Miss turned = MissOf(rows[3 * i + 2], target);  // the angle moved by its step
     Evaluation& e = out[i];
     e.row = rows[3 * i];
-    e.has[0] = m.valid && s.valid && a.valid;
+    e.has[0] = here.valid && faster.valid && turned.valid;
     e.has[1] = e.has[0];
     e.valid = e.has[0];
-    e.miss = {m.perilune, m.perigee};
-    e.residual = {m.periluneResidual, m.perigeeResidual};
+    e.miss = {here.perilune, here.perigee};
+    e.residual = {here.periluneResidual, here.perigeeResidual};
     e.mirror = {PeriluneMirror(target.perilune), PerigeeMirror(target.perigee)};
-    e.jacobian = {{{(s.periluneResidual - m.periluneResidual) / steps[i][0],
-                    (a.periluneResidual - m.periluneResidual) / steps[i][1]},
-                   {(s.perigeeResidual - m.perigeeResidual) / steps[i][0],
-                    (a.perigeeResidual - m.perigeeResidual) / steps[i][1]}}};
+    e.jacobian = {{{(faster.periluneResidual - here.periluneResidual) / steps[i][0],
+                    (turned.periluneResidual - here.periluneResidual) / steps[i][1]},
+                   {(faster.perigeeResidual - here.perigeeResidual) / steps[i][0],
+                    (turned.perigeeResidual - here.perigeeResidual) / steps[i][1]}}};
   }
   return out;
 }
 
+// The targets as the iteration aims them: above a surface (AtTheSurface).
+TargetAltitudes Aimed(const TargetAltitudes& wanted) {
+  if (!AtTheSurface(wanted.perilune, wanted.tolerance) &&
+      !AtTheSurface(wanted.perigee, wanted.tolerance))
+    return wanted;
+  const long double half = wanted.tolerance / 2;
+  return {std::max(wanted.perilune, half), std::max(wanted.perigee, half), half};
+}
+
 // A miss as the tolerance needs it read.
-std::string Km(long double km) {
+std::string MissKm(long double km) {
   return FormatFixed(km, 3, ".") + " km";
 }
 
@@ -204,116 +218,161 @@ SweepRow RunStartPoint(Simulation& sim, const SweepSettings& settings, const Sta
                        {0, start, ExactNumberText(start.speed), ExactNumberText(start.angle)});
 }
 
-TargeterResult TargetFreeReturn(const SweepSettings& settings, const StartPoint& guess,
-                                const TargetAltitudes& target, const TargeterSetup& setup) {
-  const std::shared_ptr<EarthMoonMemo> memo = setup.memo ? setup.memo : FilledMemo();
-  TargeterResult result;
-  const Evaluator evaluate = [&](const std::vector<Unknowns>& points) {
-    return EvaluateStarts(settings, points, target, setup, memo, result.runs);
-  };
-  SolverSettings solver;
-  solver.scale = {kMaxSpeedStep, kMaxAngleStep};
-  solver.low = {SpeedLimits().low, AngleLimits().low};
-  solver.high = {SpeedLimits().high, AngleLimits().high};
-  // The variational flights' integrator steps differ from the model's own: they aim closer, so
-  // that the answer's own flight meets the targets too.
-  const bool variational = settings.model == Model::Converged && setup.sensitivities;
-  solver.tolerance = variational ? target.tolerance / 4 : target.tolerance;
-  // Newton from `from`, the iterations so far counted; the result when it is the best yet.
-  std::optional<SolverResult> solved;
-  const auto solveFrom = [&](const Unknowns& from, const Evaluation& at, int iterations) {
-    solver.maxIterations = iterations;
-    SolverResult r = SolveTargets(solver, from, at, evaluate);
-    result.iterations += r.iterations;
-    const auto size = [](const SolverResult& x) { return std::hypot(x.at.miss[0], x.at.miss[1]); };
-    if (!solved || (r.at.valid && (!solved->at.valid || size(r) < size(*solved))))
-      solved = std::move(r);
-  };
+namespace {
 
-  // From the guess itself, when its flight has the figures.
-  const Unknowns first{std::clamp(guess.speed, SpeedLimits().low, SpeedLimits().high),
-                       std::clamp(guess.angle, AngleLimits().low, AngleLimits().high)};
-  const Evaluation atGuess = evaluate({first}).at(0);
-  result.iterations = 1;
-  if (atGuess.valid)
-    solveFrom(first, atGuess, kGuessIterations);
+// One search of TargetFreeReturn: the Newton iterations from the guess and from the coarse
+// sweep's starts, the best of them kept, and the result made of it.
+class FreeReturnSearch {
+ public:
+  FreeReturnSearch(const SweepSettings& settings, const TargetAltitudes& target,
+                   const TargeterSetup& setup)
+      : settings_(settings),
+        target_(target),
+        setup_(setup),
+        memo_(setup.memo ? setup.memo : FilledMemo()),
+        variational_(settings.model == Model::Converged && setup.sensitivities) {
+    solver_.scale = {kMaxSpeedStep, kMaxAngleStep};
+    solver_.low = {SpeedLimits().low, AngleLimits().low};
+    solver_.high = {SpeedLimits().high, AngleLimits().high};
+    // The variational flights' integrator steps differ from the model's own: they aim closer,
+    // so that the answer's own flight meets the targets too.
+    solver_.tolerance = variational_ ? target.tolerance / 4 : target.tolerance;
+  }
 
-  // Else, or when that fails, from the best flight of a coarse sweep round it.
-  if (!solved || !solved->converged) {
-    result.coarse = {
+  bool Converged() const { return solved_ && solved_->converged; }
+
+  // Newton from `guess` itself, when its flight has the figures.
+  void FromGuess(const StartPoint& guess) {
+    const Unknowns first{std::clamp(guess.speed, SpeedLimits().low, SpeedLimits().high),
+                         std::clamp(guess.angle, AngleLimits().low, AngleLimits().high)};
+    const Evaluation atGuess = Evaluate({first}).at(0);
+    result_.iterations = 1;
+    if (atGuess.valid)
+      SolveFrom(first, atGuess, kGuessIterations);
+  }
+
+  // Newton from the flights of a coarse sweep round `guess` nearest both targets, the nearest
+  // first (the first of equals in grid order), until one converges; not from one whose return
+  // crosses the Earth deep inside, where nothing is smooth. Returns whether any was a start.
+  bool FromCoarseSweep(const StartPoint& guess) {
+    result_.coarse = {
         AxisAround(Field::StartGeschw, guess.speed, kTargeterSpeedHalfWidth, kTargeterSpeedStep),
         AxisAround(Field::StartWinkel, guess.angle, kTargeterAngleHalfWidth, kTargeterAngleStep)};
     std::vector<StartPoint> cells;
-    for (std::int64_t i = 0; i < result.coarse->size(); ++i) {
-      const GridCell c = result.coarse->CellOf(i);
-      cells.push_back({result.coarse->speed.Value(c.i), result.coarse->angle.Value(c.j)});
+    for (std::int64_t i = 0; i < result_.coarse->size(); ++i) {
+      const GridCell c = result_.coarse->CellOf(i);
+      cells.push_back({result_.coarse->speed.Value(c.i), result_.coarse->angle.Value(c.j)});
     }
-    const std::vector<SweepRow> coarse = RunAll(settings, cells, setup, memo);
-    result.runs += static_cast<std::int64_t>(coarse.size());
-    // Its flights nearest both targets, the nearest first (the first of equals in grid order);
-    // not one whose return crosses the Earth deep inside, where nothing is smooth.
-    std::vector<std::pair<long double, std::size_t>> starts;
+    const std::vector<SweepRow> coarse = RunAll(settings_, cells, setup_, memo_);
+    result_.runs += static_cast<std::int64_t>(coarse.size());
+    std::vector<std::pair<long double, std::size_t>> starts;  // summed miss, cell
     for (std::size_t i = 0; i < coarse.size(); ++i) {
-      const Miss m = MissOf(coarse[i], target);
+      const Miss m = MissOf(coarse[i], target_);
       if (m.valid && !m.perigeeDeep)
         starts.push_back({std::fabs(m.perilune) + std::fabs(m.perigee), i});
     }
     std::stable_sort(starts.begin(), starts.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (std::size_t k = 0; k < std::min(starts.size(), kCoarseStarts); ++k) {
-      if (solved && solved->converged)
-        break;
-      const int left = kMaxTargeterIterations - result.iterations;
+    for (std::size_t k = 0; k < std::min(starts.size(), kCoarseStarts) && !Converged(); ++k) {
+      const int left = kMaxTargeterIterations - result_.iterations;
       if (left <= 1)
         break;
       const Unknowns start{cells[starts[k].second].speed, cells[starts[k].second].angle};
-      const Evaluation atStart = evaluate({start}).at(0);
-      ++result.iterations;
+      const Evaluation atStart = Evaluate({start}).at(0);
+      ++result_.iterations;
       if (atStart.valid)
-        solveFrom(start, atStart, std::min(left - 1, kGuessIterations));
+        SolveFrom(start, atStart, std::min(left - 1, kGuessIterations));
     }
-    if (!solved) {
-      const GridAxis& speed = result.coarse->speed;
-      const GridAxis& angle = result.coarse->angle;
-      result.reason =
-          "no flight with a perilune and a perigee after it in the coarse sweep of "
-          "speed " +
-          speed.Text(0) + " to " + speed.Text(speed.count - 1) + " km/s, angle " + angle.Text(0) +
-          " to " + angle.Text(angle.count - 1) + " degrees; try another --speed and --angle";
-      return result;
+    return solved_.has_value();
+  }
+
+  // The result when no iteration could start: nothing in the coarse sweep had the figures.
+  TargeterResult NoStart() {
+    const GridAxis& speed = result_.coarse->speed;
+    const GridAxis& angle = result_.coarse->angle;
+    result_.reason =
+        "no flight with a perilune and a perigee after it in the coarse sweep of speed " +
+        speed.Text(0) + " to " + speed.Text(speed.count - 1) + " km/s, angle " + angle.Text(0) +
+        " to " + angle.Text(angle.count - 1) + " degrees; try another --speed and --angle";
+    return std::move(result_);
+  }
+
+  // The result of the best iteration: its answer, or why there is none. An answer of the
+  // variational flights is run again as the model's own flight, which must meet the targets.
+  TargeterResult Result() {
+    result_.continued = solved_->continued;
+    result_.start = {solved_->u[0], solved_->u[1]};
+    result_.row = solved_->at.row;
+    result_.converged = solved_->converged;
+    if (!solved_->converged)
+      result_.reason = WhyNot(*solved_);
+    else if (variational_)
+      CheckOwnFlight();
+    return std::move(result_);
+  }
+
+ private:
+  std::vector<Evaluation> Evaluate(const std::vector<Unknowns>& points) {
+    return EvaluateStarts(settings_, points, target_, setup_, memo_, result_.runs);
+  }
+
+  // Newton from `from` for at most `iterations`, counted; its result kept when the best yet.
+  void SolveFrom(const Unknowns& from, const Evaluation& at, int iterations) {
+    solver_.maxIterations = iterations;
+    SolverResult r = SolveTargets(solver_, from, at, [this](const std::vector<Unknowns>& points) {
+      return Evaluate(points);
+    });
+    result_.iterations += r.iterations;
+    const auto size = [](const SolverResult& x) { return std::hypot(x.at.miss[0], x.at.miss[1]); };
+    if (!solved_ || (r.at.valid && (!solved_->at.valid || size(r) < size(*solved_))))
+      solved_ = std::move(r);
+  }
+
+  static std::string WhyNot(const SolverResult& solved) {
+    const auto& j = solved.at.jacobian;
+    const long double det = j[0][0] * j[1][1] - j[0][1] * j[1][0];
+    if (!(std::fabs(det) > 1e-12L * std::fabs(j[0][0] * j[1][1]) ||
+          std::fabs(det) > 1e-12L * std::fabs(j[0][1] * j[1][0])))
+      return "the altitudes do not depend on speed and angle independently here";
+    return solved.reason + ": " + MissKm(std::fabs(solved.at.miss[0])) + " and " +
+           MissKm(std::fabs(solved.at.miss[1])) + " from the perilune and perigee wanted";
+  }
+
+  void CheckOwnFlight() {
+    Simulation sim;
+    sim.memo = memo_;
+    result_.row = setup_.runFlight(sim, settings_, result_.start);
+    ++result_.runs;
+    const Miss m = MissOf(result_.row, target_);
+    if (!m.valid || std::fabs(m.perilune) > target_.tolerance ||
+        std::fabs(m.perigee) > target_.tolerance) {
+      result_.converged = false;
+      result_.reason = "the answer's own flight misses the targets" +
+                       (m.valid ? ": " + MissKm(std::fabs(m.perilune)) + " and " +
+                                      MissKm(std::fabs(m.perigee)) + " from them"
+                                : std::string());
     }
   }
 
-  result.continued = solved->continued;
-  result.start = {solved->u[0], solved->u[1]};
-  result.row = solved->at.row;
-  result.converged = solved->converged;
-  if (!solved->converged) {
-    const auto& j = solved->at.jacobian;
-    const long double det = j[0][0] * j[1][1] - j[0][1] * j[1][0];
-    if (!(std::fabs(det) > 1e-12L * std::fabs(j[0][0] * j[1][1]) ||
-          std::fabs(det) > 1e-12L * std::fabs(j[0][1] * j[1][0]))) {
-      result.reason = "the altitudes do not depend on speed and angle independently here";
-    } else {
-      result.reason = solved->reason + ": " + Km(std::fabs(solved->at.miss[0])) + " and " +
-                      Km(std::fabs(solved->at.miss[1])) + " from the perilune and perigee wanted";
-    }
-  } else if (variational) {
-    Simulation sim;
-    sim.memo = memo;
-    result.row = setup.runFlight(sim, settings, result.start);
-    ++result.runs;
-    const Miss m = MissOf(result.row, target);
-    if (!m.valid || std::fabs(m.perilune) > target.tolerance ||
-        std::fabs(m.perigee) > target.tolerance) {
-      result.converged = false;
-      result.reason = "the answer's own flight misses the targets" +
-                      (m.valid ? ": " + Km(std::fabs(m.perilune)) + " and " +
-                                     Km(std::fabs(m.perigee)) + " from them"
-                               : std::string());
-    }
-  }
-  return result;
+  const SweepSettings& settings_;
+  const TargetAltitudes target_;
+  const TargeterSetup& setup_;
+  const std::shared_ptr<EarthMoonMemo> memo_;
+  const bool variational_;
+  SolverSettings solver_;
+  std::optional<SolverResult> solved_;  // the best iteration so far
+  TargeterResult result_;
+};
+
+}  // namespace
+
+TargeterResult TargetFreeReturn(const SweepSettings& settings, const StartPoint& guess,
+                                const TargetAltitudes& wanted, const TargeterSetup& setup) {
+  FreeReturnSearch search(settings, Aimed(wanted), setup);
+  search.FromGuess(guess);
+  if (!search.Converged() && !search.FromCoarseSweep(guess))
+    return search.NoStart();
+  return search.Result();
 }
 
 }  // namespace orvask

@@ -107,6 +107,14 @@ constexpr bool TooDeep(long double altitude, long double radius) {
   return radius + altitude < radius / 2;
 }
 
+// Whether an altitude wanted (km) lies within half the `tolerance` of its body's surface. A
+// targeter aims such an altitude at half the tolerance above the surface, and every target to
+// half the tolerance, so that the answer lies above the surface (a flight through it is an
+// impact, not an answer) and still within the tolerance of what was wanted.
+constexpr bool AtTheSurface(long double wanted, long double tolerance) {
+  return wanted < tolerance / 2;
+}
+
 // From `start` (already evaluated as `atStart`) until every target is met within the
 // tolerance, or the iterations run out or stall.
 SolverResult SolveTargets(const SolverSettings& settings, const Unknowns& start,

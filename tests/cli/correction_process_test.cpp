@@ -45,6 +45,9 @@ const Correction kCorrections[] = {
     {"--speed 3.104 --angle 224.4", "20", "--perilune-alt 150 --perigee-alt 40", 150, 40},
     {"--speed 3.104 --angle 224.4 --burn 8:0.0005:0", "30.5", "--perigee-alt 20", NAN, 20},
     {"--speed 3.104 --angle 224.4", "40", "--perilune-alt 500", 500, NAN},
+    // At a surface: met above it, not by a flight into the body.
+    {"--speed 3.104 --angle 224.4", "20", "--perilune-alt 0", 0, NAN},
+    {"--speed 3.104 --angle 224.4", "20", "--perigee-alt 0", NAN, 0},
     {"--model converged --speed 3.173 --angle 227.4", "20", "", NAN, 35},
     {"--model converged --speed 3.173 --angle 227.4", "20", "--perilune-alt 150 --perigee-alt 40",
      150, 40},

@@ -153,6 +153,58 @@ TEST(Targeter, SaysWhyWhenItDoesNotConverge) {
   }
 }
 
+// The flights of the settings' model, on every core.
+TargeterSetup RealFlights() {
+  TargeterSetup setup;
+  setup.jobs = AvailableCores();
+  setup.memo = Memo();
+  return setup;
+}
+
+// Two numbers of a case, for its messages.
+std::string CaseName(long double a, long double b) {
+  return std::to_string(static_cast<double>(a)) + " " + std::to_string(static_cast<double>(b));
+}
+
+// From a guess near the answer the first steps stay within the reach of the linearised
+// figures (the trust region's units: 0.005 km/s, 1°), so the answer comes from the guess itself,
+// without the coarse sweep's two hundred flights; steps ten times longer leave that reach.
+TEST(Targeter, NearGuessesNeedNoCoarseSweep) {
+  const StartPoint answer{3.1037876579L, 224.362606028L};  // the window's model's, as below
+  const StartPoint offsets[] = {{-0.0071L, 0.8L}, {0, 1}, {-0.005L, 1}};
+  for (const StartPoint& o : offsets) {
+    const std::string what = CaseName(o.speed, o.angle);
+    const TargeterResult r = TargetFreeReturn(
+        TenDays(), {answer.speed + o.speed, answer.angle + o.angle}, {}, RealFlights());
+    ASSERT_TRUE(r.converged) << what << ": " << r.reason;
+    EXPECT_FALSE(r.coarse.has_value()) << what;
+    EXPECT_LE(r.iterations, 10) << what;
+    EXPECT_NEAR(static_cast<double>(r.start.speed), static_cast<double>(answer.speed), 1e-8)
+        << what;
+  }
+}
+
+// An altitude wanted at a body's surface (or within the tolerance of it) is met above it: a
+// flight through the surface is an impact, never the answer, though the iteration may pass
+// through the body on its way.
+TEST(Targeter, AnAltitudeAtASurfaceIsMetAboveIt) {
+  const TargetAltitudes cases[] = {{0, 40}, {0.0004L, 40}, {150, 0}};
+  for (const TargetAltitudes& wanted : cases) {
+    const std::string what = CaseName(wanted.perilune, wanted.perigee);
+    const TargeterResult r =
+        TargetFreeReturn(TenDays(), DefaultGuess(Model::Designed), wanted, RealFlights());
+    ASSERT_TRUE(r.converged) << what << ": " << r.reason;
+    Simulation sim;
+    sim.memo = Memo();
+    const SweepRow again = RunStartPoint(sim, TenDays(), r.start);
+    EXPECT_FALSE(again.encounters.impact) << what;
+    const PassFigures f = FiguresOf(again.encounters);
+    ASSERT_TRUE(f.perilune && f.perigee) << what;
+    EXPECT_NEAR(f.perilune->km, wanted.perilune, 0.001) << what;
+    EXPECT_NEAR(f.perigee->km, wanted.perigee, 0.001) << what;
+  }
+}
+
 // Each model from its default guess and from guesses round its answer, within 0.01 km/s and 1°
 // of it, some without a lunar pass or a return: behind the Moon at 150 km, back at 40 km within
 // 1 m, the answer's flight run again on its own from its numbers the same.
