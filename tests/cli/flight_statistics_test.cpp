@@ -66,7 +66,7 @@ TEST_F(MoonMinimumTest, AClearlyNearerStepIsTaken) {
 // the track when it is recorded, must be those the steps one by one give (the same observer
 // behind one that does not take spans). The flights: a close lunar pass, impacts on both bodies,
 // the Moon still approached at the end (the nearest step start is the last), braking, burns, 15
-// days, none and a few steps.
+// days, none and a few steps, and steps of another size.
 TEST(ConvergedSpans, GiveTheFiguresOfTheStepsOneByOne) {
   const struct {
     const char* name;
@@ -75,6 +75,7 @@ TEST(ConvergedSpans, GiveTheFiguresOfTheStepsOneByOne) {
     const char* days;
     const char* brake = "1.0";
     const char* burns = "";
+    const char* step = "16";
   } flights[] = {
       {"free return", "3.194", "225.0", "10"},
       {"Moon impact", "3.170", "227.4", "10"},
@@ -86,6 +87,8 @@ TEST(ConvergedSpans, GiveTheFiguresOfTheStepsOneByOne) {
       {"15 days", "3.300", "360.0", "15"},
       {"no step", "3.088", "226.0", "0"},
       {"a few steps", "3.088", "226.0", "0.001"},
+      // Ticks that meet a day only every week and miss the braking time.
+      {"steps of 7 s", "3.194", "225.0", "8", "0.5", "", "7"},
   };
   // Counts the spans and their steps of the statistics it stands before.
   struct SpanCount : FlightStatistics {
@@ -101,6 +104,7 @@ TEST(ConvergedSpans, GiveTheFiguresOfTheStepsOneByOne) {
     texts[Index(Field::StartWinkel)] = f.angle;
     texts[Index(Field::Flugdauer)] = f.days;
     texts[Index(Field::Brems)] = f.brake;
+    texts[Index(Field::Step)] = f.step;
     const auto figures = [&](bool spans, Track track) {
       Simulation sim;
       sim.parameters.burns = *f.burns == 0 ? Burns{} : ParseBurnsText(f.burns);
