@@ -8,21 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <sstream>
 #include <string>
 
 #include "flight/constants.hpp"
+#include "key_values.hpp"
 
 namespace orvask::cli {
 namespace {
-
-std::map<std::string, std::string> Keys(const std::string& out) {
-  std::map<std::string, std::string> keys;
-  std::istringstream lines(out);
-  for (std::string line; std::getline(lines, line);)
-    keys[line.substr(0, line.find('='))] = line.substr(line.find('=') + 1);
-  return keys;
-}
 
 TEST(FindFreeReturnCommand, AnAnswerIsOneOnlyIfItsPrintedFlightReachesTheTargets) {
   const Options o = ParseOptions({"find-free-return", "--jobs", "4"});
@@ -30,7 +22,7 @@ TEST(FindFreeReturnCommand, AnAnswerIsOneOnlyIfItsPrintedFlightReachesTheTargets
   const FindResult real = FindFreeReturnCommand(o);
   ASSERT_TRUE(real.found) << real.message;
   EXPECT_EQ(real.message, "");
-  const auto keys = Keys(real.out);
+  const auto keys = KeyValues(real.out);
   EXPECT_EQ(keys.at("perilune_alt_km"), "150.000");
   EXPECT_EQ(keys.at("perigee_alt_km"), "40.000");
 
@@ -62,7 +54,7 @@ TEST(FindCorrectionCommand, AnAnswerIsOneOnlyIfItsPrintedBurnReachesTheTarget) {
   const FindResult real = FindCorrectionCommand(o);
   ASSERT_TRUE(real.found) << real.message;
   EXPECT_EQ(real.message, "");
-  EXPECT_EQ(Keys(real.out).at("perigee_alt_km"), "35.000");
+  EXPECT_EQ(KeyValues(real.out).at("perigee_alt_km"), "35.000");
 
   // A return made up from the burn, linear in its components: the search meets the corridor's
   // middle at once, the printed burn's own flight does not.
