@@ -92,9 +92,12 @@ struct CountingRuns {
 
 class ExplorerWindowTest : public testing::Test {
  protected:
-  std::unique_ptr<ExplorerWindow> Open(const std::string& separator = ",") {
+  std::unique_ptr<ExplorerWindow> Open(const std::string& separator = ",",
+                                       ProgramStarter start = {}) {
     ExplorerWindowSetup setup;
     setup.separator = separator;
+    if (start)
+      setup.startProgram = std::move(start);
     setup.sweep.jobs = 4;
     setup.sweep.refine = false;  // the grid alone
     setup.sweep.runPoint = runs_.Runner();
@@ -1325,7 +1328,11 @@ TEST_F(ExplorerWindowTest, AnimationOfTheSelectedFlightInTheChosenView) {
 // shown with it and marked where it acts, the uncorrected one beside it in the rotating picture,
 // the burn handed on with the values; another flight has none.
 TEST_F(ExplorerWindowTest, CorrectionShowsTheCorrectedFlightBesideTheUncorrected) {
-  const auto w = Open(",");
+  QStringList opened;
+  const auto w = Open(",", [&](const QString&, const QStringList& arguments) {
+    opened = arguments;
+    return true;
+  });
   ASSERT_TRUE(WaitForMap(*w));
   w->explorer().Select({{3.104L, 224.4L}, "3.104", "224.4"});
   w->correctionHoursEdit()->setText(QStringLiteral("20,0"));
@@ -1357,6 +1364,10 @@ TEST_F(ExplorerWindowTest, CorrectionShowsTheCorrectedFlightBesideTheUncorrected
   const QString copied = QGuiApplication::clipboard()->text();
   EXPECT_TRUE(copied.contains(QStringLiteral("--burn ") + QString::fromStdString(BurnText(*burn))))
       << copied.toStdString();
+  QTest::mouseClick(w->openButton(), Qt::LeftButton);
+  const qsizetype burnAt = opened.indexOf(QStringLiteral("--burn"));
+  ASSERT_GE(burnAt, 0) << opened.join(' ').toStdString();
+  EXPECT_EQ(opened.value(burnAt + 1).toStdString(), BurnText(*burn));
   // Another flight has no correction.
   w->explorer().Select({{3.100L, 225.0L}, "3.100", "225.0"});
   EXPECT_FALSE(w->correction());
