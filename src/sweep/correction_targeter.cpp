@@ -26,7 +26,8 @@ constexpr std::array<long double, 9> kRingMagnitudes{0.002L, 0.005L, 0.01L, 0.02
 // `has` says which the flight has.
 struct Misses {
   std::array<bool, 2> has{};
-  bool deep = false;  // the return crosses the Earth deep inside (TooDeep)
+  bool deep = false;   // the return crosses the Earth deep inside (TooDeep)
+  bool answer = true;  // as Evaluation::answer
   std::array<long double, 2> miss{};
   std::array<long double, 2> residual{};
   std::array<long double, 2> mirror{};
@@ -51,9 +52,10 @@ Misses MissesOf(const CorrectionTask& task, const SweepRow& row) {
     ++k;
   }
   if (task.perigee) {
-    // Without a perilune wanted, a flight through the Moon is an impact there, not an answer.
-    const bool throughTheMoon = !task.perilune && f.perilune && f.perilune->km < 0;
-    m.has[k] = f.perigee.has_value() && !throughTheMoon;
+    // Without a perilune wanted, a flight through the Moon is an impact there, not an answer,
+    // though the way to one may pass through it.
+    m.answer = task.perilune || !f.perilune || f.perilune->km >= 0;
+    m.has[k] = f.perigee.has_value();
     m.deep = f.perigee && TooDeep(f.perigee->km, kEarthRadius);
     if (f.perigee) {
       m.miss[k] = f.perigee->km - *task.perigee;
@@ -139,6 +141,7 @@ class Correction {
       for (std::size_t k = 0; k < 2; ++k)
         e.has[k] = m.has[k] && p.has[k] && n.has[k];
       e.valid = e.has[0] && e.has[1];
+      e.answer = m.answer;
       e.miss = m.miss;
       e.residual = m.residual;
       e.mirror = m.mirror;
@@ -191,6 +194,7 @@ class Correction {
         }
       }
       e.valid = e.has[0] && e.has[1];
+      e.answer = m.answer;
       e.miss = m.miss;
       e.residual = m.residual;
       e.mirror = m.mirror;
@@ -198,8 +202,10 @@ class Correction {
     return out;
   }
 
-  // The burn of least summed residual of a ring of directions and magnitudes.
-  std::optional<Unknowns> RingStart() {
+  // The burn of least summed residual of a ring of directions and magnitudes; with one target,
+  // of the least magnitude that gives any flight the figure, since the answer is the least burn
+  // that meets it.
+  std::optional<Unknowns> RingStart(bool least) {
     std::vector<Unknowns> ring;
     for (const long double magnitude : kRingMagnitudes) {
       if (magnitude > task_.limit)
@@ -216,6 +222,8 @@ class Correction {
       const Misses m = MissesOf(task_, rows[i]);
       const long double sum =
           NearerResidual(m.residual[0], m.mirror[0]) + NearerResidual(m.residual[1], m.mirror[1]);
+      if (least && best && i % kRingDirections == 0)
+        break;  // the magnitude before had one
       if (m.has[0] && m.has[1] && !m.deep && (!best || sum < bestMiss)) {
         best = ring[i];
         bestMiss = sum;
@@ -268,7 +276,7 @@ CorrectionResult FindCorrection(const CorrectionTask& wanted, const CorrectionSe
   Evaluation at = atStart;
   // A return through the Earth's depths says nothing smooth about the burn: start elsewhere.
   if (!at.valid || MissesOf(task, at.row).deep) {
-    const std::optional<Unknowns> ring = correction.RingStart();
+    const std::optional<Unknowns> ring = correction.RingStart(targets == 1);
     if (!ring) {
       result.reason = "no burn up to " + ShortestDecimal(task.limit) + " km/s gives the flight " +
                       (targets == 2    ? "a perilune and a perigee after it"
@@ -313,7 +321,7 @@ CorrectionResult FindCorrection(const CorrectionTask& wanted, const CorrectionSe
     const Misses m = MissesOf(task, result.row);
     for (int k = 0; k < targets; ++k) {
       const auto i = static_cast<std::size_t>(k);
-      if (!m.has[i] || std::fabs(m.miss[i]) > task.tolerance) {
+      if (!m.has[i] || !m.answer || std::fabs(m.miss[i]) > task.tolerance) {
         result.converged = false;
         result.reason = "the corrected flight misses the targets when run on its own";
       }

@@ -87,7 +87,7 @@ class Solver {
       const Vec m = Miss(e, rows);
       return std::fabs(m[0]) <= *intermediate && std::fabs(m[1]) <= *intermediate;
     }
-    return std::fabs(e.miss[0]) <= s_.tolerance &&
+    return e.answer && std::fabs(e.miss[0]) <= s_.tolerance &&
            (rows == 1 || std::fabs(e.miss[1]) <= s_.tolerance);
   }
 

@@ -28,6 +28,9 @@ using Unknowns = std::array<long double, 2>;
 struct Evaluation {
   bool valid = false;         // the flight has every figure targeted (and both of `has` hold)
   std::array<bool, 2> has{};  // which it has: a descent on the first target needs only that one
+  // Whether the flight may be the answer: not one into a body that no target keeps it above
+  // (the way to the answer may pass through it).
+  bool answer = true;
   std::array<long double, 2> miss{};
   std::array<long double, 2> residual{};
   std::array<Unknowns, 2> jacobian{};  // jacobian[i][j] = d residual_i / d u_j

@@ -35,8 +35,10 @@ const Correction kCorrections[] = {
      150, 40},
     {"--model converged --speed 3.173 --angle 227.4 --burn 5:0:0.001", "40", "--perigee-alt 55",
      NAN, 55},
-    // Returns through the Earth's depths, where nothing is smooth: the search starts elsewhere.
+    // Returns through the Earth's depths, where nothing is smooth: the search starts elsewhere,
+    // for one target at the least burn that gives a return (a large one led to the limit).
     {"--speed 3.075 --angle 231.0", "19.85", "", NAN, 35},
+    {"--speed 3.085 --angle 227.5", "17.58", "", NAN, 35},
     {"--model converged --speed 3.165 --angle 230.0", "18.9", "", NAN, 35},
     {"--model converged --speed 3.175 --angle 227.5", "17.1", "", NAN, 35},
 };
