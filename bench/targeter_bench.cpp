@@ -7,7 +7,8 @@
 // the model's answer to the default targets (150 km, 40 km), aimed at those ("default").
 // find-correction: flights of the model's map that come back above or below the corridor
 // (high- and steep-return rows), each corrected into the corridor's middle by a burn at a
-// quarter of the way to its perilune, with at most 1 km/s.
+// quarter of the way to its perilune, with at most 1 km/s, in a flight of 15 days (many of
+// these returns come near the ten days' end, and the corrected one after it).
 //
 // Counters: success (share reaching the targets within 1 m), iterations_median, runs_median,
 // ms_median (per search, the searches side by side on every core), seeds. ORVASK_SEEDS sets the
@@ -41,11 +42,14 @@ int FromEnvironment(const char* name, int fallback) {
   return text != nullptr && std::atoi(text) > 0 ? std::atoi(text) : fallback;
 }
 
-SweepSettings TenDays(Model model) {
+SweepSettings Days(Model model, const char* days) {
   SweepSettings settings;
-  settings.fixed = FixedOptionsWith({{Field::Flugdauer, "10.00"}});
+  settings.fixed = FixedOptionsWith({{Field::Flugdauer, days}});
   settings.model = model;
   return settings;
+}
+SweepSettings TenDays(Model model) {
+  return Days(model, "10.00");
 }
 
 const std::shared_ptr<EarthMoonMemo>& Memo() {
@@ -184,7 +188,8 @@ BENCHMARK(BM_FindFreeReturnFromSeeds)
 // Flights of the map coming back above or below the corridor, into its middle.
 void BM_FindCorrectionFromBands(benchmark::State& state) {
   const Model model = state.range(0) == 0 ? Model::Designed : Model::Converged;
-  const SweepSettings settings = TenDays(model);
+  // The longest flight: a corrected return may come later than the map's flight ends.
+  const SweepSettings settings = Days(model, "15.00");
   std::vector<SweepRow> band;
   for (const SweepRow& row : RefinedMap(model)) {
     const PassFigures f = FiguresOf(row.encounters);
