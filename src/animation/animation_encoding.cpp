@@ -119,7 +119,8 @@ EncodedAnimation EncodeAnimation(AnimationFrames& frames, const AnimationTargets
                                  const AnimationProgress& progress) {
   std::optional<VideoEncoder> encoder;
   if (targets.video)
-    encoder.emplace(VideoSettings{*targets.video, frames.frameSize(), targets.size, fps});
+    encoder.emplace(
+        VideoSettings{*targets.video, frames.frameSize(), targets.size, fps, frames.count()});
   std::optional<PngWorkers> pngs;
   if (targets.pngFrames)
     pngs.emplace(frames.count(), targets.threads);

@@ -1,6 +1,7 @@
 #include "animation/animation_frames.hpp"
 
 #include <algorithm>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,56 @@ class RotatingMarkers final : public AnimationPicture {
 
 }  // namespace
 
+// Frames' pixel buffers, given back when a frame's last copy is gone and taken again for a later
+// frame: frames held by an encoder's threads are not made anew in fresh memory each time.
+class FrameBuffers : public std::enable_shared_from_this<FrameBuffers> {
+ public:
+  explicit FrameBuffers(QSize size) : size_(size) {}
+  ~FrameBuffers() {
+    for (std::uint32_t* b : free_)
+      delete[] b;
+  }
+
+  // A frame of the size, its pixels left as they were.
+  QImage Take() {
+    std::uint32_t* buffer = nullptr;
+    {
+      const std::lock_guard lock(mutex_);
+      if (!free_.empty()) {
+        buffer = free_.back();
+        free_.pop_back();
+      }
+    }
+    if (buffer == nullptr)
+      buffer = new std::uint32_t[static_cast<std::size_t>(size_.width()) *
+                                 static_cast<std::size_t>(size_.height())];
+    auto* lease = new Lease{shared_from_this(), buffer};
+    return {reinterpret_cast<uchar*>(buffer),
+            size_.width(),
+            size_.height(),
+            static_cast<qsizetype>(size_.width()) * 4,
+            QImage::Format_RGB32,
+            GiveBack,
+            lease};
+  }
+
+ private:
+  struct Lease {
+    std::shared_ptr<FrameBuffers> owner;
+    std::uint32_t* buffer;
+  };
+
+  static void GiveBack(void* info) {
+    const std::unique_ptr<Lease> lease(static_cast<Lease*>(info));
+    const std::lock_guard lock(lease->owner->mutex_);
+    lease->owner->free_.push_back(lease->buffer);
+  }
+
+  QSize size_;
+  std::mutex mutex_;
+  std::vector<std::uint32_t*> free_;
+};
+
 std::unique_ptr<AnimationPicture> ReplayedViews(const ViewSurfaces& views,
                                                 std::shared_ptr<const TrackRecord> track,
                                                 AnimationView view, std::string_view separator) {
@@ -186,7 +237,10 @@ FlightPicture AnimationOfFlight(const AnimatedFlight& flight, AnimationView view
 
 AnimationFrames::AnimationFrames(std::unique_ptr<AnimationPicture> picture, const FramePlan& plan,
                                  std::int32_t stepSeconds)
-    : picture_(std::move(picture)), plan_(plan), stepSeconds_(stepSeconds) {}
+    : picture_(std::move(picture)),
+      plan_(plan),
+      stepSeconds_(stepSeconds),
+      buffers_(std::make_shared<FrameBuffers>(frameSize())) {}
 
 AnimationFrames::~AnimationFrames() = default;
 
@@ -199,7 +253,7 @@ QImage AnimationFrames::Next() {
   const std::int32_t ticks = plan_.TicksAt(next_++);
   picture_->AdvanceTo(ticks);
   const QSize size = frameSize();
-  QImage frame(size, QImage::Format_RGB32);
+  QImage frame = buffers_->Take();
   picture_->PaintInto(frame);
 
   // Navy, the moment in off-white on it.

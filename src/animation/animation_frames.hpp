@@ -63,6 +63,8 @@ FlightPicture AnimationOfFlight(const AnimatedFlight& flight, AnimationView view
                                 std::string_view separator,
                                 std::shared_ptr<EarthMoonMemo> memo = nullptr);
 
+class FrameBuffers;
+
 // The frames in order, each a picture of its own.
 class AnimationFrames {
  public:
@@ -81,6 +83,7 @@ class AnimationFrames {
   FramePlan plan_;
   std::int32_t stepSeconds_;
   std::int64_t next_ = 0;
+  std::shared_ptr<FrameBuffers> buffers_;
 };
 
 }  // namespace orvask

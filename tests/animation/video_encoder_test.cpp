@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "animation/animation_encoding.hpp"
+#include "animation/h264_runs.hpp"
 #include "test_program.hpp"
 #include "video_reading.hpp"
 
@@ -53,10 +54,11 @@ double CloserTo(const QImage& decoded, const QImage& to, const QImage& from) {
   return near / far;
 }
 
-// Written to a file and read back with libavformat.
+// Written to a file and read back with libavformat; `announced` frames said to come (0: not
+// said).
 ReadVideo Encoded(const std::vector<QImage>& frames, VideoFormat format, int fps,
-                  std::optional<QSize> size = std::nullopt) {
-  VideoEncoder encoder({format, frames.front().size(), size, fps});
+                  std::optional<QSize> size = std::nullopt, std::int64_t announced = 0) {
+  VideoEncoder encoder({format, frames.front().size(), size, fps, announced});
   for (const QImage& f : frames)
     encoder.Add(f);
   const std::string bytes = encoder.Finish();
@@ -105,7 +107,7 @@ TEST(VideoEncoder, Mp4AndWebmAreWhatPlayersExpect) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.codec);
-    const ReadVideo v = Encoded(frames, c.format, 30, c.size);
+    const ReadVideo v = Encoded(frames, c.format, 30, c.size, std::ssize(frames));
     ASSERT_TRUE(v.ok);
     EXPECT_EQ(v.codec, c.codec);
     EXPECT_EQ(v.pixelFormat, "yuv420p");
@@ -132,6 +134,72 @@ TEST(VideoEncoder, Mp4AndWebmAreWhatPlayersExpect) {
     mp4.Add(f);
   const std::string bytes = mp4.Finish();
   EXPECT_LT(bytes.find("moov"), bytes.find("mdat"));
+}
+
+// The MP4 encoded in runs, each from a key frame: one stream with every frame in its place,
+// however many frames were said to come.
+TEST(VideoEncoder, Mp4RunsMakeOneStreamInOrder) {
+  const std::vector<QImage> frames = OneDayFrames();
+  const auto count = std::ssize(frames);
+  for (const std::int64_t announced : {std::int64_t{0}, count, count - 22, count + 28}) {
+    SCOPED_TRACE(announced);
+    const ReadVideo v = Encoded(frames, VideoFormat::Mp4, 30, std::nullopt, announced);
+    ASSERT_EQ(std::ssize(v.frames), count);
+    std::vector<int> starts;
+    for (const std::int64_t s : RunStarts(announced)) {
+      if (s < count)
+        starts.push_back(static_cast<int>(s));
+    }
+    EXPECT_EQ(v.keyFrames, starts);
+    for (std::size_t j = 1; j < frames.size(); ++j) {
+      EXPECT_NEAR(v.times[j], static_cast<double>(j) / 30, 1e-6) << j;
+      if (!SamePixels(frames[j], frames[j - 1])) {
+        EXPECT_LT(CloserTo(v.frames[j], frames[j], frames[j - 1]), 0.5) << j;
+      }
+    }
+  }
+}
+
+// The stream does not depend on how many threads encode the runs.
+TEST(VideoEncoder, Mp4RunsOnAnyThreads) {
+  const std::vector<QImage> frames = OneDayFrames();
+  std::vector<std::string> streams;
+  for (const int workers : {1, 3}) {
+    H264Runs runs(frames.front().size(), frames.front().size(), 30, std::ssize(frames), workers);
+    for (const QImage& f : frames)
+      runs.Add(f);
+    const H264Stream stream = runs.Finish();
+    std::string bytes;
+    for (const PacketPtr& p : stream.packets)
+      bytes.append(reinterpret_cast<const char*>(p->data), static_cast<std::size_t>(p->size));
+    streams.push_back(bytes);
+  }
+  EXPECT_EQ(streams[0], streams[1]);
+  EXPECT_GT(streams[0].size(), 50000u);
+}
+
+// Runs of frames, the later ones shorter, that together hold every frame once.
+TEST(VideoEncoder, RunsOfFrames) {
+  EXPECT_EQ(RunStarts(0), std::vector<std::int64_t>{0});
+  EXPECT_EQ(RunStarts(8), std::vector<std::int64_t>{0});
+  EXPECT_EQ(RunStarts(9), (std::vector<std::int64_t>{0, 5}));
+  EXPECT_EQ(RunStarts(52), (std::vector<std::int64_t>{0, 12, 22, 31, 38, 44}));
+  for (const std::int64_t frames : {9, 52, 283, 600, 7200}) {
+    SCOPED_TRACE(frames);
+    const std::vector<std::int64_t> starts = RunStarts(frames);
+    std::vector<std::int64_t> lengths;
+    for (std::size_t k = 0; k < starts.size(); ++k)
+      lengths.push_back((k + 1 < starts.size() ? starts[k + 1] : frames) - starts[k]);
+    EXPECT_EQ(starts.front(), 0);
+    for (std::size_t k = 0; k < lengths.size(); ++k) {
+      EXPECT_GE(lengths[k], kMinRunFrames) << k;
+      EXPECT_LE(lengths[k], kMaxRunFrames) << k;
+      if (k > 0 && k + 1 < lengths.size()) {
+        EXPECT_LE(lengths[k], lengths[k - 1]) << k;
+      }
+    }
+  }
+  EXPECT_EQ(RunStarts(7200)[100], 100 * kMaxRunFrames);  // a long animation's runs
 }
 
 TEST(VideoEncoder, AMissingEncoderIsNamed) {
@@ -187,6 +255,13 @@ TEST(AnimationEncoding, PngFramesInOrderOnThreads) {
   const FramePlan morePlan = PlanFrames(again.picture->ticks(), {});
   AnimationFrames more(std::move(again.picture), morePlan, again.stepSeconds);
   EXPECT_THROW(EncodeAnimation(more, targets, 30, [](auto done, auto) { return done < 5; }),
+               AnimationCancelled);
+  // So also an MP4, its runs under way.
+  FlightPicture third = AnimationOfFlight(flight, AnimationView::Moon, ".");
+  AnimationFrames mp4(std::move(third.picture), morePlan, third.stepSeconds);
+  AnimationTargets video;
+  video.video = VideoFormat::Mp4;
+  EXPECT_THROW(EncodeAnimation(mp4, video, 30, [](auto done, auto) { return done < 30; }),
                AnimationCancelled);
 }
 
