@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -61,6 +62,37 @@ TEST(YuvConversion, ChangedBandsAsTheWholePicture) {
     anew.Convert(pictures[j], *whole);
     EXPECT_TRUE(SamePlanes(*a, *whole));
     EXPECT_TRUE(SamePlanes(*b, *whole));
+  }
+}
+
+// Each colour's BT.709 values in studio range, the chroma of a 2 × 2 block from its mean colour.
+TEST(YuvConversion, Bt709StudioRange) {
+  const auto expected = [](double r, double g, double b) {
+    const double y = 0.2126 * r + 0.7152 * g + 0.0722 * b;
+    return std::array<double, 3>{16 + 219 * y / 255, 128 + 224 * (b - y) / 1.8556 / 255,
+                                 128 + 224 * (r - y) / 1.5748 / 255};
+  };
+  for (const QRgb colour : {0x000040u, 0xF0F0F0u, 0xFFFF00u, 0x00FF00u, 0xFF0000u, 0x0000FFu,
+                            0x000000u, 0xFFFFFFu, 0x707070u}) {
+    SCOPED_TRACE(colour);
+    QImage picture(4, 2, QImage::Format_RGB32);
+    picture.fill(colour);
+    // The second block: half the colour, half black.
+    picture.setPixel(2, 0, 0);
+    picture.setPixel(3, 1, 0);
+    YuvConversion conversion(picture.size(), picture.size());
+    const FramePtr frame(NewFrame(AV_PIX_FMT_YUV420P, picture.size()));
+    conversion.Convert(picture, *frame);
+    const std::array<double, 3> whole = expected(qRed(colour), qGreen(colour), qBlue(colour));
+    const std::array<double, 3> half =
+        expected(qRed(colour) / 2.0, qGreen(colour) / 2.0, qBlue(colour) / 2.0);
+    const std::array<double, 3> black = expected(0, 0, 0);
+    EXPECT_NEAR(frame->data[0][0], whole[0], 0.5);
+    EXPECT_NEAR(frame->data[0][2], black[0], 0.5);
+    EXPECT_NEAR(frame->data[1][0], whole[1], 0.5);
+    EXPECT_NEAR(frame->data[2][0], whole[2], 0.5);
+    EXPECT_NEAR(frame->data[1][1], half[1], 0.5);
+    EXPECT_NEAR(frame->data[2][1], half[2], 0.5);
   }
 }
 
