@@ -127,7 +127,7 @@ EncodedAnimation EncodeAnimation(AnimationFrames& frames, const AnimationTargets
   for (std::int64_t j = 0; j < frames.count(); ++j) {
     QImage frame = frames.Next();
     if (encoder)
-      encoder->Add(frame);
+      encoder->Add(frame, frames.changed());
     if (pngs)
       pngs->Add(j, std::move(frame));
     Report(progress, j + 1, frames.count());

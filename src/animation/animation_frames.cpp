@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,22 @@ class ReplayViews final : public AnimationPicture {
     }
   }
   std::int32_t ticks() const override { return ReplayTicks(track_->count()); }
+  std::vector<QRect> TakeChanged() override {
+    const QRect transfer = transfer_.TakeDirtyRect();
+    const QRect moon = moon_.TakeDirtyRect();
+    const QRect earth = earth_.TakeDirtyRect();
+    switch (view_) {
+      case AnimationView::Moon:
+        return {moon};
+      case AnimationView::Earth:
+        return {earth};
+      case AnimationView::Window:
+        return {transfer, moon.translated(kTransferViewSize + kWindowViewGap, 0),
+                earth.translated(kTransferViewSize + kMoonViewSize + 2 * kWindowViewGap, 0)};
+      default:
+        return {transfer};
+    }
+  }
   void AdvanceTo(std::int32_t ticks) override {
     while (drawn_ < ticks &&
            ReplayTick(*track_, index_, transfer_, moon_, separator_) != TickResult::Stopped)
@@ -111,30 +128,52 @@ class RotatingMarkers final : public AnimationPicture {
   QSize size() const override { return picture_.size(); }
   std::int32_t ticks() const override { return ticks_; }
   void AdvanceTo(std::int32_t ticks) override { at_ = std::max(at_, ticks); }
+  std::vector<QRect> TakeChanged() override {
+    // The markers where they were and where they are.
+    std::vector<QRect> marks = shown_;
+    shown_.clear();
+    for (const Flight& f : flights_) {
+      if (const std::optional<Pixel> p = Marker(f))
+        shown_.emplace_back(p->x - kMarkerReach, p->y - kMarkerReach, 2 * kMarkerReach + 1,
+                            2 * kMarkerReach + 1);
+    }
+    marks.insert(marks.end(), shown_.begin(), shown_.end());
+    return marks;
+  }
   void PaintInto(QImage& frame) const override {
     DrawingSurface s(picture_);
-    // The boundary after the step of the last entry the replay drew; the start before.
-    const std::int64_t boundary =
-        at_ == 0 ? 0 : static_cast<std::int64_t>(at_ - 1) * kReplayStride + 1;
     s.SetPenColour(palette::kWhite);
     s.SetBrushColour(palette::kLightBlue);
     for (const Flight& f : flights_) {
-      if (f.points.empty())
-        continue;
-      const auto k = static_cast<std::size_t>(
-          std::min<std::int64_t>(boundary, static_cast<std::int64_t>(f.points.size()) - 1));
-      const Pixel p = RotatingViewPixel(f.points[k], constants_);
-      Circle(s, {p.x + f.left, p.y}, 5);
+      if (const std::optional<Pixel> p = Marker(f))
+        Circle(s, *p, kMarkerRadius);
     }
     CopyPixels(s.image(), frame, 0, 0);
   }
 
  private:
+  static constexpr int kMarkerRadius = 5;
+  static constexpr int kMarkerReach = kMarkerRadius + 2;  // with its outline
+
+  // Where the flight's marker is at the moment.
+  std::optional<Pixel> Marker(const Flight& f) const {
+    if (f.points.empty())
+      return std::nullopt;
+    // The boundary after the step of the last entry the replay drew; the start before.
+    const std::int64_t boundary =
+        at_ == 0 ? 0 : static_cast<std::int64_t>(at_ - 1) * kReplayStride + 1;
+    const auto k = static_cast<std::size_t>(
+        std::min<std::int64_t>(boundary, static_cast<std::int64_t>(f.points.size()) - 1));
+    const Pixel p = RotatingViewPixel(f.points[k], constants_);
+    return Pixel{p.x + f.left, p.y};
+  }
+
   QImage picture_;
   std::vector<Flight> flights_;
   PhysicalConstants constants_;
   std::int32_t ticks_;
   std::int32_t at_ = 0;
+  std::vector<QRect> shown_;  // the markers' boxes at the last TakeChanged
 };
 
 }  // namespace
@@ -255,6 +294,11 @@ QImage AnimationFrames::Next() {
   const QSize size = frameSize();
   QImage frame = buffers_->Take();
   picture_->PaintInto(frame);
+  changed_ = picture_->TakeChanged();
+  if (next_ == 1)
+    changed_ = {QRect({0, 0}, size)};
+  else  // the strip: its text changes with the moment
+    changed_.emplace_back(0, size.height() - kTimeStripHeight, size.width(), kTimeStripHeight);
 
   // Navy, the moment in off-white on it.
   DrawingSurface strip(size.width(), kTimeStripHeight);

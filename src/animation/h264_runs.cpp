@@ -1,16 +1,15 @@
 #include "animation/h264_runs.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <exception>
-#include <limits>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <thread>
-#include <unordered_map>
 
 #include "animation/av_support.hpp"
 #include "animation/yuv_conversion.hpp"
@@ -18,11 +17,7 @@
 namespace orvask {
 namespace {
 
-// Threads that find what changed in each frame, and the frames that may wait for them: few,
-// so that the frames' memory stays in the caches.
-constexpr int kComparers = 2;
-constexpr std::size_t kUncompared = 2;
-// The changes found but not yet taken by a run are held up to about this many bytes.
+// The changes not yet taken by a run are held up to about this many bytes.
 constexpr std::size_t kWaitingBytes = std::size_t{256} << 20;
 
 // One run's libx264: the fastest analysis, a constant quantiser. The views are a still ground
@@ -59,7 +54,7 @@ class RunEncoder {
   }
 
   // A run's first frame whole, or what changed since the last.
-  void Encode(const QImage& whole, const ChangedBands& changes, std::int64_t index) {
+  void Encode(const QImage& whole, const ChangedTiles& changes, std::int64_t index) {
     CheckAv(av_frame_make_writable(frame_.get()), "frame");
     if (!whole.isNull())
       conversion_.Convert(whole, *frame_);
@@ -131,16 +126,22 @@ std::vector<std::int64_t> RunStarts(std::int64_t frames) {
 }
 
 struct H264Runs::Shared {
-  // A frame as its run takes it: the first whole, the others as the bands that changed.
+  // A frame as its run takes it: the first whole, the others as the tiles that changed.
   struct Change {
     QImage whole;
-    ChangedBands bands;
-    std::size_t bytes() const { return bands.pixels.size() * sizeof(std::uint32_t); }
+    ChangedTiles tiles;
+    std::size_t bytes() const {
+      return whole.isNull() ? tiles.pixels.size() * sizeof(std::uint32_t)
+                            : static_cast<std::size_t>(whole.sizeInBytes());
+    }
   };
+  // Each run has its own lock: the drawing thread meets only the worker of the run it fills.
   struct Run {
     std::int64_t first = 0;
-    std::int64_t end = 0;             // past its last frame
-    std::condition_variable arrived;  // a change of the run, the end of the frames, or a stop
+    std::mutex mutex;
+    std::condition_variable arrived;  // a change, the run's end, or a stop
+    std::deque<Change> changes;       // in order, not yet taken
+    bool ended = false;               // no more changes come
     std::optional<H264Stream> encoded;
   };
 
@@ -148,129 +149,89 @@ struct H264Runs::Shared {
   QSize video;
   int fps = 30;
   std::vector<Run> runs;
-  std::vector<std::thread> threads;
-  std::mutex mutex;
-  std::condition_variable room;       // a frame compared or a change taken, or a stop
-  std::condition_variable toCompare;  // a frame added, the end of the frames, or a stop
-  std::deque<QImage> recent;          // from the last compared frame's predecessor on
-  std::int64_t recentFirst = 0;       // the index of recent.front()
-  std::int64_t added = 0;
-  std::int64_t compared = 0;                         // the next frame a comparer takes
-  std::unordered_map<std::int64_t, Change> changes;  // found, by frame, not yet taken
-  std::size_t changeBytes = 0;
-  std::size_t nextRun = 0;  // the next run a worker takes
-  bool finished = false;    // no more frames come
-  bool stopping = false;    // a failure or the end
+  std::vector<std::thread> workers;
+  std::atomic<std::size_t> nextRun = 0;  // the next run a worker takes
+  std::atomic<bool> stopping = false;    // a failure or the end
+  std::atomic<std::size_t> changeBytes = 0;
+  std::atomic<bool> waitingForRoom = false;
+  std::mutex roomMutex;
+  std::condition_variable room;  // changes taken while the drawing waits
+  std::mutex failureMutex;
   std::exception_ptr failure;
-
-  std::size_t RunOf(std::int64_t frame) const {
-    const auto after = std::upper_bound(runs.begin(), runs.end(), frame,
-                                        [](std::int64_t f, const Run& r) { return f < r.first; });
-    return static_cast<std::size_t>(after - runs.begin()) - 1;
-  }
-
-  // Runs a thread's work; its failure stops all.
-  template <class Work>
-  void Guarded(Work work) {
-    try {
-      work();
-    } catch (...) {
-      const std::lock_guard lock(mutex);
-      if (!failure)
-        failure = std::current_exception();
-      StopLocked();
-    }
-  }
-
-  // Takes the frames in order and gives each run its first frame whole and the others' changes.
-  void Compare() {
-    for (;;) {
-      std::int64_t j = 0;
-      QImage now;
-      QImage before;
-      std::size_t run = 0;
-      {
-        std::unique_lock lock(mutex);
-        toCompare.wait(lock, [&] { return stopping || compared < added || finished; });
-        if (stopping || compared == added)
-          return;
-        j = compared++;
-        run = RunOf(j);
-        now = recent[static_cast<std::size_t>(j - recentFirst)];
-        if (j > runs[run].first)
-          before = recent[static_cast<std::size_t>(j - 1 - recentFirst)];
-        // Frame j - 1 is needed by no comparer from now on.
-        while (recentFirst < j) {
-          recent.pop_front();
-          ++recentFirst;
-        }
-        room.notify_all();
-      }
-      Change change;
-      if (before.isNull())
-        change.whole = std::move(now);
-      else
-        change.bands = BandsChanged(before, now);
-      before = QImage();
-      now = QImage();
-      std::unique_lock lock(mutex);
-      room.wait(lock, [&] { return stopping || changeBytes < kWaitingBytes; });
-      if (stopping)
-        return;
-      changeBytes += change.bytes();
-      changes.emplace(j, std::move(change));
-      runs[run].arrived.notify_one();
-    }
-  }
+  // The drawing thread's own.
+  std::int64_t added = 0;
+  std::size_t filling = 0;  // the run of the last frame added
+  QImage last;              // the frame added last, which the next is compared with
 
   void Work() {
-    for (;;) {
-      Run* run = nullptr;
-      {
-        const std::lock_guard lock(mutex);
-        if (stopping || nextRun == runs.size())
+    try {
+      for (;;) {
+        const std::size_t k = nextRun++;
+        if (stopping || k >= runs.size())
           return;
-        run = &runs[nextRun++];
+        EncodeRun(runs[k]);
       }
-      EncodeRun(*run);
+    } catch (...) {
+      {
+        const std::lock_guard lock(failureMutex);
+        if (!failure)
+          failure = std::current_exception();
+      }
+      Stop();
     }
   }
 
   void EncodeRun(Run& run) {
     // Opened before its first frame comes.
     RunEncoder encoder(picture, video, fps);
-    for (std::int64_t j = run.first; j < run.end; ++j) {
+    for (std::int64_t j = run.first;; ++j) {
       Change change;
       {
-        std::unique_lock lock(mutex);
-        run.arrived.wait(
-            lock, [&] { return stopping || changes.contains(j) || (finished && j >= added); });
+        std::unique_lock lock(run.mutex);
+        run.arrived.wait(lock, [&] { return stopping || !run.changes.empty() || run.ended; });
         if (stopping)
           return;
-        const auto found = changes.find(j);
-        if (found == changes.end())
+        if (run.changes.empty())
           break;
-        change = std::move(found->second);
-        changes.erase(found);
-        changeBytes -= change.bytes();
-        room.notify_all();
+        change = std::move(run.changes.front());
+        run.changes.pop_front();
       }
-      encoder.Encode(change.whole, change.bands, j);
+      changeBytes -= change.bytes();
+      if (waitingForRoom) {
+        const std::lock_guard lock(roomMutex);
+        room.notify_one();
+      }
+      encoder.Encode(change.whole, change.tiles, j);
     }
     run.encoded = encoder.Finish();
   }
 
-  // With the mutex held.
-  void StopLocked() {
+  void End(Run& run) {
+    {
+      const std::lock_guard lock(run.mutex);
+      run.ended = true;
+    }
+    run.arrived.notify_all();
+  }
+
+  void Stop() {
     stopping = true;
-    room.notify_all();
-    toCompare.notify_all();
-    for (Run& r : runs)
+    for (Run& r : runs) {
+      const std::lock_guard lock(r.mutex);
       r.arrived.notify_all();
+    }
+    const std::lock_guard lock(roomMutex);
+    room.notify_all();
+  }
+
+  void ThrowFailure() {
+    const std::lock_guard lock(failureMutex);
+    if (failure)
+      std::rethrow_exception(failure);
   }
 
   void Join() {
-    for (std::thread& t : threads) {
+    for (std::thread& t : workers) {
       if (t.joinable())
         t.join();
     }
@@ -287,62 +248,65 @@ H264Runs::H264Runs(QSize picture, QSize video, int fps, std::int64_t frames, int
   const int threads = workers > 0 ? workers : cores;
   const std::vector<std::int64_t> starts = RunStarts(frames);
   s.runs = std::vector<Shared::Run>(starts.size());
-  for (std::size_t k = 0; k < starts.size(); ++k) {
+  for (std::size_t k = 0; k < starts.size(); ++k)
     s.runs[k].first = starts[k];
-    s.runs[k].end =
-        k + 1 < starts.size() ? starts[k + 1] : std::numeric_limits<std::int64_t>::max();
-  }
   const auto encoders = std::min(starts.size(), static_cast<std::size_t>(threads));
   try {
-    for (int k = 0; k < kComparers; ++k)
-      s.threads.emplace_back([&s] { s.Guarded([&s] { s.Compare(); }); });
     for (std::size_t k = 0; k < encoders; ++k)
-      s.threads.emplace_back([&s] { s.Guarded([&s] { s.Work(); }); });
+      s.workers.emplace_back([&s] { s.Work(); });
   } catch (...) {
-    {
-      const std::lock_guard lock(s.mutex);
-      s.StopLocked();
-    }
+    s.Stop();
     s.Join();
     throw;
   }
 }
 
 H264Runs::~H264Runs() {
-  {
-    const std::lock_guard lock(shared_->mutex);
-    shared_->StopLocked();
-  }
+  shared_->Stop();
   shared_->Join();
 }
 
-void H264Runs::Add(const QImage& frame) {
+void H264Runs::Add(const QImage& frame, std::span<const QRect> changed) {
   Shared& s = *shared_;
-  std::unique_lock lock(s.mutex);
-  if (s.finished)
+  if (s.filling == s.runs.size())
     throw std::logic_error("H264Runs::Add after Finish");
-  s.room.wait(lock, [&] {
-    return s.added - s.compared < static_cast<std::int64_t>(kUncompared) || s.stopping;
-  });
-  if (s.failure)
-    std::rethrow_exception(s.failure);
-  s.recent.push_back(frame);
-  ++s.added;
-  s.toCompare.notify_one();
+  if (s.stopping)
+    s.ThrowFailure();
+  const std::int64_t index = s.added++;
+  if (s.filling + 1 < s.runs.size() && s.runs[s.filling + 1].first == index)
+    s.End(s.runs[s.filling++]);
+  Shared::Run& run = s.runs[s.filling];
+  // Found here, as the frame is drawn: it is let go at once and its memory stays in the caches.
+  Shared::Change change;
+  if (index == run.first)
+    change.whole = frame;
+  else
+    change.tiles = TilesChanged(s.last, frame, changed);
+  s.last = frame;
+  if (s.changeBytes > kWaitingBytes) {
+    std::unique_lock lock(s.roomMutex);
+    s.waitingForRoom = true;
+    s.room.wait(lock, [&] { return s.changeBytes <= kWaitingBytes || s.stopping; });
+    s.waitingForRoom = false;
+  }
+  if (s.stopping)
+    s.ThrowFailure();
+  s.changeBytes += change.bytes();
+  {
+    const std::lock_guard lock(run.mutex);
+    run.changes.push_back(std::move(change));
+  }
+  run.arrived.notify_one();
 }
 
 H264Stream H264Runs::Finish() {
   Shared& s = *shared_;
-  {
-    const std::lock_guard lock(s.mutex);
-    s.finished = true;
-    s.toCompare.notify_all();
-    for (Shared::Run& r : s.runs)
-      r.arrived.notify_all();
-  }
+  for (Shared::Run& r : s.runs)
+    s.End(r);
+  s.filling = s.runs.size();
   s.Join();
-  if (s.failure)
-    std::rethrow_exception(s.failure);
+  s.last = QImage();
+  s.ThrowFailure();
   H264Stream stream;
   for (Shared::Run& r : s.runs) {
     if (!r.encoded)

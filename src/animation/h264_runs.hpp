@@ -5,13 +5,16 @@ extern "C" {
 }
 
 #include <QImage>
+#include <QRect>
 #include <QSize>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 // H.264 of consecutive frames in runs, each beginning with a key frame and encoded by a libx264
-// of its own on a worker thread: every core encodes while the frames are still being drawn. The
+// of its own on a worker thread: every core encodes while the frames are still being drawn. A
+// run takes its first frame whole and then only the tiles that changed from frame to frame. The
 // runs share one set of stream parameters, so their packets in order are one stream.
 
 namespace orvask {
@@ -49,9 +52,10 @@ class H264Runs {
   H264Runs(const H264Runs&) = delete;
   H264Runs& operator=(const H264Runs&) = delete;
 
-  // A frame in Format_RGB32, after the last one; waits while many are not encoded yet. An
-  // encoder's error is thrown here or by Finish.
-  void Add(const QImage& frame);
+  // A frame in Format_RGB32, after the last one, which may differ from it only in `changed`
+  // (empty: anywhere); waits while many are not encoded yet. An encoder's error is thrown here
+  // or by Finish.
+  void Add(const QImage& frame, std::span<const QRect> changed = {});
   // Waits for every run and gives the stream; nothing may be added after it.
   H264Stream Finish();
 

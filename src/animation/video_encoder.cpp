@@ -335,13 +335,13 @@ VideoEncoder::VideoEncoder(const VideoSettings& settings) : state_(std::make_uni
 
 VideoEncoder::~VideoEncoder() = default;
 
-void VideoEncoder::Add(const QImage& image) {
+void VideoEncoder::Add(const QImage& image, std::span<const QRect> changed) {
   State& s = *state_;
   if (s.finished || image.size() != s.settings.frame || image.format() != QImage::Format_RGB32)
     throw std::logic_error("VideoEncoder::Add: a frame of another size or format");
   ++s.frames;
   if (s.runs) {
-    s.runs->Add(image);
+    s.runs->Add(image, changed);
     return;
   }
   s.Convert(image);

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QImage>
+#include <QRect>
 #include <QSize>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -45,8 +47,9 @@ class VideoEncoder {
   VideoEncoder(const VideoEncoder&) = delete;
   VideoEncoder& operator=(const VideoEncoder&) = delete;
 
-  // A frame of settings.frame in Format_RGB32.
-  void Add(const QImage& frame);
+  // A frame of settings.frame in Format_RGB32, which may differ from the last only in `changed`
+  // (empty: anywhere).
+  void Add(const QImage& frame, std::span<const QRect> changed = {});
   // Flushes the encoder and gives the file's bytes; nothing may be added after it.
   std::string Finish();
 

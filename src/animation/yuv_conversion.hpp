@@ -4,6 +4,7 @@
 #include <QRect>
 #include <QSize>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "animation/av_support.hpp"
@@ -15,16 +16,20 @@ struct SwsContext;
 
 namespace orvask {
 
-// Rows converted together; even, as 4:2:0 pairs the rows.
-inline constexpr int kBandRows = 16;
+// The picture in tiles of kTileSize × kTileSize pixels, a macroblock's (those of the last row and
+// column may be smaller).
+inline constexpr int kTileSize = 16;
 
-// The bands of kBandRows rows (the last may be shorter) in which a picture differs from the one
-// before it, with their pixels, band after band.
-struct ChangedBands {
-  std::vector<int> bands;
+// The tiles in which a picture differs from the one before it (in rows of tiles from the top,
+// each from the left: row × tiles a row + column), with their pixels, tile after tile, each row
+// by row.
+struct ChangedTiles {
+  std::vector<int> tiles;
   std::vector<std::uint32_t> pixels;
 };
-ChangedBands BandsChanged(const QImage& before, const QImage& now);
+// Only the parts `where` are compared when given (a superset of what may have changed).
+ChangedTiles TilesChanged(const QImage& before, const QImage& now,
+                          std::span<const QRect> where = {});
 
 // Where a picture lies in a video of `size`: scaled to fit, centred, on even pixels.
 QRect FittedRect(QSize picture, QSize size);
@@ -38,15 +43,17 @@ class YuvConversion {
   YuvConversion& operator=(const YuvConversion&) = delete;
 
   // `image` into `frame`, a writable YUV420P frame of the video's size. At the picture's own
-  // size only the bands of rows that changed since the last call are converted again, when
-  // `frame` still holds that call's planes (the views change in a few places a frame).
+  // size only the rows that changed since the last call are converted again, when `frame` still
+  // holds that call's planes (the views change in a few places a frame).
   void Convert(const QImage& image, AVFrame& frame);
-  // The last picture with `changes` into `frame`, as Convert would take the whole.
-  void Convert(const ChangedBands& changes, AVFrame& frame);
+  // The last picture with `changes` into `frame`, as Convert would take the whole; at the
+  // picture's own size only the tiles changed are converted again.
+  void Convert(const ChangedTiles& changes, AVFrame& frame);
 
  private:
-  // From the picture kept, the bands given (all when the planes are new).
-  void ConvertKept(const std::vector<int>& bands, AVFrame& frame);
+  // Whether `frame` holds the planes of the last call; from now on it does.
+  bool PlanesKept(const AVFrame& frame);
+  void ConvertAll(AVFrame& frame);
   void ScaleOntoGround(AVFrame& frame);
 
   QSize pictureSize_;

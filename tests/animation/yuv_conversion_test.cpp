@@ -10,13 +10,13 @@
 namespace orvask {
 namespace {
 
-// A picture of 16-row bands and a shorter last one, changed a little in each step: a line in
-// one band, the last band, two bands at once, nothing.
+// A picture of 3 × 3 tiles, those of the last row and column 8 pixels, changed a little in each
+// step: a line across two tiles, the last tile, two rows of tiles, nothing.
 std::vector<QImage> Pictures() {
-  QImage picture(64, 40, QImage::Format_RGB32);
+  QImage picture(40, 40, QImage::Format_RGB32);
   picture.fill(0x000040);
   std::vector<QImage> all{picture};
-  const QRect marks[] = {{3, 5, 20, 1}, {10, 36, 6, 3}, {0, 14, 64, 5}, {}};
+  const QRect marks[] = {{3, 5, 20, 1}, {34, 36, 6, 3}, {0, 14, 40, 5}, {}};
   for (const QRect& r : marks) {
     QPainter(&picture).fillRect(r, QColor(0xFFFF00));
     all.push_back(picture.copy());
@@ -36,27 +36,37 @@ bool SamePlanes(const AVFrame& a, const AVFrame& b) {
   return true;
 }
 
-// The bands that changed, and converting only those (from the pictures or from the bands found
-// between them), give the planes of each picture converted anew.
-TEST(YuvConversion, ChangedBandsAsTheWholePicture) {
+// The tiles that changed, and converting only what changed (from the pictures or from the tiles
+// found between them), give the planes of each picture converted anew.
+TEST(YuvConversion, ChangedTilesAsTheWholePicture) {
   const std::vector<QImage> pictures = Pictures();
   const QSize size = pictures.front().size();
-  EXPECT_EQ(BandsChanged(pictures[0], pictures[1]).bands, std::vector<int>{0});
-  EXPECT_EQ(BandsChanged(pictures[1], pictures[2]).bands, std::vector<int>{2});
-  EXPECT_EQ(BandsChanged(pictures[2], pictures[3]).bands, (std::vector<int>{0, 1}));
-  EXPECT_TRUE(BandsChanged(pictures[3], pictures[4]).bands.empty());
-  EXPECT_EQ(BandsChanged(pictures[1], pictures[2]).pixels.size(), 8u * 64);
+  EXPECT_EQ(TilesChanged(pictures[0], pictures[1]).tiles, (std::vector<int>{0, 1}));
+  EXPECT_EQ(TilesChanged(pictures[1], pictures[2]).tiles, std::vector<int>{8});
+  EXPECT_EQ(TilesChanged(pictures[2], pictures[3]).tiles, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+  EXPECT_TRUE(TilesChanged(pictures[3], pictures[4]).tiles.empty());
+  // Only where it is told to look, when told.
+  const QRect corner(30, 30, 10, 10);
+  EXPECT_TRUE(TilesChanged(pictures[0], pictures[1], std::span(&corner, 1)).tiles.empty());
+  EXPECT_EQ(TilesChanged(pictures[1], pictures[2], std::span(&corner, 1)).tiles,
+            std::vector<int>{8});
+  const QRect across[] = {{20, 0, 1, 1}, {0, 39, 1, 1}};
+  EXPECT_EQ(TilesChanged(pictures[2], pictures[3], across).tiles, std::vector<int>{1});
+  const ChangedTiles last = TilesChanged(pictures[1], pictures[2]);
+  ASSERT_EQ(last.pixels.size(), 8u * 8);
+  EXPECT_EQ(last.pixels[8 * 4 + 2], pictures[2].pixel(34, 36));
+  EXPECT_EQ(last.pixels[8 * 4 + 1], pictures[2].pixel(33, 36));
 
   YuvConversion fromPictures(size, size);
-  YuvConversion fromBands(size, size);
+  YuvConversion fromTiles(size, size);
   const FramePtr a(NewFrame(AV_PIX_FMT_YUV420P, size));
   const FramePtr b(NewFrame(AV_PIX_FMT_YUV420P, size));
   fromPictures.Convert(pictures[0], *a);
-  fromBands.Convert(pictures[0], *b);
+  fromTiles.Convert(pictures[0], *b);
   for (std::size_t j = 1; j < pictures.size(); ++j) {
     SCOPED_TRACE(j);
     fromPictures.Convert(pictures[j], *a);
-    fromBands.Convert(BandsChanged(pictures[j - 1], pictures[j]), *b);
+    fromTiles.Convert(TilesChanged(pictures[j - 1], pictures[j]), *b);
     YuvConversion anew(size, size);
     const FramePtr whole(NewFrame(AV_PIX_FMT_YUV420P, size));
     anew.Convert(pictures[j], *whole);
