@@ -99,6 +99,7 @@ void EncounterObserver::RunStarting(const Simulation& sim) {
   startEarthRate_ = Rate(b.earth);
   moonBest_ = {b.t, b.moon.x, b.moon.y};
   moonBestSquared_ = Squared(b.moon);
+  moonBestMomentum_ = b.moon.x * b.moon.vy - b.moon.y * b.moon.vx;
   startMoonSide_ = start.xM * b.moon.y - start.yM * b.moon.x;
   insideSphere_ = moonBestSquared_ < kSphereSquared;
   pass_ = insideSphere_ ? 1 : 0;
@@ -126,8 +127,8 @@ void EncounterObserver::AfterStep(const Simulation& sim, std::int32_t, const Tra
   if (copied_ < copiesPerGroup_) {
     Copy& c = copies_[copied_++];
     c.probe = sim.probe;
-    c.braked = events.braking;
-    if (events.braking) [[unlikely]] {
+    c.braked = events.VelocityChanges();
+    if (c.braked) [[unlikely]] {
       c.vx = static_cast<double>(events.vxBeforeBraking);
       c.vy = static_cast<double>(events.vyBeforeBraking);
       copyBraked_ = true;
@@ -137,7 +138,7 @@ void EncounterObserver::AfterStep(const Simulation& sim, std::int32_t, const Tra
   }
   Reading& end = End();
   ReadProbe(end, sim.probe);
-  if (events.braking) [[unlikely]] {
+  if (events.VelocityChanges()) [[unlikely]] {
     nextVx_ = end.vx;
     nextVy_ = end.vy;
     end.vx = static_cast<double>(events.vxBeforeBraking);
@@ -162,6 +163,7 @@ void EncounterObserver::RunEnded(const Simulation& sim) {
     CloseCopies();
   }
   results_.moonClosest = ToEncounter({moonBest_.t, moonBest_.x, moonBest_.y});
+  results_.moonClosestMomentum = moonBestMomentum_;
   results_.farSideCrossing = moonBestPass_ < 64 && ((farPasses_ >> moonBestPass_) & 1) != 0;
   // No Earth minimum since the closest Moon approach, but still approaching at the end (with
   // the final velocity, after any braking): the final state, in extended precision.
@@ -171,6 +173,7 @@ void EncounterObserver::RunEnded(const Simulation& sim) {
   if (!earthReturnFound_ && e.t > moonBest_.t && RadialRate(e) < 0) {
     results_.earthReturn = ToEncounter({e.t, e.x, e.y});
     results_.earthReturnAtEnd = true;
+    results_.earthReturnMomentum = e.x * e.vy - e.y * e.vx;
   }
 }
 
@@ -196,6 +199,7 @@ void EncounterObserver::RunEnded(const Simulation& sim) {
   e.earthRate = ex * earth.vx + ey * earth.vy;
   e.moonSide = xM * e.my - yM * e.mx;
   e.moonSquared = e.mx * e.mx + e.my * e.my;
+  e.moonMomentum = e.mx * moon.vy - e.my * moon.vx;
   e.moonBracket = startMoonRate_ < 0 && e.moonRate >= 0;
   e.earthBracket = startEarthRate_ < 0 && e.earthRate >= 0;
   // Near the Earth's entry interface, which lies above its surface, or the Moon's surface; a
@@ -212,7 +216,7 @@ void EncounterObserver::CloseStep(std::int32_t t, double xM, double yM) {
   if (e.moonBracket || e.earthBracket || e.mayEnter) [[unlikely]]
     RefineStep(e.moonBracket, e.earthBracket, e.mayEnter);
   if (e.moonSquared < moonBestSquared_)
-    NoteMoonApproach({static_cast<double>(t), e.mx, e.my}, e.moonSquared);
+    NoteMoonApproach({static_cast<double>(t), e.mx, e.my}, e.moonSquared, e.moonMomentum);
 
   startSlot_ ^= 1;  // the end starts the next step
   if (braked_) [[unlikely]] {
@@ -238,7 +242,7 @@ void EncounterObserver::CloseGroup(std::int32_t t, double xM, double yM) {
     // Neither distance has a minimum between; the boundaries between lie no nearer.
     NotePassAt(e);
     if (e.moonSquared < moonBestSquared_)
-      NoteMoonApproach({static_cast<double>(t), e.mx, e.my}, e.moonSquared);
+      NoteMoonApproach({static_cast<double>(t), e.mx, e.my}, e.moonSquared, e.moonMomentum);
     startSlot_ ^= 1;
     startMoonRate_ = e.moonRate;
     startEarthRate_ = e.earthRate;
@@ -287,8 +291,10 @@ void EncounterObserver::RefineStep(bool moonBracket, bool earthBracket, bool may
     if (moonMinimum) {
       const Point p{static_cast<double>(moonMinimum->t), static_cast<double>(moonMinimum->x),
                     static_cast<double>(moonMinimum->y)};
-      if (Squared(p) < moonBestSquared_)
-        NoteMoonApproach(p, Squared(p));
+      if (Squared(p) < moonBestSquared_) {
+        const RelativeState at = StateInside(moonA, moonB, moonMinimum->t);
+        NoteMoonApproach(p, Squared(p), static_cast<double>(at.x * at.vy - at.y * at.vx));
+      }
     }
   }
   std::optional<RelativePoint> earthMinimum;
@@ -298,7 +304,7 @@ void EncounterObserver::RefineStep(bool moonBracket, bool earthBracket, bool may
   if (!results_.impact && (mayEnter || earthMinimum))
     NoteEntry(earthA, earthB, earthMinimum);
   if (earthMinimum)
-    NoteEarthMinimum(*earthMinimum);
+    NoteEarthMinimum(*earthMinimum, earthA, earthB);
   if (results_.impact || !(mayEnter || moonMinimum || earthMinimum))
     return;
   const std::optional<RelativePoint> intoEarth =
@@ -311,21 +317,26 @@ void EncounterObserver::RefineStep(bool moonBracket, bool earthBracket, bool may
     results_.impact = Impact{Body::Moon, ToEncounter(*intoMoon)};
 }
 
-void EncounterObserver::NoteMoonApproach(const Point& p, double squared) {
+void EncounterObserver::NoteMoonApproach(const Point& p, double squared, double momentum) {
   moonBest_ = p;
   moonBestSquared_ = squared;
+  moonBestMomentum_ = momentum;
   moonBestPass_ = pass_;
   results_.entry.reset();   // the entry, too, is one after this approach
   if (earthReturnFound_) {  // the return is the first Earth minimum after this approach
     results_.earthReturn.reset();
+    results_.earthReturnMomentum = 0;
     earthReturnFound_ = false;
   }
 }
 
-void EncounterObserver::NoteEarthMinimum(const RelativePoint& p) {
+void EncounterObserver::NoteEarthMinimum(const RelativePoint& p, const RelativeState& start,
+                                         const RelativeState& end) {
   if (earthReturnFound_ || !(p.t > static_cast<long double>(moonBest_.t)))
     return;
   results_.earthReturn = ToEncounter(p);
+  const RelativeState at = StateInside(start, end, p.t);
+  results_.earthReturnMomentum = at.x * at.vy - at.y * at.vx;
   earthReturnFound_ = true;
 }
 

@@ -35,10 +35,16 @@ struct Impact {
 struct EncounterResults {
   // Closest approach to the Moon's centre over the whole flight.
   std::optional<Encounter> moonClosest;
+  // The probe's angular momentum about the Moon there (as earthReturnMomentum; km²/s).
+  long double moonClosestMomentum = 0;
   // The first local minimum of the Earth distance after moonClosest; or, when there is none
   // and the probe still approaches the Earth at the end, the end (earthReturnAtEnd).
   std::optional<Encounter> earthReturn;
   bool earthReturnAtEnd = false;
+  // The probe's angular momentum about the Earth there, x·v_y − y·v_x relative to it (km²/s):
+  // positive when it passes the Earth counter-clockwise. Its root goes smoothly through a path
+  // across the Earth's centre, where the return's distance has a kink.
+  long double earthReturnMomentum = 0;
   // The first time the distance from a centre fell below that body's radius.
   std::optional<Impact> impact;
   // The probe relative to the Earth (km, km/s) where it first fell below the entry interface
@@ -59,9 +65,10 @@ struct EncounterResults {
 // in double (far finer than the 0.1 km and 0.1 s the results need) into a ring of two and
 // tested against the last one read: squared distances and the signs of r·v; the others are
 // only copied as the loop holds them. Only when the steps between bracket a minimum, end near
-// a surface or brake are the copies read too and each step tested and refined on its own.
-// Testing a group as a whole assumes no two extrema of a distance within it: at kGroup steps
-// of at most 120 s that takes an orbit of under 16 minutes, deep inside the body.
+// a surface or change the velocity (braking, a burn) are the copies read too and each step tested
+// and refined on its own. Testing a group as a whole assumes no two extrema of a distance within
+// it: at kGroup steps of at most 120 s that takes an orbit of under 16 minutes, deep inside the
+// body.
 class EncounterObserver : public RunObserver {
  public:
   static constexpr int kGroup = 4;  // steps per group, and the most there may be
@@ -119,6 +126,7 @@ class EncounterObserver : public RunObserver {
     double earthRate = 0;
     double moonSide = 0;        // its sign: the side of the Earth–Moon line at End()
     double moonSquared = 0;     // km²
+    double moonMomentum = 0;    // km²/s, x·v_y − y·v_x relative to the Moon
     bool moonBracket = false;   // a minimum of the Moon distance lies between
     bool earthBracket = false;  // one of the Earth distance
     bool mayEnter = false;      // End() so near a surface that the step may cross it
@@ -133,8 +141,10 @@ class EncounterObserver : public RunObserver {
   void CloseCopies();
   // The refinements, for the rare steps that bracket a minimum or may reach a surface.
   void RefineStep(bool moonBracket, bool earthBracket, bool mayEnter);
-  void NoteMoonApproach(const Point& p, double squared);
-  void NoteEarthMinimum(const RelativePoint& p);
+  void NoteMoonApproach(const Point& p, double squared, double momentum);
+  // The minimum p of the step from `start` to `end` (relative to the Earth).
+  void NoteEarthMinimum(const RelativePoint& p, const RelativeState& start,
+                        const RelativeState& end);
   // The sphere of influence and the Earth–Moon line at End(), against Start().
   void NotePassAt(const StepEnd& e);
   void NoteEntry(const RelativeState& start, const RelativeState& end,
@@ -148,7 +158,8 @@ class EncounterObserver : public RunObserver {
   double startMoonRate_ = 0;  // r·v relative to the Moon and the Earth at Start()
   double startEarthRate_ = 0;
   bool stepPending_ = false;  // End() holds a step's end not yet looked at
-  // The braking step ended with End()'s velocity; the next one starts with this one.
+  // The step that brakes or burns ended with End()'s velocity; the next one starts with this
+  // one.
   bool braked_ = false;
   double nextVx_ = 0;
   double nextVy_ = 0;
@@ -157,7 +168,7 @@ class EncounterObserver : public RunObserver {
     std::int32_t t = 0;  // s
     ProbeState probe;
     EarthMoonState bodies;
-    bool braked = false;  // the step ending here brakes; it ended with this velocity (km/s):
+    bool braked = false;  // the step ending here brakes or burns; it ended with this velocity:
     double vx = 0;
     double vy = 0;
   };
@@ -165,9 +176,10 @@ class EncounterObserver : public RunObserver {
   Copy copies_[kGroup - 1];
   int copied_ = 0;
   bool copyAwaitsBodies_ = false;  // the last copy's time and bodies come with the next step
-  bool copyBraked_ = false;        // one of the copies brakes
+  bool copyBraked_ = false;        // one of the copies brakes or burns
   Point moonBest_;                 // closest Moon approach so far; results_.moonClosest at the end
   double moonBestSquared_ = 0;
+  double moonBestMomentum_ = 0;    // km²/s, about the Moon there
   bool earthReturnFound_ = false;  // a minimum after the current closest Moon approach
   double startMoonSide_ = 0;       // StepEnd::moonSide at Start()
   bool insideSphere_ = false;      // Start() inside the sphere of influence

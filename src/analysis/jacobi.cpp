@@ -58,15 +58,25 @@ void JacobiObserver::AfterStep(const Simulation& sim, std::int32_t, const TrackE
   const std::int32_t end = sim.counters.t + sim.parameters.dt;
   const auto x = static_cast<double>(p.X);
   const auto y = static_cast<double>(p.Y);
-  if (events.braking) {
-    // The step itself ended with the velocity before braking.
+  if (events.VelocityChanges()) {
+    // The step itself ended with the velocity before braking and burn.
     const EarthMoonState bodies = sim.memo->At(end);
     Note(JacobiIntegral(sim.constants, bodies, x, y, static_cast<double>(events.vxBeforeBraking),
                         static_cast<double>(events.vyBeforeBraking)));
-    if (sim.parameters.k != 1) {
-      results_.afterBraking = JacobiIntegral(sim.constants, bodies, x, y, static_cast<double>(p.VX),
-                                             static_cast<double>(p.VY));
+    const long double k = sim.parameters.k;
+    if (events.braking && k != 1) {
+      // The braked velocity, as the loop computed it before any burn of the step.
+      const bool burn = events.burn >= 0;
+      results_.afterBraking =
+          JacobiIntegral(sim.constants, bodies, x, y,
+                         static_cast<double>(burn ? events.vxBeforeBraking * k : p.VX),
+                         static_cast<double>(burn ? events.vyBeforeBraking * k : p.VY));
       reference_ = *results_.afterBraking;
+    }
+    if (events.burn >= 0) {
+      results_.afterBurns.push_back(JacobiIntegral(
+          sim.constants, bodies, x, y, static_cast<double>(p.VX), static_cast<double>(p.VY)));
+      reference_ = results_.afterBurns.back();
     }
     return;
   }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "flight/constants.hpp"
 #include "flight/earth_moon.hpp"
@@ -10,7 +11,7 @@
 // The Jacobi integral: with Earth and Moon moving uniformly on their circles the true motion
 // of the probe keeps J = ½v² − ω·(x·v_y − y·v_x) − GM_E/r_E − GM_M/r_M (barycentric position
 // and velocity, distances from the bodies at the same time) exactly, so its change over a
-// flight is the integration's error. Braking changes it once.
+// flight is the integration's error. Braking changes it once, and so does every burn.
 
 namespace orvask {
 
@@ -23,6 +24,8 @@ struct JacobiResults {
   // After a braking with a factor other than 1, from when on the drift is measured against it.
   std::optional<double> afterBraking;
   double drift = 0;  // km²/s², largest |J − J_reference| at the step boundaries
+  // After each burn the flight met, in their order; the drift is measured from the last one.
+  std::vector<double> afterBurns;
 };
 
 // Follows J over a run's step boundaries. A step's end is evaluated when the next step starts,

@@ -34,6 +34,7 @@ AnimatedFlight AnimatedFlightOf(const Options& o) {
   flight.model = o.model;
   ParameterTexts texts = o.texts;
   ReadStartParameters(texts, ".", flight.parameters);
+  flight.parameters.burns = o.burns;
   return flight;
 }
 

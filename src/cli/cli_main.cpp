@@ -10,6 +10,7 @@
 
 #include "cli/cli_options.hpp"
 #include "cli/command_table.hpp"
+#include "cli/correction_command.hpp"
 #include "cli/drawing_commands.hpp"
 #include "cli/export_command.hpp"
 #include "cli/find_command.hpp"
@@ -56,6 +57,7 @@ TimedRuns RunTimed(const Options& o, int& argc, char** argv, DrawingCommands* dr
   if (o.draw)
     drawing->PrepareViews(sim, argc, argv);
   TimedRuns t{o.texts, {}, 0, 0};
+  sim.parameters.burns = o.burns;  // the texts hold all else
   for (int run = 0; run < o.repeat && !r.fault; ++run) {
     t.texts = o.texts;
     t.stats = FlightStatistics{};
@@ -165,11 +167,14 @@ int Main(int argc, char** argv, DrawingCommands* drawing) {
         SweepMergeCommand(o, argc, argv, drawing);
       return kExitOk;
     }
-    if (o.command == "find-free-return") {
-      const FindResult found = FindFreeReturnCommand(o);
-      WriteStandardOutput(o.json ? KeyValueJson(found.out, kSummaryJsonKeys) : found.out);
+    if (o.command == "find-free-return" || o.command == "find-correction") {
+      const bool correction = o.command == "find-correction";
+      const FindResult found = correction ? FindCorrectionCommand(o) : FindFreeReturnCommand(o);
+      WriteStandardOutput(
+          o.json ? KeyValueJson(found.out, correction ? kCorrectionJsonKeys : kSummaryJsonKeys)
+                 : found.out);
       if (!found.message.empty())
-        std::cerr << "orvask-cli: find-free-return: " << found.message << '\n';
+        std::cerr << "orvask-cli: " << o.command << ": " << found.message << '\n';
       return found.found ? kExitOk : kExitNotFound;
     }
     const Outcome r = Execute(o, argc, argv, drawing);

@@ -183,6 +183,8 @@ void CheckRequired(const Options& o) {
     throw UsageError("--resume: not with --refine; finish the sweep, then run it with --refine");
   if (o.command == "sweep-merge" && o.parts.empty())
     throw UsageError("sweep-merge needs the part files");
+  if (o.command == "find-correction" && !o.correctionAt)
+    throw UsageError("find-correction needs --at HOURS");
   if (o.command == "animate")
     CheckAnimation(o);
 }
@@ -210,6 +212,40 @@ void ReadSweepGrid(ParseState& s) {
   }
 }
 
+// Burns that the flight meets, each where its directions exist.
+void CheckBurns(const Options& o, const StartParameters& p) {
+  for (const Burn& b : o.burns) {
+    if (!(static_cast<long double>(b.t) < p.T)) {
+      throw UsageError("--burn: " + BurnText(b) + " is not before the flight's end (" +
+                       ShortestDecimal(p.T / 3600) + " h)");
+    }
+    if (b.t == p.tLOI && p.k == 0) {
+      throw UsageError("--burn: " + BurnText(b) +
+                       " is at the braking time with a braking factor of 0: the probe is at rest "
+                       "and has no prograde direction");
+    }
+  }
+}
+
+// A correction the flight meets, after its burns and where its directions exist.
+void CheckCorrectionTime(const Options& o, const StartParameters& p) {
+  const Burn at{*o.correctionAt, 0, 0};
+  const std::string hours = BurnText(at).substr(0, BurnText(at).find(':'));
+  if (!(static_cast<long double>(at.t) < p.T)) {
+    throw UsageError("--at: " + hours + " h is not before the flight's end (" +
+                     ShortestDecimal(p.T / 3600) + " h)");
+  }
+  if (!o.burns.empty() && !(at.t > o.burns.back().t)) {
+    throw UsageError("--at: " + hours + " h does not come after the burn " +
+                     BurnText(o.burns.back()) + " (a later step than every --burn)");
+  }
+  if (at.t == p.tLOI && p.k == 0) {
+    throw UsageError("--at: " + hours +
+                     " h is the braking time with a braking factor of 0: the probe is at rest "
+                     "and has no prograde direction");
+  }
+}
+
 // The numbers of the options, checked as their fields take them: texts that are no numbers,
 // values outside the fields' ranges where a command refuses them, notes on clamped ones.
 void CheckNumbers(ParseState& s) {
@@ -231,11 +267,22 @@ void CheckNumbers(ParseState& s) {
   }
   if (typed[Index(Field::BremsLOI)])
     RealOption("--brake-hours", *typed[Index(Field::BremsLOI)]);
-  if (o.command == "find-free-return" && !typed[Index(Field::Flugdauer)])
+  const bool search = o.command == "find-free-return" || o.command == "find-correction";
+  if (search && !typed[Index(Field::Flugdauer)])
     o.texts[Index(Field::Flugdauer)] =
         FormatFixed(kFreeReturnDays, RuleOf(Field::Flugdauer).decimals, ".");
+  if (o.command == "find-free-return") {
+    // The model's own guess where none is given.
+    const StartPoint guess = DefaultGuess(o.model);
+    if (!typed[Index(Field::StartGeschw)])
+      o.texts[Index(Field::StartGeschw)] =
+          FormatFixed(guess.speed, RuleOf(Field::StartGeschw).decimals, ".");
+    if (!typed[Index(Field::StartWinkel)])
+      o.texts[Index(Field::StartWinkel)] =
+          FormatFixed(guess.angle, RuleOf(Field::StartWinkel).decimals, ".");
+  }
   const std::span<const ClampedField> all = kClampedFields;
-  if (sweep || o.command == "find-free-return") {
+  if (sweep || search) {
     if (!sweep) {
       CheckFieldRange("--speed", o.texts[Index(Field::StartGeschw)], Field::StartGeschw, "km/s");
       CheckFieldRange("--angle", o.texts[Index(Field::StartWinkel)], Field::StartWinkel, "degrees");
@@ -247,13 +294,16 @@ void CheckNumbers(ParseState& s) {
   }
   // Then read them as the run will: of the fields the options set, only the braking time is
   // rounded to an integer (seconds), which fails beyond the 64-bit range.
+  StartParameters parameters;
   try {
     ParameterTexts texts = o.texts;
-    StartParameters parameters;
     ReadStartParameters(texts, ".", parameters);
   } catch (const FloatingPointError& e) {
     throw UsageError(std::string("--brake-hours: ") + e.what() + " (braking time out of range)");
   }
+  CheckBurns(o, parameters);
+  if (o.correctionAt)
+    CheckCorrectionTime(o, parameters);
 }
 
 // The checks across options, after each option was read.
@@ -296,7 +346,7 @@ Options Parse(const std::vector<std::string>& args, std::string& command) {
     const OptionRow* option = FindOption(*row, g.name);
     if (option == nullptr)
       throw NotAnOptionOf(g.name, *row);
-    if (!seen.insert(g.name).second)
+    if (!seen.insert(g.name).second && !option->repeatable)
       throw UsageError(g.name + ": given more than once");
     option->set(state, g.name, g.value);
   }

@@ -46,6 +46,7 @@ struct Options {
   bool json = false;              // summary, find-free-return: one JSON object, not key=value
   bool checkStep = false;         // summary: the flight again at half the step or tighter
   Model model = Model::Designed;  // how the flights are computed
+  Burns burns;                    // --burn, in the order given (which is the time order)
   bool modelGiven = false;        // --model was given (sweep-merge checks the parts; animate)
   std::string outDir;             // render
   std::string format = "png";     // render: png, ppm or bmp
@@ -76,7 +77,11 @@ struct Options {
   AnimationPace pace;                            // animate: frames a second and pace
   std::optional<std::pair<int, int>> videoSize;  // animate: --size for .mp4 and .webm
   long double periluneAlt = 150;
-  long double perigeeAlt = 40;     // find-free-return: wanted perilune and perigee altitude, km
+  long double perigeeAlt = 40;  // find-free-return: wanted perilune and perigee altitude, km
+  bool periluneGiven = false;   // find-correction: --perilune-alt given
+  bool perigeeGiven = false;    // find-correction: --perigee-alt given
+  std::optional<std::int32_t> correctionAt;  // find-correction: --at as the step time, s
+  long double maxDeltaV = 1;       // find-correction: km/s, the largest |Δv| of the correction
   std::vector<std::string> parts;  // sweep-merge: the part files
   bool help = false;               // print the usage (of `command` when given) and stop
   bool version = false;            // print kVersion and stop, like help
@@ -84,7 +89,8 @@ struct Options {
 };
 
 // Parses the arguments after the program name: one command and the options of its table
-// (command_table.hpp), each at most once; after "--" only operands. The parameter options take
+// (command_table.hpp), each at most once but --burn; after "--" only operands. The parameter
+// options take
 // '.' or ',' as decimal separator and default to the window's default texts. Every mistake
 // throws UsageError: an option of another command naming the command, a parameter text that is
 // not a valid number with the window field's message, quoting the text as typed (escaped), a

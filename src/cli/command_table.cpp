@@ -78,6 +78,14 @@ void SetModel(ParseState& s, std::string_view name, const std::string& value) {
   s.o.modelGiven = true;
 }
 
+void SetBurn(ParseState& s, std::string_view name, const std::string& value) {
+  try {
+    AppendBurn(s.o.burns, ParseBurn(value));
+  } catch (const BurnError& e) {
+    throw UsageError(std::string(name) + ": " + e.what());
+  }
+}
+
 void SetOut(ParseState& s, std::string_view, const std::string& value) {
   s.o.outDir = value;
 }
@@ -196,10 +204,32 @@ long double TargetAltitude(std::string_view name, const std::string& value) {
 
 void SetPeriluneAlt(ParseState& s, std::string_view name, const std::string& value) {
   s.o.periluneAlt = TargetAltitude(name, value);
+  s.o.periluneGiven = true;
 }
 
 void SetPerigeeAlt(ParseState& s, std::string_view name, const std::string& value) {
   s.o.perigeeAlt = TargetAltitude(name, value);
+  s.o.perigeeGiven = true;
+}
+
+// The correction's time: hours as a burn takes them.
+void SetAt(ParseState& s, std::string_view name, const std::string& value) {
+  try {
+    s.o.correctionAt = ParseBurn(value + ":0:0").t;
+  } catch (const BurnError&) {
+    const long double hours = RealOption(name, value);
+    throw UsageError(std::string(name) + ": " + QuotedText(value) + " is not " +
+                     (hours < 0 ? "from 0 on" : "within the seconds' range") + " (hours)");
+  }
+}
+
+void SetMaxDeltaV(ParseState& s, std::string_view name, const std::string& value) {
+  const long double limit = RealOption(name, value);
+  if (!(limit > 0) || limit > kMaxBurnDeltaV) {
+    throw UsageError(std::string(name) + ": " + QuotedText(value) + " is not above 0 and at most " +
+                     ShortestDecimal(kMaxBurnDeltaV) + " km/s");
+  }
+  s.o.maxDeltaV = limit;
 }
 
 // animate's --out: a file, its format by the extension.
@@ -290,6 +320,16 @@ constexpr OptionRow kBrake = ParameterRow<Field::Brems>(
     "--brake", "FACTOR", "braking factor {low}..{high} (default {initial})");
 constexpr OptionRow kBrakeHours = ParameterRow<Field::BremsLOI>(
     "--brake-hours", "H", "braking time in hours after injection (default {initial})");
+constexpr OptionRow kBurn{"--burn",
+                          "H:PRO:NOR",
+                          "an impulsive burn H hours after injection (rounded as the braking\n"
+                          "time), PRO km/s along the velocity and NOR km/s 90 degrees counter-\n"
+                          "clockwise from it, at the end of the step that starts there;\n"
+                          "repeatable, up to 8, in time order",
+                          SetBurn,
+                          {},
+                          {},
+                          true};
 constexpr OptionRow kModel{"--model",
                            "MODEL",
                            "designed (default: the window's step) or converged (the same\n"
@@ -331,6 +371,7 @@ constexpr std::array kSummaryOptions{
     kDays,
     kBrake,
     kBrakeHours,
+    kBurn,
     kModel,
     OptionRow{"--repeat", "N", "run N times in one process, add compute_ms_min", SetRepeat},
     OptionRow{"--draw", "",
@@ -345,13 +386,14 @@ constexpr std::array kSummaryOptions{
               "move",
               SetCheckStep},
 };
-constexpr std::array kFlightOptions{kSpeed, kAngle, kDays, kBrake, kBrakeHours, kModel};
+constexpr std::array kFlightOptions{kSpeed, kAngle, kDays, kBrake, kBrakeHours, kBurn, kModel};
 constexpr std::array kLogOptions{
     kSpeed,
     kAngle,
     kDays,
     kBrake,
     kBrakeHours,
+    kBurn,
     OptionRow{"--model",
               "MODEL",
               "designed (default) or converged, which has no step control: its log\n"
@@ -366,6 +408,7 @@ constexpr std::array kRenderOptions{
     kDays,
     kBrake,
     kBrakeHours,
+    kBurn,
     kModel,
     OptionRow{"--out", "DIR", "folder for transfer, moon and earth pictures (made when missing)",
               SetOut},
@@ -386,6 +429,7 @@ constexpr std::array kExportOptions{
     kDays,
     kBrake,
     kBrakeHours,
+    kBurn,
     kModel,
     OptionRow{"--csv", "FILE", "the states as CSV into FILE ('-' for standard output)", SetCsv},
     OptionRow{"--every", "N", "every N-th step (default 1), and always the final state", SetEvery},
@@ -408,6 +452,7 @@ constexpr std::array kSweepOptions{
     kSweepDays,
     kBrake,
     kBrakeHours,
+    kBurn,
     kModel,
     kCorridor,
     kTableCsv,
@@ -439,19 +484,56 @@ constexpr std::array kMergeOptions{
               kModelNames},
 };
 constexpr std::array kFindOptions{
-    ParameterRow<Field::StartGeschw>(
-        "--speed", "KM_S", "the guess's speed, centre of the coarse sweep (default {initial})"),
-    ParameterRow<Field::StartWinkel>("--angle", "DEGREES", "the guess's angle (default {initial})"),
+    ParameterRow<Field::StartGeschw>("--speed", "KM_S",
+                                     "the guess's speed (default {guess-speed}, converged\n"
+                                     "{guess-speed-converged})"),
+    ParameterRow<Field::StartWinkel>("--angle", "DEGREES",
+                                     "the guess's angle (default {guess-angle}, converged\n"
+                                     "{guess-angle-converged})"),
     ParameterRow<Field::Flugdauer>(
         "--days", "DAYS",
         "flight duration (default {search-days}: a return takes longer than {initial})"),
     kBrake,
     kBrakeHours,
+    kBurn,
     kModel,
     OptionRow{"--perilune-alt", "KM",
               "wanted perilune altitude above the Moon's surface (default 150)", SetPeriluneAlt},
     OptionRow{"--perigee-alt", "KM", "wanted perigee altitude of the return (default 40)",
               SetPerigeeAlt},
+    kCorridor,
+    kJobs,
+    kJson,
+};
+
+constexpr std::array kCorrectionOptions{
+    kSpeed,
+    kAngle,
+    ParameterRow<Field::Flugdauer>(
+        "--days", "DAYS",
+        "flight duration (default {search-days}: a return takes longer than {initial})"),
+    kBrake,
+    kBrakeHours,
+    OptionRow{"--burn",
+              "H:PRO:NOR",
+              "an earlier burn of the flight, as summary takes it",
+              SetBurn,
+              {},
+              {},
+              true},
+    kModel,
+    OptionRow{"--at", "H",
+              "the correction's time in hours after injection, rounded as a burn's, after\n"
+              "the earlier burns (needed)",
+              SetAt},
+    OptionRow{"--perilune-alt", "KM", "wanted perilune altitude above the Moon's surface",
+              SetPeriluneAlt},
+    OptionRow{"--perigee-alt", "KM",
+              "wanted perigee altitude of the return (with neither: the corridor's\n"
+              "middle)",
+              SetPerigeeAlt},
+    OptionRow{"--max-dv", "KM_S", "the largest |dv| the correction may have (default 1)",
+              SetMaxDeltaV},
     kCorridor,
     kJobs,
     kJson,
@@ -463,6 +545,7 @@ constexpr std::array kAnimateOptions{
     kDays,
     kBrake,
     kBrakeHours,
+    kBurn,
     kModel,
     OptionRow{"--out", "FILE",
               "the animation as .mp4 (H.264), .webm (VP9) or .gif (every colour\n"
@@ -528,6 +611,12 @@ constexpr std::string_view kSweepNotes =
     "  no-lunar-pass (never in the sphere of influence), no-return (no Earth minimum after\n"
     "  the lunar pass) or fault.\n";
 
+constexpr std::string_view kCorrectionNotes =
+    "It prints the burn's prograde_km_s and normal_km_s with 20 decimals, delta_v_km_s, burn\n"
+    "(the --burn that repeats it exactly), the corrected flight's figures and class, those of\n"
+    "the flight without it (uncorrected_), iterations, runs, search_ms. Exit status 1 with the\n"
+    "reason when no burn within --max-dv meets the targets to 1 m.\n";
+
 constexpr std::string_view kFindNotes =
     "It prints speed and angle exactly, the figures reached, iterations, runs, search_ms,\n"
     "then window_speed and window_angle (the fields' 3 and 1 decimals) and that flight's\n"
@@ -552,9 +641,14 @@ constexpr std::array kCommands{
                "have written them",
                kMergeOptions, kSweepNotes},
     CommandRow{"find-free-return", "",
-               "aims speed and angle, from the best lunar pass of a coarse sweep round\n"
-               "--speed and --angle, at a perilune and a perigee altitude (Newton's method)",
+               "aims speed and angle from --speed and --angle (or, where that fails, from\n"
+               "the best flight of a coarse sweep round them) at a perilune and a perigee\n"
+               "altitude (a globalised Newton method)",
                kFindOptions, kFindNotes},
+    CommandRow{"find-correction", "",
+               "the burn at --at that meets the targets: two exactly, one with the least\n"
+               "|dv| (a globalised Newton method)",
+               kCorrectionOptions, kCorrectionNotes},
     CommandRow{"animate", "", "writes the flight's replay as a video, a GIF or PNG frames",
                kAnimateOptions, kAnimateNotes},
 };
@@ -576,6 +670,11 @@ std::string HelpText(const OptionRow& option) {
     }
   }
   put("{search-days}", ShortestDecimal(kFreeReturnDays));
+  for (const Model m : {Model::Designed, Model::Converged}) {
+    const std::string model = m == Model::Designed ? "" : "-converged";
+    put("{guess-speed" + model + "}", FormatFixed(DefaultGuess(m).speed, 3, "."));
+    put("{guess-angle" + model + "}", FormatFixed(DefaultGuess(m).angle, 1, "."));
+  }
   return text;
 }
 

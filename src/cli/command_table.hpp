@@ -34,6 +34,7 @@ struct OptionRow {
   // completion offers them. Otherwise the completion reads `value`: FILE, or a name ending in
   // FILE, and PARTIAL complete as file names, DIR as folder names, others not at all.
   std::span<const std::string_view> choices = {};
+  bool repeatable = false;  // may be given more than once, each time adding to a list
 };
 
 // The help of an option with its field's values put in.

@@ -16,6 +16,7 @@ std::vector<StateRow> ExportedStates(const Options& o, Simulation& sim, Paramete
                                      RunObserver* also) {
   std::vector<StateRow> rows;
   StateTableRecorder recorder(o.every, rows);
+  sim.parameters.burns = o.burns;  // the texts hold all else
   if (also == nullptr) {
     RunModelFlight(o.model, sim, texts, ".", recorder);
   } else {

@@ -30,6 +30,7 @@ std::string MissedTargets(const Options& o, const std::string& speed, const std:
   texts[Index(Field::StartGeschw)] = speed;
   texts[Index(Field::StartWinkel)] = angle;
   Simulation sim;
+  sim.parameters.burns = o.burns;
   EncounterObserver encounters;
   try {
     RunModelFlight(o.model, sim, texts, ".", encounters, Track::NotRecorded);
@@ -56,7 +57,7 @@ std::string MissedTargets(const Options& o, const std::string& speed, const std:
 FindResult FindFreeReturnCommand(const Options& o, const FlightRunner& runFlight) {
   const auto start = std::chrono::steady_clock::now();
   SweepSettings settings;
-  settings.fixed = FixedOptions(o.texts);
+  settings.fixed = FixedOptions(o.texts, o.burns);
   settings.corridor = o.corridor;
   settings.model = o.model;
   const StartPoint guess{ParseReal(o.texts[Index(Field::StartGeschw)], "."),
@@ -86,8 +87,10 @@ FindResult FindFreeReturnCommand(const Options& o, const FlightRunner& runFlight
                 ShortestDecimal(o.corridor.high) + " km";
   }
   r.out = "target_perilune_alt_km=" + FormatFixed(o.periluneAlt, 3, ".") + '\n' +
-          "target_perigee_alt_km=" + FormatFixed(o.perigeeAlt, 3, ".") + '\n' + "coarse=speed " +
-          t.coarse.speed.Spec() + " angle " + t.coarse.angle.Spec() + '\n';
+          "target_perigee_alt_km=" + FormatFixed(o.perigeeAlt, 3, ".") + '\n' + "coarse=" +
+          (t.coarse ? "speed " + t.coarse->speed.Spec() + " angle " + t.coarse->angle.Spec()
+                    : std::string("none")) +
+          '\n';
   r.out += "speed=" + ExactNumberText(t.start.speed) + '\n' +
            "angle=" + ExactNumberText(t.start.angle) + '\n';
   r.out += FigureLines(t.row, o.corridor, "");

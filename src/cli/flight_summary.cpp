@@ -48,6 +48,7 @@ ProbeState ProbeAtStepStart(const Simulation& sim, ParameterTexts texts, std::in
   } watch(step);
   Simulation again;
   again.memo = sim.memo;
+  again.parameters.burns = sim.parameters.burns;
   try {
     RunFlight(again, texts, ".", watch);
   } catch (const Found&) {
@@ -67,6 +68,12 @@ void FlightStatistics::AfterStep(const Simulation& sim, std::int32_t index, cons
     ++hourTicks;
   if (events.braking)
     brakingTime = sim.counters.t;
+  if (events.burn >= 0) [[unlikely]] {
+    const long double k = events.braking ? sim.parameters.k : 1;
+    const long double vx = events.braking ? events.vxBeforeBraking * k : events.vxBeforeBraking;
+    const long double vy = events.braking ? events.vyBeforeBraking * k : events.vyBeforeBraking;
+    burns.push_back({events.burn, std::hypot(vx, vy), std::hypot(sim.probe.VX, sim.probe.VY)});
+  }
   lastStepTime = sim.counters.t;
   if (events.q > qMax) {
     qMax = events.q;
@@ -118,6 +125,7 @@ std::vector<std::string> StepCheckLines(Model model, const Simulation& sim, Para
                                         const EncounterResults& r) {
   Simulation again;
   again.memo = sim.memo;
+  again.parameters.burns = sim.parameters.burns;
   EncounterObserver finer;
   if (model == Model::Converged) {
     RunConvergedFlight(again, texts, ".", finer, Track::NotRecorded, kCheckTolerance);
@@ -142,10 +150,33 @@ std::vector<std::string> JacobiLines(const PhysicalConstants& c, const JacobiRes
   std::vector<std::string> lines{"jacobi_km2_s2=" + FormatFixed(r.start, 9, ".")};
   if (r.afterBraking)
     lines.push_back("jacobi_after_braking_km2_s2=" + FormatFixed(*r.afterBraking, 9, "."));
+  for (std::size_t i = 0; i < r.afterBurns.size(); ++i) {
+    lines.push_back("jacobi_after_burn_" + FormatInteger(static_cast<std::int64_t>(i + 1)) +
+                    "_km2_s2=" + FormatFixed(r.afterBurns[i], 9, "."));
+  }
   lines.push_back("jacobi_drift_km2_s2=" + FormatFixed(r.drift, 12, "."));
   const double l1 = JacobiAtL1(c);
   lines.push_back("jacobi_l1_km2_s2=" + FormatFixed(l1, 9, "."));
   lines.push_back(std::string("l1_open=") + (r.start > l1 ? "yes" : "no"));
+  return lines;
+}
+
+std::vector<std::string> BurnLines(const StartParameters& p, const FlightStatistics& stats) {
+  std::vector<std::string> lines;
+  long double deltaV = 0;
+  for (std::size_t i = 0; i < stats.burns.size(); ++i) {
+    const FlightStatistics::BurnMet& met = stats.burns[i];
+    const Burn& b = p.burns[static_cast<std::size_t>(met.burn)];
+    const std::string key = "burn_" + FormatInteger(static_cast<std::int64_t>(i + 1)) + "_";
+    lines.push_back(key + "h=" + FormatFixed(b.t / 3600.0L, 4, "."));
+    lines.push_back(key + "prograde_km_s=" + FormatFixed(b.prograde, 9, "."));
+    lines.push_back(key + "normal_km_s=" + FormatFixed(b.normal, 9, "."));
+    lines.push_back(key + "speed_before_km_s=" + FormatFixed(met.speedBefore, 9, "."));
+    lines.push_back(key + "speed_after_km_s=" + FormatFixed(met.speedAfter, 9, "."));
+    deltaV += DeltaV(b);
+  }
+  if (!p.burns.empty())
+    lines.push_back("delta_v_km_s=" + FormatFixed(deltaV, 9, "."));
   return lines;
 }
 
@@ -190,6 +221,8 @@ std::vector<std::string> SummaryLines(const Simulation& sim, const FlightStatist
       "braked_at_s=" + (stats.brakingTime >= 0 ? integer(stats.brakingTime) : "none"),
       "step=" + texts[Index(Field::Step)],
   };
+  for (std::string& line : BurnLines(sim.parameters, stats))
+    lines.push_back(std::move(line));
   for (std::string& line : EncounterLines(stats.encounters.results(), anyStep))
     lines.push_back(std::move(line));
   for (std::string& line : PassLines(stats.encounters.results(), anyStep))

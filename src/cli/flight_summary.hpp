@@ -37,6 +37,13 @@ class FlightStatistics : public RunObserver {
   std::int32_t moonMinTime = -1;  // s, the first step start nearest the Moon's centre
   std::int32_t lastStepTime = -1;
   std::int32_t brakingTime = -1;
+  // Every burn the flight met, in its order.
+  struct BurnMet {
+    int burn = 0;                 // its index in the parameters' burns
+    long double speedBefore = 0;  // km/s, barycentric, after any braking of the same step
+    long double speedAfter = 0;
+  };
+  std::vector<BurnMet> burns;
   EncounterObserver encounters;
   JacobiObserver jacobi;
 
@@ -56,7 +63,8 @@ class FlightStatistics : public RunObserver {
   long double moonBound_ = std::numeric_limits<long double>::infinity();
 };
 
-// The probe at the start of step `step` (0-based) of the flight of `texts`, by running it again
+// The probe at the start of step `step` (0-based) of the flight of `texts` and sim's burns, by
+// running it again
 // in a simulation sharing sim's memo: the state a fault in that step leaves to report, found
 // without keeping a copy at every step.
 ProbeState ProbeAtStepStart(const Simulation& sim, ParameterTexts texts, std::int32_t step);
@@ -76,16 +84,21 @@ std::vector<std::string> PassLines(const EncounterResults& r, bool anyStep);
 // outcome=CLASS of the flight as a sweep classes it, fault for a run that ended in one.
 std::string OutcomeLine(const EncounterResults& r, const Corridor& corridor, bool fault);
 
-// The flight of `texts` run again more finely, in a simulation sharing sim's memo: the designed
-// model at half the step (8 s, as long as no logged step sets it back to 16), the converged one
-// with a tenfold tighter tolerance. Its lines step_check_moon_km and step_check_earth_km say how
-// far the closest Moon approach and the Earth return moved against `r` (none where either run
-// has no such figure, or both have it at or after an impact).
+// The flight of `texts` and sim's burns run again more finely, in a simulation sharing sim's memo:
+// the designed model at half the step (8 s, as long as no logged step sets it back to 16), the
+// converged one with a tenfold tighter tolerance. Its lines step_check_moon_km and
+// step_check_earth_km say how far the closest Moon approach and the Earth return moved against `r`
+// (none where either run has no such figure, or both have it at or after an impact).
 std::vector<std::string> StepCheckLines(Model model, const Simulation& sim, ParameterTexts texts,
                                         const EncounterResults& r);
 
-// The summary's lines of the Jacobi integral: at the start, after a braking that changed it,
-// its drift, and whether it lets the flight pass L1.
+// The summary's lines of the burns the flight met: burn_N_h (the step time they act at the end
+// of), the Δv components, the speed before and after (N from 1), and delta_v_km_s, the sum of
+// their |Δv|. None for a flight without burns.
+std::vector<std::string> BurnLines(const StartParameters& p, const FlightStatistics& stats);
+
+// The summary's lines of the Jacobi integral: at the start, after a braking that changed it and
+// after each burn, its drift, and whether it lets the flight pass L1.
 std::vector<std::string> JacobiLines(const PhysicalConstants& c, const JacobiResults& r);
 
 // The key=value lines of the summary, numbers with '.'. The converged model has no step ratio:

@@ -24,6 +24,7 @@ std::optional<FloatingPointError> RenderViews(const Options& o, int& argc, char*
   Simulation sim;
   ViewSurfaces views;
   PaintStartUpViews(sim, views, nullptr);
+  sim.parameters.burns = o.burns;  // the texts hold all else
   ParameterTexts texts = o.texts;
   RunCommandListener quiet;
   const bool rotating = o.frame == "rotating" || o.frame == "models";
@@ -62,6 +63,7 @@ std::optional<FloatingPointError> RenderViews(const Options& o, int& argc, char*
     ParameterTexts read = o.texts;
     StartParameters parameters;
     ReadStartParameters(read, ".", parameters);
+    parameters.burns = o.burns;
     models.emplace(DrawBothModels(parameters, sim.memo));
     pictures.push_back({"models", models->image});
   }

@@ -402,7 +402,7 @@ SweepPlan PlanSweep(const Options& o, const PointRunner& runPoint) {
   job.jobs = o.jobs > 0 ? o.jobs : AvailableCores();
   job.runPoint = runPoint;
   // The fixed options as the run writes them back, so that equal flights name equal sweeps.
-  job.settings.fixed = FixedOptions(o.texts);
+  job.settings.fixed = FixedOptions(o.texts, o.burns);
   plan.table = MakeSweepTable({o.grid, FixedOptionsText(job.settings)}, o.shard, {});
   plan.table.program = ProgramName();
   return plan;

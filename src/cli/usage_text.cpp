@@ -13,7 +13,8 @@ constexpr std::string_view kCommonOptions =
 constexpr std::string_view kClosing =
     "Numbers take '.' or ',' as decimal separator; a value the window would clamp is said\n"
     "on standard error and used as the window uses it.\n"
-    "Exit status: 0 done; 1 find-free-return did not converge (the reason on stderr);\n"
+    "Exit status: 0 done; 1 find-free-return or find-correction found no answer (the reason\n"
+    "  on stderr);\n"
     "  2 bad input or an output that could not be written (standard output included);\n"
     "  3 the flight ended in a floating-point fault (summary, log and track print the steps\n"
     "  before it, summary with a fault= line; render writes the views as far as drawn,\n"

@@ -26,10 +26,11 @@ inline constexpr double kCheckTolerance = kConvergedTolerance / 10;
 
 // The converged run of the ticks of RunLoop: while T > t, bodies of the tick from the memo →
 // observer.BeforeStep → the state at t + dt → track entry and events as RunLoop makes them →
-// observer.AfterStep. The braking moment is where the designed loop brakes, at the end of the
-// step that starts at tLOI: the integration stops there, the velocity is scaled and the
-// integration starts afresh. The step ratio q is 0 and no line is logged (there is no step
-// control). Expects what RunLoop expects (ResetRun).
+// observer.AfterStep. The braking moment and each burn are where the designed loop has them, at
+// the end of the steps that start at tLOI and at the burn's time: the integration stops there,
+// the velocity changes as in the designed loop and the integration starts afresh. The step
+// ratio q is 0 and no line is logged (there is no step control). Expects what RunLoop expects
+// (ResetRun).
 void ConvergedLoop(Simulation& sim, RunObserver& observer, Track track,
                    double tolerance = kConvergedTolerance);
 

@@ -53,6 +53,28 @@ struct ConvergedEquationsIn {
     d[2] = -earthPull * ex - moonPull * mx;
     d[3] = -earthPull * ey - moonPull * my;
   }
+
+  // The gravity gradient ∂a/∂(x, y) at the position of `s` at time t (1/s²): for each body
+  // μ·(3·r·rᵀ/r⁵ − I/r³), r the probe's offset from it. The variational equations' coupling.
+  std::array<std::array<Real, 2>, 2> Gradient(const PlanarStateIn<Real>& s, Real t) const {
+    const auto theta = static_cast<double>(omega * t);
+    const auto c = static_cast<Real>(std::cos(theta));
+    const auto n = static_cast<Real>(std::sin(theta));
+    std::array<std::array<Real, 2>, 2> g{};
+    const auto add = [&](Real rx, Real ry, Real gm) {
+      const Real r2 = rx * rx + ry * ry;
+      const Real r = std::sqrt(r2);
+      const Real inverse3 = gm / (r2 * r);
+      const Real inverse5 = 3 * inverse3 / r2;
+      g[0][0] += inverse5 * rx * rx - inverse3;
+      g[0][1] += inverse5 * rx * ry;
+      g[1][0] += inverse5 * rx * ry;
+      g[1][1] += inverse5 * ry * ry - inverse3;
+    };
+    add(s[0] + earthDistance * c, s[1] + earthDistance * n, static_cast<Real>(kEarthGm));
+    add(s[0] - moonDistance * c, s[1] - moonDistance * n, static_cast<Real>(kMoonGm));
+    return g;
+  }
 };
 
 using ConvergedEquations = ConvergedEquationsIn<double>;

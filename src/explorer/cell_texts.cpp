@@ -104,6 +104,25 @@ std::string FinderFailureText(const SweepRow& best, long double perilune, long d
          " km vom Ziel entfernt";
 }
 
+std::string CorrectionText(const Burn& burn, const SweepRow& corrected,
+                           std::string_view separator) {
+  const auto metres = [&](long double kmPerSecond) {
+    return FormatFixed(1000 * kmPerSecond, 3, separator);
+  };
+  return metres(DeltaV(burn)) + " m/s nach " + FormatFixed(burn.t / 3600.0L, 1, separator) +
+         " h (prograd " + metres(burn.prograde) + ", normal " + metres(burn.normal) +
+         " m/s): " + ExactFigures(corrected, separator);
+}
+
+std::string CorrectionFailureText(const SweepRow& best, long double perigee,
+                                  std::string_view separator) {
+  const PassFigures f = FiguresOf(best.encounters);
+  if (!f.perigee)
+    return "kein Flug mit einem Schub bis 1 km/s kommt zur Erde zurück";
+  return "Perigäum " + FormatFixed(std::fabs(f.perigee->km - perigee), 1, separator) +
+         " km vom Ziel entfernt";
+}
+
 std::string FieldSpeedText(long double speed, std::string_view separator) {
   return FormatFixed(speed, 3, separator);
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "analysis/moment_figures.hpp"
+#include "run/burns.hpp"
 #include "sweep/sweep_outcome.hpp"
 
 // The figures of one run of the map as the explorer writes them, with the locale's separator.
@@ -34,6 +35,15 @@ std::string PowerOfTenText(double value, std::string_view separator);
 // entfernt"), or that no flight near the selection passed the Moon and came back.
 std::string FinderFailureText(const SweepRow& best, long double perilune, long double perigee,
                               std::string_view separator);
+
+// A correction found, in German: its |Δv| and components in m/s and its time, then the corrected
+// flight as ExactFigures writes it ("1,814 m/s nach 20,0 h (prograd -1,524, normal -0,983 m/s):
+// …").
+std::string CorrectionText(const Burn& burn, const SweepRow& corrected, std::string_view separator);
+// Why the correction search gave no answer, in German: how far its best flight's perigee lies
+// from the one wanted, or that none of its flights came back.
+std::string CorrectionFailureText(const SweepRow& best, long double perigee,
+                                  std::string_view separator);
 
 // A start speed (3 decimals) and angle (1 decimal) as the main window's fields take them.
 std::string FieldSpeedText(long double speed, std::string_view separator);

@@ -324,6 +324,7 @@ void ExplorerWindow::BuildMapChoices() {
     Remember();
     // What was found or shown of the other model's flights is no longer true.
     answer_.reset();
+    correction_.reset();
     task_->setText(QStringLiteral(" "));
     hover_->setText(QStringLiteral(" "));
     ShowPicture();
@@ -521,6 +522,20 @@ QWidget* ExplorerWindow::BuildActions() {
   find_ = Button("Freie Rückkehr suchen",
                  "Sucht um die Auswahl herum Startwerte einer freien Rückkehr");
   connect(find_, &QPushButton::clicked, this, [this] { FindFreeReturn(); });
+  correct_ = Button("Korrektur suchen",
+                    "Sucht für den gezeigten Flug den kleinsten Schub zur Stunde daneben, der "
+                    "seine Rückkehr in die Mitte des Korridors bringt");
+  connect(correct_, &QPushButton::clicked, this, [this] { FindCorrection(); });
+  correctAt_ = new QLineEdit(QString::fromStdString(FormatFixed(20, 1, separator_)));
+  correctAt_->setToolTip(QStringLiteral("Die Stunde nach dem Start, zu der der Schub wirkt"));
+  correctAt_->setMaximumWidth(80);
+  auto* correction = new QWidget;
+  auto* row = new QHBoxLayout(correction);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->addWidget(correct_);
+  row->addWidget(new QLabel(QStringLiteral("nach")));
+  row->addWidget(correctAt_);
+  row->addWidget(new QLabel(QStringLiteral("h")));
   saveMap_ = Button("Karte speichern …",
                     "Die fertige Karte als PNG, wie orvask-cli sweep --png sie zeichnet");
   connect(saveMap_, &QPushButton::clicked, this, [this] { SaveWithDialog(true); });
@@ -533,6 +548,7 @@ QWidget* ExplorerWindow::BuildActions() {
   grid->addWidget(open_, 0, 0);
   grid->addWidget(copy_, 1, 0);
   grid->addWidget(find_, 2, 0);
+  grid->addWidget(correction, 3, 0, 1, 2);
   grid->addWidget(saveMap_, 0, 1);
   grid->addWidget(saveTable_, 1, 1);
   grid->addWidget(
@@ -559,6 +575,8 @@ void ExplorerWindow::PollNow() {
   ShowProgress();
   if (finder_ && finder_->Finished())
     TakeFinderAnswer();
+  if (corrector_ && corrector_->Finished())
+    TakeCorrection();
 }
 
 std::string ExplorerWindow::MapSubtitle() const {
@@ -597,6 +615,7 @@ void ExplorerWindow::ShowProgress() {
                        ? QStringLiteral("Abbrechen")
                        : QStringLiteral("Fortsetzen"));
   find_->setEnabled(!finder_);
+  correct_->setEnabled(!corrector_ && explorer_->selected().has_value());
   const bool complete = explorer_->done() == explorer_->total();
   saveMap_->setEnabled(complete);
   saveTable_->setEnabled(complete);
@@ -712,7 +731,7 @@ std::optional<AnimatedFlight> ExplorerWindow::SelectedFlight() const {
   const std::optional<StartValues>& values = explorer_->selected();
   if (!values)
     return std::nullopt;
-  AnimatedFlight flight{explorer_->settings().model, explorer_->settings().fixed.parameters()};
+  AnimatedFlight flight{explorer_->settings().model, SelectedSettings().fixed.parameters()};
   SetStart(flight.parameters, values->start.speed, values->start.angle);
   return flight;
 }
@@ -722,15 +741,22 @@ void ExplorerWindow::ShowSelectedFlight() {
   if (!values)
     return;
   RunHandler(dialogs_, [&] {
-    std::optional<SweepRow> row = explorer_->SelectedRow();
+    if (correction_ && !correction()) {
+      correction_.reset();  // another flight, or other options
+      correctionOf_.reset();
+    }
+    std::optional<SweepRow> row = correction_ ? std::nullopt : explorer_->SelectedRow();
     if (!row) {
       Simulation sim;
       sim.memo = explorer_->memo();
-      row = RunSweepPoint(sim, explorer_->settings(),
-                          {0, values->start, values->speed, values->angle});
+      row =
+          RunSweepPoint(sim, SelectedSettings(), {0, values->start, values->speed, values->angle});
     }
     summary_->setText(Lines(FlightFigureLines(*row, separator_)));
-    flight_.Show(explorer_->settings(), values->start, both_->isChecked());
+    if (correction_)
+      flight_.ShowCorrected(SelectedSettings(), explorer_->settings(), values->start);
+    else
+      flight_.Show(explorer_->settings(), values->start, both_->isChecked());
   });
   views_->SetViews({{&flight_.views().transfer.image(), QStringLiteral("Ansicht Bahngrafik"), {}},
                     {&flight_.views().moon.image(), QStringLiteral("Ansicht Mondnähe"), {}},
@@ -870,7 +896,76 @@ std::optional<FlightHandOver> ExplorerWindow::SelectedHandOver() const {
   for (const Field f : {Field::Flugdauer, Field::Brems, Field::BremsLOI})
     flight.texts[orvask::Index(f)] = t[orvask::Index(f)];
   flight.model = explorer_->settings().model;
+  flight.burns = SelectedSettings().fixed.burns();
   return flight;
+}
+
+SweepSettings ExplorerWindow::SelectedSettings() const {
+  const std::optional<Burn> burn = correction();
+  return burn ? WithBurn(explorer_->settings(), *burn) : explorer_->settings();
+}
+
+std::optional<Burn> ExplorerWindow::correction() const {
+  const std::optional<StartValues>& values = explorer_->selected();
+  const SweepSettings& now = explorer_->settings();
+  const SweepSettings& then = correctionSettings_;
+  if (!correction_ || !values || !correctionOf_ || correctionOf_->speed != values->speed ||
+      correctionOf_->angle != values->angle || !(now.fixed == then.fixed) ||
+      now.model != then.model || !(now.corridor == then.corridor))
+    return std::nullopt;
+  return correction_;
+}
+
+void ExplorerWindow::FindCorrection() {
+  if (corrector_ || !explorer_->selected())
+    return;
+  long double hours = 0;
+  try {
+    std::string text = correctAt_->text().toStdString();
+    std::replace(text.begin(), text.end(), ',', '.');
+    hours = ParseReal(text, ".");
+  } catch (const ConversionError&) {
+    task_->setText(QStringLiteral("Die Stunde der Korrektur ist keine Zahl"));
+    return;
+  }
+  const SweepSettings& settings = explorer_->settings();
+  const long double days = settings.fixed.parameters().T / 86400;
+  if (!(hours >= 0) || !(hours * 3600 < settings.fixed.parameters().T)) {
+    task_->setText(QStringLiteral("Die Korrektur muss zwischen 0 und %1 h nach dem Start wirken")
+                       .arg(Text(FormatFixed(days * 24, 1, separator_))));
+    return;
+  }
+  CorrectionTask task;
+  task.settings = settings;
+  task.start = explorer_->selected()->start;
+  task.at = StepTimeOfHours(hours);
+  task.perigee = (settings.corridor.low + settings.corridor.high) / 2;
+  correctionOf_ = explorer_->selected();
+  correctionSettings_ = settings;
+  corrector_ =
+      std::make_unique<CorrectionSearch>(std::move(task), explorer_->jobs(), explorer_->memo());
+  task_->setText(QStringLiteral("Korrektur wird gesucht …"));
+  ShowProgress();
+}
+
+void ExplorerWindow::TakeCorrection() {
+  const std::unique_ptr<CorrectionSearch> search = std::move(corrector_);
+  const std::optional<StartValues>& values = explorer_->selected();
+  const bool same = values && correctionOf_ && correctionOf_->speed == values->speed &&
+                    correctionOf_->angle == values->angle;
+  if (!search->result()) {
+    task_->setText(Text(search->failure()));
+  } else if (!search->result()->converged) {
+    task_->setText(
+        QStringLiteral("Keine Korrektur gefunden: ") +
+        Text(CorrectionFailureText(search->result()->row, *search->task().perigee, separator_)));
+  } else if (same) {
+    correction_ = search->result()->burn;
+    ShowSelectedFlight();
+    task_->setText(QStringLiteral("Korrektur gefunden: ") +
+                   Text(CorrectionText(*correction_, search->result()->row, separator_)));
+  }
+  ShowProgress();
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "animation/animation_frames.hpp"
+#include "explorer/correction_search.hpp"
 #include "explorer/flight_options.hpp"
 #include "explorer/free_return_task.hpp"
 #include "explorer/map_explorer.hpp"
@@ -87,6 +88,8 @@ class ExplorerWindow : public QWidget {
   QPushButton* openButton() const { return open_; }
   QPushButton* copyButton() const { return copy_; }
   QPushButton* findButton() const { return find_; }
+  QPushButton* correctButton() const { return correct_; }
+  QLineEdit* correctionHoursEdit() const { return correctAt_; }
   QPushButton* saveMapButton() const { return saveMap_; }
   QPushButton* saveTableButton() const { return saveTable_; }
   QPushButton* backButton() const { return back_; }
@@ -98,6 +101,9 @@ class ExplorerWindow : public QWidget {
   QComboBox* modelBox() const { return model_; }
   QComboBox* rangeBox() const { return range_; }
   bool finding() const { return finder_ != nullptr; }
+  bool correcting() const { return corrector_ != nullptr; }
+  // The burn the selected flight is shown with, once "Korrektur suchen" found it.
+  std::optional<Burn> correction() const;
   // The map's subtitle as last drawn.
   const std::string& subtitle() const { return subtitle_; }
 
@@ -169,6 +175,13 @@ class ExplorerWindow : public QWidget {
   void CopyValues();
   void FindFreeReturn();
   void TakeFinderAnswer();
+  // "Korrektur suchen": the least burn at the field's hours that brings the selected flight's
+  // return into the corridor's middle; found, the flight is shown with it, the uncorrected one
+  // beside it in the rotating picture.
+  void FindCorrection();
+  void TakeCorrection();
+  // The map's settings with the correction's burn when the selected flight has one.
+  SweepSettings SelectedSettings() const;
   void AfterMapPaint();
   void SaveWithDialog(bool map);
   std::string MapSubtitle() const;
@@ -189,6 +202,11 @@ class ExplorerWindow : public QWidget {
   std::unique_ptr<FreeReturnTask> finder_;
   FlightOptionTexts inUse_;            // the option texts the map is computed with
   std::optional<StartValues> answer_;  // the targeter's last answer, exact
+  std::unique_ptr<CorrectionSearch> corrector_;
+  // The correction found, and the flight it is of (cleared when another is selected).
+  std::optional<Burn> correction_;
+  std::optional<StartValues> correctionOf_;
+  SweepSettings correctionSettings_;  // the map's options it was found with
   SweepMapKind kindShown_ = SweepMapKind::Outcome;
   bool applying_ = false;
   bool pictureBehind_ = false;  // rows came that the map does not show yet
@@ -212,6 +230,8 @@ class ExplorerWindow : public QWidget {
   QPushButton* open_ = nullptr;
   QPushButton* copy_ = nullptr;
   QPushButton* find_ = nullptr;
+  QPushButton* correct_ = nullptr;
+  QLineEdit* correctAt_ = nullptr;
   QPushButton* saveMap_ = nullptr;
   QPushButton* saveTable_ = nullptr;
   QComboBox* kind_ = nullptr;

@@ -17,7 +17,15 @@ Model OtherModel(Model m) {
 
 }  // namespace
 
+void ShownFlight::ShowCorrected(const SweepSettings& corrected, const SweepSettings& uncorrected,
+                                const StartPoint& start) {
+  Show(corrected, start, false);
+  uncorrected_ = uncorrected;
+  Compare(true);
+}
+
 void ShownFlight::Show(const SweepSettings& settings, const StartPoint& start, bool compare) {
+  uncorrected_.reset();
   auto sim = std::make_unique<Simulation>();
   if (memo_)
     sim->memo = memo_;
@@ -42,16 +50,20 @@ void ShownFlight::Show(const SweepSettings& settings, const StartPoint& start, b
 }
 
 void ShownFlight::Compare(bool compare) {
-  comparing_ = compare;
-  if (compare && !compared_ && !moments().empty()) {
+  comparing_ = compare || uncorrected_.has_value();
+  if (comparing_ && !compared_ && !moments().empty()) {
     Simulation sim;
     if (memo_)
       sim.memo = memo_;
     StartParameters parameters = settings_.fixed.parameters();
     SetStart(parameters, start_.speed, start_.angle);
+    if (uncorrected_)
+      parameters = uncorrected_->fixed.parameters();
+    SetStart(parameters, start_.speed, start_.angle);
     RotatingTrack other;
     try {
-      RunModelFlight(OtherModel(settings_.model), sim, parameters, other, Track::NotRecorded);
+      RunModelFlight(uncorrected_ ? settings_.model : OtherModel(settings_.model), sim, parameters,
+                     other, Track::NotRecorded);
     } catch (const FloatingPointError&) {
       // drawn as far as it flew
     }
@@ -65,8 +77,9 @@ void ShownFlight::DrawRotating() {
   if (moments().empty())
     return;
   const std::optional<ComparedFlight> other =
-      comparing() ? std::optional<ComparedFlight>(
-                        ComparedFlight{*compared_, ModelCaption(OtherModel(settings_.model))})
+      comparing() ? std::optional<ComparedFlight>(ComparedFlight{
+                        *compared_, uncorrected_ ? std::string_view("ohne Korrektur")
+                                                 : ModelCaption(OtherModel(settings_.model))})
                   : std::nullopt;
   DrawRotatingView(rotating_, constants_, frame_->track, frame_->encounters.results(),
                    frame_->jacobi.results().start, ModelCaption(settings_.model),

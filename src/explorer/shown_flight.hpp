@@ -40,6 +40,10 @@ class ShownFlight {
   // rotating picture (with the other model's flight when `compare`). An exception leaves the
   // views and states as far as the run got.
   void Show(const SweepSettings& settings, const StartPoint& start, bool compare);
+  // The same for a flight corrected by a burn (`corrected`: the settings with it): its rotating
+  // picture shows the flight without it (`uncorrected`) beside it, whatever the comparison.
+  void ShowCorrected(const SweepSettings& corrected, const SweepSettings& uncorrected,
+                     const StartPoint& start);
   // Draws the rotating picture again with or without the other model's flight, which is run
   // once, when first asked for.
   void Compare(bool compare);
@@ -66,8 +70,9 @@ class ShownFlight {
   StartPoint start_;
   std::vector<StateRow> rows_;
   std::unique_ptr<RotatingFrameObservers> frame_ = std::make_unique<RotatingFrameObservers>();
-  std::optional<RotatingTrack> compared_;  // the other model's, once run
+  std::optional<RotatingTrack> compared_;  // the other model's (or the uncorrected), once run
   bool comparing_ = false;
+  std::optional<SweepSettings> uncorrected_;  // a corrected flight's without its burn
 };
 
 }  // namespace orvask

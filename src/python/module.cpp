@@ -29,14 +29,16 @@ py::object FindFreeReturn(const py::object& speed, const py::object& angle, cons
                           const py::object& perigeeAlt, const py::object& corridor, int jobs,
                           const py::object& notFound) {
   std::vector<std::string> words{"find-free-return",
-                                 Word("--speed", NumberText("speed", speed)),
-                                 Word("--angle", NumberText("angle", angle)),
                                  Word("--brake", NumberText("brake", brake)),
                                  Word("--brake-hours", NumberText("brake_hours", brakeHours)),
                                  Word("--model", model),
                                  Word("--perilune-alt", NumberText("perilune_alt", periluneAlt)),
                                  Word("--perigee-alt", NumberText("perigee_alt", perigeeAlt)),
                                  CorridorWord(corridor)};
+  if (!speed.is_none())
+    words.push_back(Word("--speed", NumberText("speed", speed)));
+  if (!angle.is_none())
+    words.push_back(Word("--angle", NumberText("angle", angle)));
   if (!days.is_none())
     words.push_back(Word("--days", NumberText("days", days)));
   if (jobs != 0)
@@ -111,8 +113,9 @@ orvask.OUTCOMES[code], the other texts as str arrays; and the axes "speeds" and 
 constexpr const char* kFindDoc =
     R"(Aims speed and angle at a free return, as `orvask-cli find-free-return` does.
 
-From a coarse sweep round speed and angle, Newton's method aims the flight at the perilune
-altitude perilune_alt and the perigee altitude perigee_alt (km). days=None takes the
+From speed and angle (None: the model's own guess; where that fails, from the best flights of
+a coarse sweep round it) a globalised Newton method aims the flight at the perilune altitude
+perilune_alt and the perigee altitude perigee_alt (km), both met to 1 m. days=None takes the
 search's duration. Returns the dict of the command's figures: speed and angle (and
 speed_text, angle_text, their exact digits), the figures reached, then window_speed and
 window_angle with that flight's figures. Raises orvask.NoResult when it does not converge.)";
@@ -179,8 +182,8 @@ PYBIND11_MODULE(orvask, m) {
         return FindFreeReturn(speed, angle, days, brake, brakeHours, model, periluneAlt, perigeeAlt,
                               corridor, jobs, noResult);
       },
-      kFindDoc, "speed"_a = 3.088, "angle"_a = 226.0, "days"_a = py::none(), "brake"_a = 1.0,
-      "brake_hours"_a = 66.0, "model"_a = "designed", "perilune_alt"_a = 150.0,
+      kFindDoc, "speed"_a = py::none(), "angle"_a = py::none(), "days"_a = py::none(),
+      "brake"_a = 1.0, "brake_hours"_a = 66.0, "model"_a = "designed", "perilune_alt"_a = 150.0,
       "perigee_alt"_a = 40.0, "corridor"_a = py::make_tuple(10, 60), "jobs"_a = 0);
   m.def("jacobi", py::vectorize(&Jacobi), kJacobiDoc, "x"_a, "y"_a, "vx"_a, "vy"_a, "t"_a = 0.0);
   m.def("lagrange_points", &LagrangePointsDict, kLagrangeDoc);

@@ -22,6 +22,7 @@ void Loop(Simulation& sim, RunObserver& observer) {
   StartParameters& p = sim.parameters;
   RunCounters& n = sim.counters;
   ProbeState& probe = sim.probe;
+  BurnSchedule burns(p.burns);
 
   while (p.T > static_cast<long double>(n.t)) {
     sim.bodies = sim.memo->At(n.t);
@@ -40,11 +41,9 @@ void Loop(Simulation& sim, RunObserver& observer) {
     }
 
     const bool braking = n.t == p.tLOI;
-    const StepEvents events = EventsOfStep(n, braking, probe, ratio.q, ratio.fault);
-    if (braking) {
-      probe.VX = probe.VX * p.k;
-      probe.VY = probe.VY * p.k;
-    }
+    StepEvents events = EventsOfStep(n, braking, burns.At(n.t), probe, ratio.q, ratio.fault);
+    if (events.VelocityChanges())
+      ApplyVelocityChanges(p, events, probe);
     if (mapped)
       entry.probeMoon = MoonViewPoint(probe.X, probe.Y, sim.bodies.xM, sim.bodies.yM);
     // The entry is stored now but counted only at the end of the step.

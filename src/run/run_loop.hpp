@@ -24,30 +24,39 @@ struct StepEvents {
   bool dayTick = false;  // t mod 86400 = 0
   std::int32_t day = 0;  // day counter before the tick
   bool braking = false;  // t = tLOI
-  // With `braking`: the velocity the step ended with, before the braking factor was applied.
+  // The index of the burn that acts at the end of this step (its time is t), or -1.
+  int burn = -1;
+  // With `braking` or a burn: the velocity the step ended with, before the braking factor and
+  // the burn were applied (in that order).
   long double vxBeforeBraking = 0;
   long double vyBeforeBraking = 0;
   bool twoHourTick = false;    // t mod 7200 = 0 and t < 288000
   std::int32_t hourLabel = 0;  // (t div 7200)·2
   long double q = 0;           // step ratio; meaningless when `fault` is set
-  // A fault raised while q was formed: the loop throws it after the observer, uncounting the
-  // step, which therefore is not part of the run.
+  // A fault raised while q was formed (or a burn at rest, whose directions do not exist): the
+  // loop throws it after the observer, uncounting the step, which therefore is not part of the
+  // run.
   std::optional<FloatingPointError::Kind> fault;
+
+  // Whether the velocity may jump at the end of the step: braking or a burn.
+  bool VelocityChanges() const { return braking || burn >= 0; }
 };
 
 // The events of the step that starts at n.t, advancing the day counter at a day tick; `probe`
-// is the state the step ended with, before any braking. Every field is set once: zeroing the
-// whole record first would cost a string store a step.
-inline StepEvents EventsOfStep(RunCounters& n, bool braking, const ProbeState& probe, long double q,
-                               std::optional<FloatingPointError::Kind> fault) {
+// is the state the step ended with, before any braking or burn (`burn` its index, or -1).
+// Every field is set once: zeroing the whole record first would cost a string store a step.
+inline StepEvents EventsOfStep(RunCounters& n, bool braking, int burn, const ProbeState& probe,
+                               long double q, std::optional<FloatingPointError::Kind> fault) {
   const bool dayTick = n.t % 86400 == 0;
   const bool twoHourTick = IsTwoHourMark(n.t);
+  const bool jump = braking || burn >= 0;
   return StepEvents{
       .dayTick = dayTick,
       .day = dayTick ? n.days++ : 0,
       .braking = braking,
-      .vxBeforeBraking = braking ? probe.VX : 0,
-      .vyBeforeBraking = braking ? probe.VY : 0,
+      .burn = burn,
+      .vxBeforeBraking = jump ? probe.VX : 0,
+      .vyBeforeBraking = jump ? probe.VY : 0,
       .twoHourTick = twoHourTick,
       .hourLabel = twoHourTick ? HourLabel(n.t) : 0,
       .q = q,
@@ -65,7 +74,7 @@ class RunObserver {
   virtual void RunStarting(const Simulation&) {}
   // Bodies of the step known, probe still at the step's start.
   virtual void BeforeStep(const Simulation& sim) = 0;
-  // Probe at the step's end, braking applied. `entry` is the step's track entry, also for
+  // Probe at the step's end, braking and burn applied. `entry` is the step's track entry, also for
   // steps beyond the track's capacity (index >= TrackRecord::kCapacity), which are not stored;
   // empty in a run without track (RunLoopWithoutTrack).
   virtual void AfterStep(const Simulation& sim, std::int32_t index, const TrackEntry& entry,
@@ -81,6 +90,47 @@ inline constexpr long double kStepRatioLimit = 0.04L;
 // Whether a step with ratio q goes into the step-control log: only above the threshold.
 constexpr bool StepIsLogged(long double q) {
   return q > kStepRatioLimit;
+}
+
+// The burns' bookkeeping of a loop: the next burn's index and the start time of its step.
+class BurnSchedule {
+ public:
+  explicit BurnSchedule(const Burns& burns) : burns_(burns) { FindNextTime(); }
+  // The index of the burn of the step that starts at t, or -1. The loops meet the step times
+  // in increasing order; a burn whose time they step over is passed by.
+  int At(std::int32_t t) {
+    if (t < nextTime_) [[likely]]
+      return -1;
+    while (nextTime_ < t) {
+      ++next_;
+      FindNextTime();
+    }
+    if (t != nextTime_)
+      return -1;
+    const auto burn = static_cast<int>(next_++);
+    FindNextTime();
+    return burn;
+  }
+
+ private:
+  void FindNextTime() { nextTime_ = next_ < burns_.size() ? burns_[next_].t : kNever; }
+  static constexpr std::int32_t kNever = 0x7fffffff;  // s, later than any step
+
+  const Burns& burns_;
+  std::size_t next_ = 0;
+  std::int32_t nextTime_ = kNever;
+};
+
+// Applies the braking factor and then the burn of a step as the events say, to the probe at the
+// step's end; a burn at rest becomes the step's fault (invalid operation).
+inline void ApplyVelocityChanges(const StartParameters& p, StepEvents& events, ProbeState& probe) {
+  if (events.braking) {
+    probe.VX = probe.VX * p.k;
+    probe.VY = probe.VY * p.k;
+  }
+  if (events.burn >= 0 && !ApplyBurn(probe, p.burns[static_cast<std::size_t>(events.burn)]) &&
+      !events.fault)
+    events.fault = FloatingPointError::Kind::Invalid;
 }
 
 // Integrates from the start state while T > t, in steps of dt. Expects the start state set,

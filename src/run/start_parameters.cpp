@@ -34,11 +34,7 @@ void ReadStartParameters(ParameterTexts& texts, std::string_view separator, Star
   // The braking fields keep their texts as typed.
   p.k = Clamped(ParseReal(texts[Index(Field::Brems)], separator), *ClampingOf(Field::Brems));
 
-  const long double hours = ParseReal(texts[Index(Field::BremsLOI)], separator);
-  // The low 32 bits of the rounded seconds, then truncated toward zero to a multiple of 16.
-  const auto seconds =
-      static_cast<std::int32_t>(static_cast<std::uint32_t>(RoundHalfEven(hours * 3600)));
-  p.tLOI = seconds - seconds % 16;
+  p.tLOI = StepTimeOfHours(ParseReal(texts[Index(Field::BremsLOI)], separator));
 
   std::string& stepText = texts[Index(Field::Step)];
   const auto step = static_cast<std::int32_t>(

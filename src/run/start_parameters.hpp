@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "run/burns.hpp"
+
 namespace orvask {
 
 // The six parameter fields in processing order.
@@ -28,6 +30,7 @@ struct StartParameters {
   std::int32_t tLOI = 0;  // s, braking time after injection, a multiple of 16
   std::int32_t dt = 0;    // s, step as typed; 16 again after a logged step
   long double h = 0;      // s, half step dt div 2 (integer division)
+  Burns burns;            // in time order; no field holds them
 };
 
 // A field's accepted range and what replaces a value beyond either end.
@@ -65,7 +68,8 @@ constexpr const std::optional<FieldLimits>& ClampingOf(Field f) {
 
 // Parses and clamps the six texts in order, writing each cleaned value back into its text and
 // into `p` as soon as it is processed; a ConversionError leaves the earlier fields done and the
-// later ones untouched. `separator` is the decimal separator of the texts.
+// later ones untouched. `separator` is the decimal separator of the texts. The burns are no
+// field's: `p.burns` is left as it is.
 void ReadStartParameters(ParameterTexts& texts, std::string_view separator, StartParameters& p);
 // Puts a start speed (km/s) and angle (degrees) into `p`, clamped as their fields clamp them:
 // the same bits as ReadStartParameters gives for texts that parse to these numbers.

@@ -6,8 +6,9 @@ namespace orvask {
 
 FixedOptions::FixedOptions() : FixedOptions(DefaultParameterTexts(".")) {}
 
-FixedOptions::FixedOptions(ParameterTexts texts) : texts_(std::move(texts)) {
+FixedOptions::FixedOptions(ParameterTexts texts, Burns burns) : texts_(std::move(texts)) {
   ReadStartParameters(texts_, ".", parameters_);
+  parameters_.burns = std::move(burns);
 }
 
 FixedOptions FixedOptionsWith(std::initializer_list<FieldText> changes) {

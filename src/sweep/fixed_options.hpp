@@ -16,14 +16,16 @@ class FixedOptions {
  public:
   FixedOptions();  // the fields' defaults
   // Reads and cleans `texts` (with '.') as a run does; a ConversionError for a text that is no
-  // number.
-  explicit FixedOptions(ParameterTexts texts);
+  // number. Every run makes `burns`.
+  explicit FixedOptions(ParameterTexts texts, Burns burns = {});
 
   const ParameterTexts& texts() const { return texts_; }
   const StartParameters& parameters() const { return parameters_; }
 
+  const Burns& burns() const { return parameters_.burns; }
+
   friend bool operator==(const FixedOptions& a, const FixedOptions& b) {
-    return a.texts_ == b.texts_;
+    return a.texts_ == b.texts_ && a.burns() == b.burns();
   }
 
  private:

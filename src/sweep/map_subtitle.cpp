@@ -56,6 +56,22 @@ std::string MapOptionsLine(std::string_view fixedOptions) {
     if (colon != std::string::npos)
       add("Korridor " + Comma(c.substr(0, colon)) + " bis " + Comma(c.substr(colon + 1)) + " km");
   }
+  if (const auto burns = options.find("burns"); burns != options.end()) {
+    // H:PROGRADE:NORMAL, one after another (BurnsText).
+    const std::string& all = burns->second;
+    for (std::size_t from = 0; from < all.size();) {
+      const std::size_t comma = std::min(all.find(',', from), all.size());
+      const std::string burn = all.substr(from, comma - from);
+      const std::size_t first = burn.find(':');
+      const std::size_t second = burn.find(':', first + 1);
+      if (first != std::string::npos && second != std::string::npos) {
+        add("Schub nach " + Comma(burn.substr(0, first)) +
+            " h: " + Comma(burn.substr(first + 1, second - first - 1)) + " / " +
+            Comma(burn.substr(second + 1)) + " km/s");
+      }
+      from = comma + 1;
+    }
+  }
   if (const auto model = options.find("model");
       model != options.end() && model->second == ModelIdentity(Model::Converged))
     add("physikalisch genau (konvergiert)");

@@ -49,6 +49,15 @@ OutcomeClass Classify(const EncounterResults& r, const Corridor& corridor) {
 }
 
 SweepRow RunSweepPoint(Simulation& sim, const SweepSettings& settings, const GridPoint& point) {
+  return RunSweepPointWith(sim, settings, point,
+                           [&](Simulation& s, const StartParameters& p, RunObserver& o) {
+                             // No replay of a sweep's runs: no track.
+                             RunModelFlight(settings.model, s, p, o, Track::NotRecorded);
+                           });
+}
+
+SweepRow RunSweepPointWith(Simulation& sim, const SweepSettings& settings, const GridPoint& point,
+                           const PointFlight& fly) {
   SweepRow row;
   row.point = point;
   StartParameters parameters = settings.fixed.parameters();
@@ -57,8 +66,7 @@ SweepRow RunSweepPoint(Simulation& sim, const SweepSettings& settings, const Gri
   JacobiObserver jacobi;
   ObserverPair both(encounters, jacobi);
   try {
-    // No replay of a sweep's runs: no track.
-    RunModelFlight(settings.model, sim, parameters, both, Track::NotRecorded);
+    fly(sim, parameters, both);
   } catch (const FloatingPointError& e) {
     row.outcome = OutcomeClass::Fault;
     row.steps = sim.counters.steps;

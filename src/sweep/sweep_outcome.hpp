@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -72,5 +73,12 @@ constexpr bool HasReturn(OutcomeClass c) {
 // Runs the grid point through the settings' model with the encounter and Jacobi observers, on `sim`
 // (whose memo may be shared). A floating-point fault gives a row of class Fault with its message.
 SweepRow RunSweepPoint(Simulation& sim, const SweepSettings& settings, const GridPoint& point);
+
+// RunSweepPoint with the flight run by `fly` (the parameters with the point's start values, the
+// observers of the row) in place of the settings' model.
+using PointFlight =
+    std::function<void(Simulation& sim, const StartParameters& parameters, RunObserver& observer)>;
+SweepRow RunSweepPointWith(Simulation& sim, const SweepSettings& settings, const GridPoint& point,
+                           const PointFlight& fly);
 
 }  // namespace orvask

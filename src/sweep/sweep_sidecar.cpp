@@ -28,6 +28,7 @@ const std::string kSweep = Iri("sweep");
 const std::string kFormat = Iri("format");
 // Where descriptions before format 3 kept their format, under a prefix of their own.
 constexpr std::string_view kOldFormat = "orvask:format";
+constexpr std::string_view kBurnsKey = "burns";
 
 // The keys of the fixed options in the order FixedOptionsText writes them.
 std::vector<std::string> FixedOptionKeys() {
@@ -82,12 +83,16 @@ bool CanonicalFixedOptions(const JsonValue& sweep, const Corridor& corridor,
   if (const std::optional<Model> model = ModelFromIdentity(text("model")))
     settings.model = *model;
   try {
-    settings.fixed = FixedOptionsWith({{Field::Flugdauer, text("days")},
-                                       {Field::Brems, text("brake")},
-                                       {Field::BremsLOI, text("brake_hours")},
-                                       {Field::Step, text("step")}});
+    const FixedOptions texts = FixedOptionsWith({{Field::Flugdauer, text("days")},
+                                                 {Field::Brems, text("brake")},
+                                                 {Field::BremsLOI, text("brake_hours")},
+                                                 {Field::Step, text("step")}});
+    const JsonValue* burns = sweep.Member(Iri(kBurnsKey));
+    settings.fixed = FixedOptions(texts.texts(), burns ? ParseBurnsText(burns->text) : Burns{});
     return FixedOptionsText(settings) == fixedOptions;
-  } catch (const std::runtime_error&) {  // not a number, or a braking time out of range
+  } catch (const std::runtime_error&) {  // not a number, a braking time out of range, no burn
+    return false;
+  } catch (const std::invalid_argument&) {
     return false;
   }
 }
@@ -271,7 +276,9 @@ std::string FixedOptionsOf(const JsonValue& sweep, const std::string& sidecarNam
     const std::string key = iri.substr(kNamespace.size());
     if (key == "speed" || key == "angle" || key == "runs" || key == "program")
       continue;
-    if (next >= keys.size() || key != keys[next++])
+    // The burns come last, and only in sweeps with burns.
+    const bool burns = key == kBurnsKey && next == keys.size();
+    if (!burns && (next >= keys.size() || key != keys[next++]))
       throw std::invalid_argument(Fail(sidecarName, "'" + key + "' is not a sweep option here"));
     if (value.kind != JsonValue::Kind::String)
       throw std::invalid_argument(Fail(sidecarName, key + " is not a text"));

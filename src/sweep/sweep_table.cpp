@@ -154,7 +154,8 @@ std::string FixedOptionsText(const SweepSettings& settings) {
   return "days=" + texts[Index(Field::Flugdauer)] + " brake=" + ShortestDecimal(p.k, 1) +
          " brake_hours=" + BrakingHoursText(texts, p.tLOI) + " step=" + texts[Index(Field::Step)] +
          " " + std::string(kCorridorWord) + CorridorText(settings.corridor) +
-         " model=" + std::string(ModelIdentity(settings.model));
+         " model=" + std::string(ModelIdentity(settings.model)) +
+         (settings.fixed.burns().empty() ? "" : " burns=" + BurnsText(settings.fixed.burns()));
 }
 
 Corridor CorridorOf(const SweepHeader& header) {

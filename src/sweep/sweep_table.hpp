@@ -31,10 +31,10 @@ inline constexpr int kSweepFormat = 4;
 // The fixed options of a sweep's settings, each in one canonical form of the value the runs
 // use: the duration as the runs read it, the braking factor after clamping, the braking time
 // as the shortest hours giving the runs' seconds, the corridor's ends as the shortest decimals
-// of their values, the model by its name. Equal texts for equal flights, different ones for
-// different flights. Every setting that changes a run's figures must be a word here: a table's
-// description lists these words (and reads back only tables with the same keys), and parts
-// merge only when they agree.
+// of their values, the model by its name, and burns=H:P:N,... (BurnsText) for runs with burns.
+// Equal texts for equal flights, different ones for different flights. Every setting that changes a
+// run's figures must be a word here: a table's description lists these words (and reads back only
+// tables with the same keys), and parts merge only when they agree.
 std::string FixedOptionsText(const SweepSettings& settings);
 
 // The corridor of the fixed options (corridor=LOW:HIGH as FixedOptionsText writes it). Throws

@@ -110,6 +110,9 @@ class TForm1 : public QWidget {
   // How every run computes its flight; the designed model unless the command line says
   // otherwise. The title names another model; nothing else of the window's look changes.
   void SetModel(Model model);
+  // The burns every run of the window makes (none by default): each drawn in red where it acts,
+  // as the braking is.
+  void SetBurns(const Burns& burns) { sim_.parameters.burns = burns; }
   Model model() const { return model_; }
 
   // Sets a label's caption; a label that sizes itself to its text grows or shrinks with it.

@@ -10,6 +10,10 @@ std::vector<std::string> HandOverArguments(const FlightHandOver& flight) {
       args.push_back(*text);
     }
   }
+  for (const Burn& b : flight.burns) {
+    args.emplace_back("--burn");
+    args.push_back(BurnText(b));
+  }
   args.emplace_back("--model");
   args.emplace_back(ModelName(flight.model));
   return args;

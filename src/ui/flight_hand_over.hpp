@@ -19,6 +19,7 @@ struct FlightHandOver {
   // Field texts, '.' or ',' as separator; nullopt leaves the field at the window's default.
   std::array<std::optional<std::string>, kFieldCount> texts;
   Model model = Model::Designed;
+  Burns burns;  // the flight's burns, in time order
 };
 
 // The option of each start value, in the fields' order.
@@ -32,7 +33,7 @@ inline constexpr std::array kFieldOptions = {
     FieldOption{"--brake-hours", Field::BremsLOI}};
 
 // The arguments that give `flight` to orvask and to orvask-cli alike: each start value given
-// with its option, then --model with the model's name.
+// with its option, each burn with --burn (its one text), then --model with the model's name.
 std::vector<std::string> HandOverArguments(const FlightHandOver& flight);
 
 }  // namespace orvask

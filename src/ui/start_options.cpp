@@ -25,9 +25,11 @@ std::string WithSeparator(const std::string& text, std::string_view separator) {
 
 const char* const kWindowUsage =
     "usage: orvask [--speed KM_S] [--angle DEGREES] [--days DAYS] [--brake FACTOR]\n"
-    "              [--brake-hours H] [--model designed|converged]\n"
+    "              [--brake-hours H] [--burn H:PRO:NOR ...] [--model designed|converged]\n"
     "  the start values the window's fields begin with ('.' or ',' as decimal separator);\n"
     "  without them the fields hold the defaults\n"
+    "  --burn     an impulsive burn of every run: H hours after injection, PRO km/s along the\n"
+    "             velocity and NOR km/s across it, counter-clockwise (repeatable, in time order)\n"
     "  --model    how every run of the window computes its flight: designed (the default)\n"
     "             or converged (the same equations integrated to convergence)\n"
     "  --help     print this and exit\n"
@@ -53,7 +55,8 @@ WindowOptions ParseWindowOptions(const std::vector<std::string>& args) {
         option = &f;
     }
     const bool model = name == "--model";
-    if (option == nullptr && !model)
+    const bool burn = name == "--burn";
+    if (option == nullptr && !model && !burn)
       throw WindowUsageError("unknown option '" + arg + "'");
     std::string value;
     if (name.size() < arg.size()) {
@@ -61,7 +64,17 @@ WindowOptions ParseWindowOptions(const std::vector<std::string>& args) {
     } else if (at + 1 < args.size()) {
       value = args[++at];
     } else {
-      throw WindowUsageError(name + (model ? ": a model is missing" : ": a number is missing"));
+      throw WindowUsageError(name + (model  ? ": a model is missing"
+                                     : burn ? ": a burn is missing"
+                                            : ": a number is missing"));
+    }
+    if (burn) {
+      try {
+        AppendBurn(o.flight.burns, ParseBurn(value));
+      } catch (const BurnError& e) {
+        throw WindowUsageError(name + ": " + e.what());
+      }
+      continue;
     }
     if (model) {
       if (modelGiven)
@@ -93,6 +106,7 @@ void ApplyWindowOptions(const WindowOptions& options, TForm1& form) {
       form.FieldEdit(f.field)->setText(QString::fromStdString(WithSeparator(*text, separator)));
   }
   form.SetModel(options.flight.model);
+  form.SetBurns(options.flight.burns);
 }
 
 }  // namespace orvask

@@ -28,13 +28,14 @@ struct WindowOptions {
 };
 
 // Parses the arguments after the program name: --speed, --angle, --days, --brake and
-// --brake-hours, each with a number, and --model with "designed" or "converged" (each value a
-// separate argument or after '='). A value that is not a number or not a model, or a repeated,
-// unknown or incomplete option throws WindowUsageError.
+// --brake-hours, each with a number, --burn H:PRO:NOR (repeatable, in time order) and --model
+// with "designed" or "converged" (each value a separate argument or after '='). A value that is
+// not a number, a burn or a model, or a repeated (but --burn), unknown or incomplete option
+// throws WindowUsageError.
 WindowOptions ParseWindowOptions(const std::vector<std::string>& args);
 
 // Writes the given texts into the window's fields with its decimal separator and gives the
-// window the model.
+// window the model and the burns.
 void ApplyWindowOptions(const WindowOptions& options, TForm1& form);
 
 extern const char* const kWindowUsage;

@@ -45,7 +45,7 @@ void TrackPlotting::AfterStep(const Simulation&, std::int32_t, const TrackEntry&
 
   DrawingSurface& moon = views_.moon;
   const Pixel m = entry.probeMoon;
-  if (events.braking)
+  if (events.VelocityChanges())  // braking or a burn
     DrawBrakingMark(transfer, t);
   moon.SetPixel(m.x, m.y, palette::kTrackGreen);
   moon.SetPenColour(palette::kOffWhite);
@@ -57,7 +57,7 @@ void TrackPlotting::AfterStep(const Simulation&, std::int32_t, const TrackEntry&
     moon.TextOut(PixelOffset(m.x, -5), PixelOffset(m.y, -30), FormatInteger(events.hourLabel));
   }
   // After the hour rings, which would blank it when both fall on the same step.
-  if (events.braking)
+  if (events.VelocityChanges())
     DrawBrakingMark(moon, m);
 }
 

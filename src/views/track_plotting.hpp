@@ -8,7 +8,7 @@ namespace orvask {
 
 // Paints a run step by step: the track as pixels on the transfer and Moon views and as small
 // circles on the Earth view, day marks on the transfer view, two-hour marks on the Moon view
-// and a red mark at the braking moment on both.
+// and a red mark at the braking moment and at every burn on both.
 class TrackPlotting : public RunObserver {
  public:
   explicit TrackPlotting(ViewSurfaces& views) : views_(views) {}
@@ -31,8 +31,8 @@ void PrepareRunTexts(ViewSurfaces& views);
 // positions of the last step's start.
 void DrawEndMarkers(DrawingSurface& transfer, const EarthMoonState& bodies);
 
-// Red circle of radius 3 at p with red pen and brush; the surface's pen and brush stay as
-// they were.
+// The mark of a braking or a burn: a red circle of radius 3 at p with red pen and brush; the
+// surface's pen and brush stay as they were.
 void DrawBrakingMark(DrawingSurface& s, Pixel p);
 
 }  // namespace orvask

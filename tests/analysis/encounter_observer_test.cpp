@@ -304,14 +304,16 @@ class MadeUpRun {
     sim_.bodies = Bodies(0);
     encounters_.RunStarting(sim_);
   }
-  // A step from the current time to tEnd ending at `end`; with `before`, the step brakes:
-  // `end` has the velocity after braking, `before` the one before.
-  void Step(std::int32_t tEnd, const ProbeState& end, const ProbeState* before = nullptr) {
+  // A step from the current time to tEnd ending at `end`; with `before`, the step brakes (or
+  // burns, with `burn`): `end` has the velocity after it, `before` the one before.
+  void Step(std::int32_t tEnd, const ProbeState& end, const ProbeState* before = nullptr,
+            bool burn = false) {
     sim_.bodies = Bodies(sim_.counters.t);
     sim_.probe = end;
     StepEvents events;
     if (before != nullptr) {
-      events.braking = true;
+      events.braking = !burn;
+      events.burn = burn ? 0 : -1;
       events.vxBeforeBraking = before->VX;
       events.vyBeforeBraking = before->VY;
     }
@@ -342,42 +344,46 @@ ProbeState At(long double x, long double y, long double vx, long double vy) {
 }
 
 // The probe passes the Earth 10000 km off on a straight line at 5 km/s, moving away from the
-// Moon, and is nearest in the middle of step `brakingStep` (of eight), at whose end it brakes to a
-// twentieth, backwards: it approaches the Earth again until the end of the run. A group of
-// steps whose ends both approach must still be looked at step by step when one of its steps
-// brakes, and the step that brakes ends with the velocity from before braking.
+// Moon, and is nearest in the middle of step `brakingStep` (of eight), at whose end it brakes (or
+// burns) to a twentieth, backwards: it approaches the Earth again until the end of the run. A
+// group of steps whose ends both approach must still be looked at step by step when one of its
+// steps changes the velocity, and that step ends with the velocity from before.
 TEST(EncounterObserver, BrakingInsideAGroup) {
-  for (const std::int32_t brakingStep : {1, 2, 3, 4, 5, 7}) {
-    MadeUpRun run;
-    const EarthMoonState start = run.Bodies(0);
-    const long double tNearest = 16.0L * static_cast<long double>(brakingStep) - 8;
-    const long double omega = InitConstants().omega;
-    // Moving with the Earth across the line to it, so that the nearest point stays at tNearest.
-    const long double vy = omega * start.xE;
-    long double vx = -5;
-    const auto probe = [&](std::int32_t t, long double xOffset) {
-      return At(start.xE + xOffset, 10000 + vy * static_cast<long double>(t), vx, vy);
-    };
-    run.Start(probe(0, 5 * tNearest));
-    long double x = 5 * tNearest;
-    for (std::int32_t step = 1; step <= 8; ++step) {
-      const std::int32_t t = 16 * step;
-      x += 16 * vx;
-      if (step == brakingStep) {
-        const ProbeState before = probe(t, x);
-        vx = 0.25L;
-        run.Step(t, probe(t, x), &before);
-      } else {
-        run.Step(t, probe(t, x));
+  for (const bool burn : {false, true})
+    for (const std::int32_t brakingStep : {1, 2, 3, 4, 5, 7}) {
+      MadeUpRun run;
+      const EarthMoonState start = run.Bodies(0);
+      const long double tNearest = 16.0L * static_cast<long double>(brakingStep) - 8;
+      const long double omega = InitConstants().omega;
+      // Moving with the Earth across the line to it, so that the nearest point stays at tNearest.
+      const long double vy = omega * start.xE;
+      long double vx = -5;
+      const auto probe = [&](std::int32_t t, long double xOffset) {
+        return At(start.xE + xOffset, 10000 + vy * static_cast<long double>(t), vx, vy);
+      };
+      run.Start(probe(0, 5 * tNearest));
+      long double x = 5 * tNearest;
+      for (std::int32_t step = 1; step <= 8; ++step) {
+        const std::int32_t t = 16 * step;
+        x += 16 * vx;
+        if (step == brakingStep) {
+          const ProbeState before = probe(t, x);
+          vx = 0.25L;
+          run.Step(t, probe(t, x), &before, burn);
+        } else {
+          run.Step(t, probe(t, x));
+        }
       }
+      const EncounterResults& r = run.End();
+      ASSERT_TRUE(r.earthReturn.has_value())
+          << (burn ? "burn" : "braking") << " step " << brakingStep;
+      EXPECT_FALSE(r.earthReturnAtEnd) << (burn ? "burn" : "braking") << " step " << brakingStep;
+      EXPECT_NEAR(r.earthReturn->t, tNearest, 0.01)
+          << (burn ? "burn" : "braking") << " step " << brakingStep;
+      EXPECT_NEAR(r.earthReturn->distance, 10000, 0.01)
+          << (burn ? "burn" : "braking") << " step " << brakingStep;
+      EXPECT_FALSE(r.impact.has_value()) << (burn ? "burn" : "braking") << " step " << brakingStep;
     }
-    const EncounterResults& r = run.End();
-    ASSERT_TRUE(r.earthReturn.has_value()) << "braking step " << brakingStep;
-    EXPECT_FALSE(r.earthReturnAtEnd) << "braking step " << brakingStep;
-    EXPECT_NEAR(r.earthReturn->t, tNearest, 0.01) << "braking step " << brakingStep;
-    EXPECT_NEAR(r.earthReturn->distance, 10000, 0.01) << "braking step " << brakingStep;
-    EXPECT_FALSE(r.impact.has_value()) << "braking step " << brakingStep;
-  }
 }
 
 // One long made-up step through both bodies: the impact is on the one entered first.

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "run/burns.hpp"
 #include "run/observer_list.hpp"
 #include "run/run_flight.hpp"
 #include "run/simulation.hpp"
@@ -31,8 +32,9 @@ class StepEnds : public RunObserver {
 };
 
 // The largest |J − J_reference| over the step ends, each with the bodies of its own time; a
-// braking with a factor other than 1 sets the reference anew.
-double DriftOfEnds(Simulation& sim, const std::vector<StepEnds::End>& ends, double start) {
+// braking with a factor other than 1 and every burn set the reference anew (`afterBurns`).
+double DriftOfEnds(Simulation& sim, const std::vector<StepEnds::End>& ends, double start,
+                   std::vector<double>& afterBurns) {
   const auto j = [&](const EarthMoonState& b, const ProbeState& p, long double vx, long double vy) {
     return JacobiIntegral(sim.constants, b, static_cast<double>(p.X), static_cast<double>(p.Y),
                           static_cast<double>(vx), static_cast<double>(vy));
@@ -41,11 +43,16 @@ double DriftOfEnds(Simulation& sim, const std::vector<StepEnds::End>& ends, doub
   double drift = 0;
   for (const StepEnds::End& e : ends) {
     const EarthMoonState b = sim.memo->At(e.t);
-    const long double vx = e.events.braking ? e.events.vxBeforeBraking : e.probe.VX;
-    const long double vy = e.events.braking ? e.events.vyBeforeBraking : e.probe.VY;
+    const bool jump = e.events.VelocityChanges();
+    const long double vx = jump ? e.events.vxBeforeBraking : e.probe.VX;
+    const long double vy = jump ? e.events.vyBeforeBraking : e.probe.VY;
     drift = std::max(drift, std::fabs(j(b, e.probe, vx, vy) - reference));
     if (e.events.braking && sim.parameters.k != 1)
       reference = j(b, e.probe, e.probe.VX, e.probe.VY);
+    if (e.events.burn >= 0) {
+      reference = j(b, e.probe, e.probe.VX, e.probe.VY);
+      afterBurns.push_back(reference);
+    }
   }
   return drift;
 }
@@ -59,10 +66,15 @@ TEST(JacobiObserver, DriftIsThatOfEveryStepEndWithItsOwnBodies) {
     const char* days;
     const char* brake;
     const char* step;
+    Burns burns = {};
   } flights[] = {
-      {"default", "5.57", "1.0", "16"},          {"braked", "5.57", "0.8", "16"},
-      {"two long steps", "0.002", "1.0", "120"}, {"long steps", "1.00", "1.0", "120"},
+      {"default", "5.57", "1.0", "16"},
+      {"braked", "5.57", "0.8", "16"},
+      {"two long steps", "0.002", "1.0", "120"},
+      {"long steps", "1.00", "1.0", "120"},
       {"15 days", "15.00", "1.0", "16"},
+      {"burnt", "5.57", "1.0", "16", {ParseBurn("20:-0.002:0"), ParseBurn("70:0.3:-0.1")}},
+      {"braked and burnt", "5.57", "0.8", "16", {ParseBurn("66:0.1:0")}},
   };
   for (const auto& f : flights) {
     ParameterTexts texts = DefaultParameterTexts(".");
@@ -70,13 +82,18 @@ TEST(JacobiObserver, DriftIsThatOfEveryStepEndWithItsOwnBodies) {
     texts[Index(Field::Brems)] = f.brake;
     texts[Index(Field::Step)] = f.step;
     Simulation sim;
+    sim.parameters.burns = f.burns;
     JacobiObserver jacobi;
     StepEnds ends;
     ObserverList both{&jacobi, &ends};
     RunFlight(sim, texts, ".", both);
     ASSERT_FALSE(ends.ends.empty()) << f.name;
-    EXPECT_EQ(jacobi.results().drift, DriftOfEnds(sim, ends.ends, jacobi.results().start))
+    std::vector<double> afterBurns;
+    EXPECT_EQ(jacobi.results().drift,
+              DriftOfEnds(sim, ends.ends, jacobi.results().start, afterBurns))
         << f.name;
+    EXPECT_EQ(jacobi.results().afterBurns, afterBurns) << f.name;
+    EXPECT_EQ(afterBurns.size(), f.burns.size()) << f.name;
   }
 }
 

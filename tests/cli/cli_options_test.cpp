@@ -124,10 +124,12 @@ TEST(ParseOptions, OptionsBelongToTheirCommand) {
        "--png is not an option of summary (it is one of sweep and sweep-merge)"},
       {{"summary", "--shard", "1/2"}, "--shard is an option of sweep only"},
       {{"summary", "--jobs", "2"},
-       "--jobs is not an option of summary (it is one of sweep and find-free-return)"},
+       "--jobs is not an option of summary (it is one of sweep, find-free-return and "
+       "find-correction)"},
       {{"log", "--every", "2"}, "--every is an option of export only"},
       {{"track", "--json"},
-       "--json is not an option of track (it is one of summary and find-free-return)"},
+       "--json is not an option of track (it is one of summary, find-free-return and "
+       "find-correction)"},
       {{"export", "--csv", "x", "--out", "d"},
        "--out is not an option of export (it is one of render and animate)"},
       {{"find-free-return", "--csv", "x"},
@@ -138,7 +140,7 @@ TEST(ParseOptions, OptionsBelongToTheirCommand) {
       {{"render", "--out", "d", "--fps", "2"}, "--fps is an option of animate only"},
       {{"sweep-merge", "a.csv", "--csv", "-", "--speed", "3"},
        "--speed is not an option of sweep-merge (it is one of summary, log, track, render, "
-       "export, sweep, find-free-return and animate)"},
+       "export, sweep, find-free-return, find-correction and animate)"},
       {{"summary", "--days", "1", "--days", "2"}, "--days: given more than once"},
       {{"summary", "--draw", "--draw"}, "--draw: given more than once"},
       {{"render", "--out", "a", "--out=b"}, "--out: given more than once"},

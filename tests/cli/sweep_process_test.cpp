@@ -531,10 +531,8 @@ TEST(FindFreeReturn, NoReturnInTheFlightIsExitOne) {
   const Result r = RunCli("find-free-return --days 3");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_NE(r.err.find("find-free-return: not converged after 0 iterations and 187 runs: no "
-                       "lunar pass with a return in the coarse sweep"),
-            std::string::npos)
-      << r.err;
+  EXPECT_NE(r.err.find("find-free-return: not converged after "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(" from the perilune and perigee wanted"), std::string::npos) << r.err;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "analysis/jacobi.hpp"
 #include "flight/earth_moon.hpp"
 #include "flight/probe_state.hpp"
+#include "run/burns.hpp"
 #include "run/observer_list.hpp"
 
 namespace orvask {
@@ -23,7 +24,12 @@ struct FlightCase {
   const char* days;
   const char* brake = "1.0";
   const char* brakeHours = "66.0";
+  const char* burns = "";  // as BurnsText writes them
 };
+
+Burns BurnsOf(const FlightCase& f) {
+  return *f.burns == 0 ? Burns{} : ParseBurnsText(f.burns);
+}
 
 ParameterTexts Texts(const FlightCase& f) {
   ParameterTexts t = DefaultParameterTexts(".");
@@ -57,6 +63,7 @@ Watched Fly(Model model, const FlightCase& f, Simulation& sim) {
   Braking braking;
   ObserverList all{&w.encounters, &w.jacobi, &braking};
   ParameterTexts texts = Texts(f);
+  sim.parameters.burns = BurnsOf(f);
   RunModelFlight(model, sim, texts, ".", all);
   w.brakingTimes = braking.times;
   return w;
@@ -68,6 +75,13 @@ const FlightCase kMoonImpact{"Moon impact", "3.170", "227.4", "10"};
 const FlightCase kEarthImpact{"Earth impact (default)", "3.088", "226.0", "5.57"};
 const FlightCase kLong{"15 days", "3.200", "226.0", "15"};
 const FlightCase kBraked{"braked after the lunar pass", "3.194", "225.0", "10", "0.8", "66.0"};
+const FlightCase kBurnt{"burnt before and after the lunar pass",
+                        "3.173",
+                        "227.4",
+                        "10",
+                        "0.9",
+                        "66.0",
+                        "20.0:-0.0015:-0.0002,66.0:0.03:0.01,100.0:-0.05:0.2"};
 
 TEST(ConvergedFlight, JacobiDriftStaysBelowItsBound) {
   constexpr double kBound = 1e-9;  // km²/s²
@@ -126,7 +140,9 @@ TEST(ConvergedFlight, SameTicksAndTrackAsTheDesignedLoop) {
 
 // The equations integrated independently of the library: classical Runge–Kutta at a fixed 1 s,
 // the bodies from EarthMoonPosition at each stage's time, the pull towards each body from the
-// stage's own position; braked at the end of the second that ends at tLOI + 16 s.
+// stage's own position; braked at the end of the second that ends at tLOI + 16 s, and burnt at
+// the end of the second that ends 16 s after each burn's time, after the braking: the burn's
+// components turned from the velocity's direction.
 struct Independent {
   ProbeState end;
   double moonClosest = 1e300;  // km, the least Moon distance at the whole seconds
@@ -172,6 +188,13 @@ Independent PlainRungeKutta(const FlightCase& f) {
       s[2] *= p.k;
       s[3] *= p.k;
     }
+    for (const Burn& b : BurnsOf(f)) {
+      if (second + 1 != b.t + 16)
+        continue;
+      const long double heading = std::atan2(s[3], s[2]);
+      s[2] += b.prograde * std::cos(heading) - b.normal * std::sin(heading);
+      s[3] += b.prograde * std::sin(heading) + b.normal * std::cos(heading);
+    }
     r.moonClosest =
         std::min(r.moonClosest, static_cast<double>(std::hypot(s[0] - next.xM, s[1] - next.yM)));
     now = next;
@@ -183,7 +206,7 @@ Independent PlainRungeKutta(const FlightCase& f) {
 
 TEST(ConvergedFlight, AgreesWithAPlainFixedStepIntegration) {
   constexpr double kKm = 0.1;
-  for (const FlightCase& f : {kEarthImpact, kBraked}) {
+  for (const FlightCase& f : {kEarthImpact, kBraked, kBurnt}) {
     Simulation sim;
     const Watched w = Fly(Model::Converged, f, sim);
     const Independent plain = PlainRungeKutta(f);
@@ -195,6 +218,22 @@ TEST(ConvergedFlight, AgreesWithAPlainFixedStepIntegration) {
         kKm)
         << f.name;
   }
+}
+
+// The burns of that flight matter far beyond the test's 0.1 km, and each changes the integral.
+TEST(ConvergedFlight, BurnsChangeTheFlightAndTheIntegral) {
+  FlightCase unburnt = kBurnt;
+  unburnt.burns = "";
+  Simulation a;
+  Simulation b;
+  const Watched burnt = Fly(Model::Converged, kBurnt, a);
+  Fly(Model::Converged, unburnt, b);
+  EXPECT_GT(std::hypot(a.probe.X - b.probe.X, a.probe.Y - b.probe.Y), 1000);
+  const JacobiResults& j = burnt.jacobi.results();
+  ASSERT_EQ(j.afterBurns.size(), 3u);
+  EXPECT_TRUE(j.afterBraking.has_value());
+  EXPECT_NE(j.afterBurns[1], *j.afterBraking);  // the braking and a burn in one step
+  EXPECT_LT(j.drift, 1e-6);                     // measured from the last burn on
 }
 
 TEST(ConvergedFlight, ModelNames) {

@@ -1181,29 +1181,29 @@ TEST_F(ExplorerWindowTest, FindFreeReturnSelectsTheExactAnswer) {
   ASSERT_TRUE(WaitFor(
       *w, [&] { return !w->finding(); }, 300s));
   EXPECT_EQ(w->taskText().toStdString(),
-            "Freie Rückkehr gefunden: 3,10378766066476961642 km/s, 224,362605714990191785°: "
+            "Freie Rückkehr gefunden: 3,08297315916849717986 km/s, 226,880097957728504673°: "
             "Periselen 150,0 km, Perigäum 40,0 km, hinter dem Mond, freie Rückkehr um den Mond");
   EXPECT_FALSE(w->explorer().canGoBack());
   EXPECT_TRUE(w->explorer().SelectedPictureCell());
   EXPECT_TRUE(w->summaryText().contains(
-      QStringLiteral("Startgeschwindigkeit ( km/s ) = 3,104 (genau 3,10378766066476961642)")));
+      QStringLiteral("Startgeschwindigkeit ( km/s ) = 3,083 (genau 3,08297315916849717986)")));
   QTest::mouseClick(w->copyButton(), Qt::LeftButton);
   const QString copied = QGuiApplication::clipboard()->text();
   EXPECT_TRUE(
-      copied.startsWith(QStringLiteral("Startgeschwindigkeit ( km/s ) = 3,10378766066476961642\n"
-                                       "Startwinkel ( Grad ) = 224,362605714990191785\n")))
+      copied.startsWith(QStringLiteral("Startgeschwindigkeit ( km/s ) = 3,08297315916849717986\n"
+                                       "Startwinkel ( Grad ) = 226,880097957728504673\n")))
       << copied.toStdString();
   EXPECT_TRUE(copied.contains(
-      QStringLiteral("\norvask --speed 3.10378766066476961642 --angle 224.362605714990191785 ")))
+      QStringLiteral("\norvask --speed 3.08297315916849717986 --angle 226.880097957728504673 ")))
       << copied.toStdString();
   // The views show the exact answer's flight, not that of its values in the fields' decimals.
   Program exact(".");
   exact.Run(
-      TextsWithStart(w->explorer().settings(), "3.10378766066476961642", "224.362605714990191785"));
+      TextsWithStart(w->explorer().settings(), "3.08297315916849717986", "226.880097957728504673"));
   EXPECT_TRUE(w->shownViews().transfer.image() == exact.views.transfer.image());
   EXPECT_TRUE(w->shownViews().moon.image() == exact.views.moon.image());
   Program rounded(".");
-  rounded.Run(TextsWithStart(w->explorer().settings(), "3.104", "224.4"));
+  rounded.Run(TextsWithStart(w->explorer().settings(), "3.083", "226.9"));
   EXPECT_FALSE(w->shownViews().moon.image() == rounded.views.moon.image());
   // Another model: the answer was the designed model's, and is said no more.
   w->modelBox()->setCurrentIndex(1);
@@ -1211,7 +1211,7 @@ TEST_F(ExplorerWindowTest, FindFreeReturnSelectsTheExactAnswer) {
   EXPECT_EQ(w->hoverText(), QStringLiteral(" "));
   QTest::mouseClick(w->copyButton(), Qt::LeftButton);
   EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(
-      QStringLiteral("\norvask --speed 3.104 --angle 224.4 --days 10.00 --brake 1.0 "
+      QStringLiteral("\norvask --speed 3.083 --angle 226.9 --days 10.00 --brake 1.0 "
                      "--brake-hours 66.0 --model converged\n")))
       << QGuiApplication::clipboard()->text().toStdString();
   EXPECT_TRUE(dialogs_.errors.empty());
@@ -1252,6 +1252,50 @@ TEST_F(ExplorerWindowTest, AnimationOfTheSelectedFlightInTheChosenView) {
   QTest::mouseClick(button.button(), Qt::LeftButton);
   EXPECT_EQ(suggested, QStringLiteral("flug-models.mp4"));
   EXPECT_EQ(w->taskText(), QStringLiteral("Gespeichert: flug.gif"));
+}
+
+// "Korrektur suchen" for the window's nearest values of the default free return, which come
+// back 1959 km up: the least burn at the field's hours into the corridor's middle, the flight
+// shown with it and marked where it acts, the uncorrected one beside it in the rotating picture,
+// the burn handed on with the values; another flight has none.
+TEST_F(ExplorerWindowTest, CorrectionShowsTheCorrectedFlightBesideTheUncorrected) {
+  const auto w = Open(",");
+  ASSERT_TRUE(WaitForMap(*w));
+  w->explorer().Select({{3.104L, 224.4L}, "3.104", "224.4"});
+  w->correctionHoursEdit()->setText(QStringLiteral("20,0"));
+  QTest::mouseClick(w->correctButton(), Qt::LeftButton);
+  ASSERT_TRUE(WaitFor(*w, [&] { return !w->correcting(); }));
+  EXPECT_TRUE(w->taskText().startsWith(QStringLiteral(
+      "Korrektur gefunden: 1,814 m/s nach 20,0 h (prograd -1,524, normal -0,983 m/s): ")))
+      << w->taskText().toStdString();
+  EXPECT_TRUE(
+      w->taskText().endsWith(QStringLiteral("Perigäum 35,0 km, hinter dem Mond, freie "
+                                            "Rückkehr um den Mond")))
+      << w->taskText().toStdString();
+  const std::optional<Burn> burn = w->correction();
+  ASSERT_TRUE(burn);
+  EXPECT_EQ(burn->t, 72000);
+  // The views are the window's run of the flight with the burn, its mark red where it acts.
+  Program corrected(".");
+  corrected.sim.parameters.burns = {*burn};
+  corrected.Run(TextsWithStart(w->explorer().settings(), "3.104", "224.4"));
+  EXPECT_TRUE(w->shownViews().transfer.image() == corrected.views.transfer.image());
+  EXPECT_TRUE(w->shownViews().moon.image() == corrected.views.moon.image());
+  const TrackEntry at = corrected.sim.track.Entry(72000 / 16);
+  EXPECT_EQ(w->shownViews().transfer.PixelAt(at.probeTransfer.x - 1, at.probeTransfer.y + 1),
+            palette::kRed);
+  EXPECT_TRUE(w->shownFlight().comparing());
+  EXPECT_TRUE(w->summaryText().contains(QStringLiteral("35,0")));
+  // Handed on with the values.
+  QTest::mouseClick(w->copyButton(), Qt::LeftButton);
+  const QString copied = QGuiApplication::clipboard()->text();
+  EXPECT_TRUE(copied.contains(QStringLiteral("--burn ") + QString::fromStdString(BurnText(*burn))))
+      << copied.toStdString();
+  // Another flight has no correction.
+  w->explorer().Select({{3.100L, 225.0L}, "3.100", "225.0"});
+  EXPECT_FALSE(w->correction());
+  EXPECT_FALSE(w->ValuesText().contains(QStringLiteral("--burn")));
+  EXPECT_TRUE(dialogs_.errors.empty());
 }
 
 }  // namespace

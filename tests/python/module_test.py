@@ -197,7 +197,7 @@ class Helpers(unittest.TestCase):
     def test_find_free_return_is_the_commands(self):
         found = orvask.find_free_return(jobs=4)
         self.assertEqual(without_timings(found), cli_json("find-free-return", "--jobs", "4"))
-        self.assertEqual(found["speed_text"], "3.10378766066476961642")
+        self.assertEqual(found["speed_text"], "3.10378765788838802413")
         self.assertEqual(found["outcome"], "free-return")
         flown = orvask.fly(speed=found["speed_text"], angle=found["angle_text"], days=10)
         self.assertEqual(flown.summary["perigee_alt_km"], found["perigee_alt_km"])

@@ -6,7 +6,9 @@
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "flight/constants.hpp"
 #include "run/start_parameters.hpp"
@@ -74,9 +76,31 @@ TEST(Targeter, ConvergesOnCurvedAltitudesThroughItsRunner) {
   EXPECT_EQ(r.row.outcome, OutcomeClass::FreeReturn);
   EXPECT_LE(r.iterations, 10);
   EXPECT_EQ(r.runs, flights.calls.load());
-  EXPECT_EQ(r.runs, r.coarse.size() + 3 * r.iterations);
-  EXPECT_EQ(r.coarse.speed.Spec(), "3.078:3.098:0.002");
-  EXPECT_EQ(r.coarse.angle.Spec(), "222.0:230.0:0.5");
+  // From the guess itself: no coarse sweep was needed.
+  EXPECT_FALSE(r.coarse.has_value());
+  EXPECT_EQ(r.runs, 3 * r.iterations);
+}
+
+// A guess without a lunar pass: the coarse sweep round it gives the start.
+TEST(Targeter, FromTheCoarseSweepWhereTheGuessHasNoFigures) {
+  ModelFlights flights;
+  flights.altitudes = [](StartPoint p) -> std::optional<std::pair<long double, long double>> {
+    const long double s = p.speed - 3.1L;
+    const long double a = p.angle - 224.3L;
+    if (p.speed > 3.105L)
+      return std::nullopt;
+    return std::pair{150 + 4000 * s + 60 * a, 40 + 2e4L * s - 900 * a};
+  };
+  const TargeterResult r = TargetFreeReturn(TenDays(), {3.107L, 226}, {}, ModelSetup(flights));
+  ASSERT_TRUE(r.converged) << r.reason;
+  ASSERT_TRUE(r.coarse.has_value());
+  EXPECT_EQ(r.coarse->speed.Spec(), "3.097:3.117:0.002");
+  EXPECT_EQ(r.coarse->angle.Spec(), "222.0:230.0:0.5");
+  EXPECT_EQ(r.runs, flights.calls.load());
+  EXPECT_EQ(r.runs, r.coarse->size() + 3 * r.iterations);
+  const auto reached = flights.altitudes(r.start);
+  EXPECT_NEAR(reached->first, 150, kTargetTolerance);
+  EXPECT_NEAR(reached->second, 40, kTargetTolerance);
 }
 
 // A perigee that flattens out at its root (as the 1.5th power), where Newton's method comes
@@ -92,8 +116,8 @@ TEST(Targeter, MeetsBothAltitudesToOneMetre) {
   const TargeterResult r = TargetFreeReturn(TenDays(), {3.088L, 226}, {}, ModelSetup(flights));
   ASSERT_TRUE(r.converged) << r.reason;
   const auto reached = flights.altitudes(r.start);
-  EXPECT_NEAR(reached->first, 150, 0.001);
-  EXPECT_NEAR(reached->second, 40, 0.001);
+  EXPECT_NEAR(reached->first, 150, kTargetTolerance);
+  EXPECT_NEAR(reached->second, 40, kTargetTolerance);
 }
 
 TEST(Targeter, SaysWhyWhenItDoesNotConverge) {
@@ -103,7 +127,8 @@ TEST(Targeter, SaysWhyWhenItDoesNotConverge) {
     const char* reason;
   } cases[] = {
       {"no lunar pass", [](StartPoint) { return std::nullopt; },
-       "no lunar pass with a return in the coarse sweep of speed 3.078 to 3.098 km/s"},
+       "no flight with a perilune and a perigee after it in the coarse sweep of speed 3.078 to "
+       "3.098 km/s"},
       {"a perigee never below 100 km",
        [](StartPoint p) {
          const long double s = p.speed - 3.1L;
@@ -111,10 +136,10 @@ TEST(Targeter, SaysWhyWhenItDoesNotConverge) {
          return std::optional(std::pair{150 + 4000 * s + 60 * a, 100 + 1e6L * s * s + a * a});
        },
        "from the perilune and perigee wanted"},
-      {"altitudes of the speed alone",
+      {"altitudes of the speed alone, met at different speeds",
        [](StartPoint p) {
          const long double s = p.speed - 3.1L;
-         return std::optional(std::pair{150 + 4000 * s, 40 + 2e5L * s});
+         return std::optional(std::pair{150 + 4000 * s, 40 + 2e5L * (s - 0.001L)});
        },
        "do not depend on speed and angle independently"},
   };
@@ -128,25 +153,104 @@ TEST(Targeter, SaysWhyWhenItDoesNotConverge) {
   }
 }
 
-// The window's model from the default guess: behind the Moon at 150 km, back at 40 km, and the
-// answer's flight the same when run again from its numbers.
-TEST(Targeter, DefaultGuessOnTheWindowsModel) {
+// The flights of the settings' model, on every core.
+TargeterSetup RealFlights() {
   TargeterSetup setup;
   setup.jobs = AvailableCores();
   setup.memo = Memo();
-  const TargeterResult r = TargetFreeReturn(TenDays(), {3.088L, 226}, {}, setup);
-  ASSERT_TRUE(r.converged) << r.reason;
-  EXPECT_LE(r.iterations, 10);
-  const PassFigures f = FiguresOf(r.row.encounters);
-  ASSERT_TRUE(f.perilune && f.perigee);
-  EXPECT_NEAR(f.perilune->km, 150, kTargetTolerance);
-  EXPECT_NEAR(f.perigee->km, 40, kTargetTolerance);
-  EXPECT_EQ(f.side, MoonSide::Far);
-  Simulation sim;
-  sim.memo = Memo();
-  const SweepRow again = RunStartPoint(sim, TenDays(), r.start);
-  EXPECT_EQ(FiguresOf(again.encounters).perigee->km, f.perigee->km);
-  EXPECT_EQ(again.outcome, OutcomeClass::FreeReturn);
+  return setup;
+}
+
+// Two numbers of a case, for its messages.
+std::string CaseName(long double a, long double b) {
+  return std::to_string(static_cast<double>(a)) + " " + std::to_string(static_cast<double>(b));
+}
+
+// From a guess near the answer the first steps stay within the reach of the linearised
+// figures (the trust region's units: 0.005 km/s, 1°), so the answer comes from the guess itself,
+// without the coarse sweep's two hundred flights; steps ten times longer leave that reach.
+TEST(Targeter, NearGuessesNeedNoCoarseSweep) {
+  const StartPoint answer{3.1037876579L, 224.362606028L};  // the window's model's, as below
+  const StartPoint offsets[] = {{-0.0071L, 0.8L}, {0, 1}, {-0.005L, 1}};
+  for (const StartPoint& o : offsets) {
+    const std::string what = CaseName(o.speed, o.angle);
+    const TargeterResult r = TargetFreeReturn(
+        TenDays(), {answer.speed + o.speed, answer.angle + o.angle}, {}, RealFlights());
+    ASSERT_TRUE(r.converged) << what << ": " << r.reason;
+    EXPECT_FALSE(r.coarse.has_value()) << what;
+    EXPECT_LE(r.iterations, 10) << what;
+    EXPECT_NEAR(static_cast<double>(r.start.speed), static_cast<double>(answer.speed), 1e-8)
+        << what;
+  }
+}
+
+// An altitude wanted at a body's surface (or within the tolerance of it) is met above it: a
+// flight through the surface is an impact, never the answer, though the iteration may pass
+// through the body on its way.
+TEST(Targeter, AnAltitudeAtASurfaceIsMetAboveIt) {
+  const TargetAltitudes cases[] = {{0, 40}, {0.0004L, 40}, {150, 0}};
+  for (const TargetAltitudes& wanted : cases) {
+    const std::string what = CaseName(wanted.perilune, wanted.perigee);
+    const TargeterResult r =
+        TargetFreeReturn(TenDays(), DefaultGuess(Model::Designed), wanted, RealFlights());
+    ASSERT_TRUE(r.converged) << what << ": " << r.reason;
+    Simulation sim;
+    sim.memo = Memo();
+    const SweepRow again = RunStartPoint(sim, TenDays(), r.start);
+    EXPECT_FALSE(again.encounters.impact) << what;
+    const PassFigures f = FiguresOf(again.encounters);
+    ASSERT_TRUE(f.perilune && f.perigee) << what;
+    EXPECT_NEAR(f.perilune->km, wanted.perilune, 0.001) << what;
+    EXPECT_NEAR(f.perigee->km, wanted.perigee, 0.001) << what;
+  }
+}
+
+// Each model from its default guess and from guesses round its answer, within 0.01 km/s and 1°
+// of it, some without a lunar pass or a return: behind the Moon at 150 km, back at 40 km within
+// 1 m, the answer's flight run again on its own from its numbers the same.
+TEST(Targeter, FromGuessesRoundEachModelsFreeReturn) {
+  const struct {
+    Model model;
+    StartPoint answer;  // to 1e-9 of the default guess's
+  } models[] = {
+      {Model::Designed, {3.1037876579L, 224.362606028L}},
+      {Model::Converged, {3.1727838372L, 227.377199836L}},
+  };
+  const StartPoint offsets[] = {
+      {0, 0},           {0.01L, 1},     {-0.01L, -1},    {0.0063L, -0.42L},
+      {-0.0071L, 0.8L}, {0.002L, 0.2L}, {-0.004L, -0.9L}};
+  for (const auto& m : models) {
+    SweepSettings settings = TenDays();
+    settings.model = m.model;
+    TargeterSetup setup;
+    setup.jobs = AvailableCores();
+    setup.memo = Memo();
+    std::vector<StartPoint> guesses{DefaultGuess(m.model)};
+    for (const StartPoint& o : offsets)
+      guesses.push_back({m.answer.speed + o.speed, m.answer.angle + o.angle});
+    for (const StartPoint& guess : guesses) {
+      const std::string what = std::string(ModelName(m.model)) + " from " +
+                               std::to_string(static_cast<double>(guess.speed)) + " " +
+                               std::to_string(static_cast<double>(guess.angle));
+      const TargeterResult r = TargetFreeReturn(settings, guess, {}, setup);
+      ASSERT_TRUE(r.converged) << what << ": " << r.reason;
+      Simulation sim;
+      sim.memo = Memo();
+      const SweepRow again = RunStartPoint(sim, settings, r.start);
+      const PassFigures f = FiguresOf(again.encounters);
+      ASSERT_TRUE(f.perilune && f.perigee) << what;
+      EXPECT_NEAR(f.perilune->km, 150, 0.001) << what;
+      EXPECT_NEAR(f.perigee->km, 40, 0.001) << what;
+      EXPECT_EQ(f.side, MoonSide::Far) << what;
+      EXPECT_EQ(again.outcome, OutcomeClass::FreeReturn) << what;
+      EXPECT_EQ(f.perigee->km, FiguresOf(r.row.encounters).perigee->km) << what;
+    }
+    // The default guess leads to the answer the table is round.
+    const TargeterResult d = TargetFreeReturn(settings, DefaultGuess(m.model), {}, setup);
+    EXPECT_NEAR(static_cast<double>(d.start.speed), static_cast<double>(m.answer.speed), 1e-9);
+    EXPECT_NEAR(static_cast<double>(d.start.angle), static_cast<double>(m.answer.angle), 1e-7);
+    EXPECT_LE(d.iterations, 8);
+  }
 }
 
 }  // namespace

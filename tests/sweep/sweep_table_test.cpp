@@ -46,7 +46,7 @@ std::vector<SweepRow> Rows(const SweepHeader& h, IndexRange range) {
     const auto t = 3600.0L * static_cast<long double>(i);
     r.encounters.moonClosest = Encounter{t, 2000.0L + i, 0, 0};
     r.earthEndRadii = 1.5L + i;
-    r.jacobi = {-1.863 - static_cast<double>(i) * 1e-3, std::nullopt, 1.2e-11};
+    r.jacobi = {-1.863 - static_cast<double>(i) * 1e-3, std::nullopt, 1.2e-11, {}};
     if (r.outcome == OutcomeClass::FreeReturn) {  // 40 km up, through the entry interface
       r.encounters.earthReturn = Encounter{t + 3600, 6411.0L, 0, 0};
       r.encounters.entry = RelativeState{t + 3000, 6493, 0, -1, 11};

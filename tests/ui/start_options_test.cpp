@@ -36,6 +36,12 @@ TEST(WindowOptions, StartValuesGoIntoTheFieldsWithTheLocalesSeparator) {
       {{"--days", "1", "--days", "2"}, {}, "--days is given twice"},
       {{"--step", "20"}, {}, "unknown option '--step'"},
       {{"3.085"}, {}, "unknown option '3.085'"},
+      {{"--burn", "20:0.001"}, {}, "--burn: '20:0.001' is not HOURS:PROGRADE:NORMAL"},
+      {{"--burn", "30:0:0", "--burn=20:0:0"},
+       {},
+       "--burn: 20.0:0:0 does not come after 30.0:0:0 "
+       "(burns in time order, at most one a step)"},
+      {{"--burn"}, {}, "--burn: a burn is missing"},
   };
   const QLocale saved;
   QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));

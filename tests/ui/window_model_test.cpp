@@ -65,14 +65,19 @@ bool Render(const QStringList& args, const QString& dir) {
 }
 
 // After GO and after the whole replay, the window's three views are the pictures of
-// `orvask-cli render` (--replay) with the same options, model included; and the converged
-// flight's pictures are not the designed one's.
+// `orvask-cli render` (--replay) with the same options, model and burns included; and the
+// converged flight's pictures are not the designed one's.
 TEST(WindowModel, RunsAndReplaysAreThoseTheCommandLineRendersInTheSameModel) {
   const std::vector<std::vector<std::string>> flights = {
       {"--model", "converged"},
       {"--model", "converged", "--speed", "3.150", "--angle", "229.5", "--days", "10"},
       {"--model", "converged", "--brake", "0.2", "--brake-hours", "70"},
       {"--model", "designed", "--days", "10"},
+      // Burns, each marked where it acts, in either model.
+      {"--model", "designed", "--speed", "3.104", "--angle", "224.4", "--days", "10", "--burn",
+       "20:-0.002:0", "--burn", "62:0:0.001"},
+      {"--model", "converged", "--speed", "3.173", "--angle", "227.4", "--days", "10", "--burn",
+       "20:-0.0015:-0.0002", "--brake", "0.9", "--brake-hours", "100", "--burn", "100:0.05:0"},
   };
   // Under a '.' locale the replay writes its speeds as the command line does.
   const QLocale saved;

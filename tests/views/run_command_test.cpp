@@ -64,6 +64,27 @@ TEST_F(DefaultRunViews, BrakingMarkIsRedOnBothViews) {
   EXPECT_EQ(program->views.moon.PixelAt(e.probeMoon.x - 1, e.probeMoon.y + 1), palette::kRed);
 }
 
+// Each burn leaves the braking's mark where it acts (at 20 h far from the Moon view, at 62 h in
+// it); a flight without burns has none there.
+TEST(RunCommand, BurnsAreMarkedRedOnBothViews) {
+  Program burnt;
+  burnt.sim.parameters.burns = {ParseBurn("20:-0.002:0"), ParseBurn("62:0:0.001")};
+  burnt.Run();
+  Program plain;
+  plain.Run();
+  const auto red = [](const DrawingSurface& s, Pixel p) {
+    return s.PixelAt(p.x - 1, p.y + 1) == palette::kRed;
+  };
+  for (const Program* p : {&burnt, &plain}) {
+    const bool marked = p == &burnt;
+    const TrackEntry far = p->sim.track.Entry(72000 / 16);
+    const TrackEntry near = p->sim.track.Entry(62 * 3600 / 16);
+    EXPECT_EQ(red(p->views.transfer, far.probeTransfer), marked);
+    EXPECT_EQ(red(p->views.transfer, near.probeTransfer), marked);
+    EXPECT_EQ(red(p->views.moon, near.probeMoon), marked);
+  }
+}
+
 TEST_F(DefaultRunViews, EndMarksAtTheLastStepsBodies) {
   const EarthMoonState last = EarthMoonPosition(program->sim.constants, 481232);
   const Pixel moon = TransferPoint(last.xM, last.yM);
