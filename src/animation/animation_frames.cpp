@@ -38,7 +38,12 @@ class ReplayViews final : public AnimationPicture {
         earth_(views.earth),
         track_(std::move(track)),
         view_(view),
-        separator_(separator) {}
+        separator_(separator) {
+    transfer_.SetLog(&transferDrawn_);
+    moon_.SetLog(&moonDrawn_);
+  }
+  ReplayViews(const ReplayViews&) = delete;
+  ReplayViews& operator=(const ReplayViews&) = delete;
 
   QSize size() const override {
     switch (view_) {
@@ -55,20 +60,17 @@ class ReplayViews final : public AnimationPicture {
   }
   std::int32_t ticks() const override { return ReplayTicks(track_->count()); }
   std::vector<QRect> TakeChanged() override {
-    const QRect transfer = transfer_.TakeDirtyRect();
-    const QRect moon = moon_.TakeDirtyRect();
-    const QRect earth = earth_.TakeDirtyRect();
-    switch (view_) {
-      case AnimationView::Moon:
-        return {moon};
-      case AnimationView::Earth:
-        return {earth};
-      case AnimationView::Window:
-        return {transfer, moon.translated(kTransferViewSize + kWindowViewGap, 0),
-                earth.translated(kTransferViewSize + kMoonViewSize + 2 * kWindowViewGap, 0)};
-      default:
-        return {transfer};
+    std::vector<QRect> changed;
+    const bool window = view_ == AnimationView::Window;
+    if (window || view_ == AnimationView::Transfer)
+      TakeDrawn(transfer_, transferDrawn_, {0, 0}, changed);
+    if (window || view_ == AnimationView::Moon)
+      TakeDrawn(moon_, moonDrawn_, {window ? kTransferViewSize + kWindowViewGap : 0, 0}, changed);
+    if (window || view_ == AnimationView::Earth) {
+      changed.push_back(earth_.TakeDirtyRect().translated(
+          window ? kTransferViewSize + kMoonViewSize + 2 * kWindowViewGap : 0, 0));
     }
+    return changed;
   }
   void AdvanceTo(std::int32_t ticks) override {
     while (drawn_ < ticks &&
@@ -102,9 +104,36 @@ class ReplayViews final : public AnimationPicture {
   }
 
  private:
+  // What a view drew since the last call, placed at `at`: the boxes of its circles and texts,
+  // which the replay draws, unless something was drawn beyond them (then the whole part
+  // changed). The boxes are several small places where the part changed is one rectangle over
+  // all of them.
+  static void TakeDrawn(DrawingSurface& view, DrawingSurface::DrawnLog& drawn, QPoint at,
+                        std::vector<QRect>& changed) {
+    const QRect dirty = view.TakeDirtyRect();
+    std::vector<QRect> boxes;
+    QRect all;
+    for (const QRect& e : drawn.ellipses) {
+      boxes.push_back(e.adjusted(-kPenReach, -kPenReach, kPenReach, kPenReach));
+      all |= boxes.back();
+    }
+    for (const auto& [box, text] : drawn.texts) {
+      boxes.push_back(box);
+      all |= box;
+    }
+    drawn = {};
+    if (!all.contains(dirty) && !dirty.isEmpty())
+      boxes = {dirty};
+    for (const QRect& b : boxes)
+      changed.push_back(b.translated(at));
+  }
+  static constexpr int kPenReach = 4;  // beyond a circle's box, for its pen
+
   DrawingSurface transfer_;
   DrawingSurface moon_;
   DrawingSurface earth_;
+  DrawingSurface::DrawnLog transferDrawn_;
+  DrawingSurface::DrawnLog moonDrawn_;
   std::shared_ptr<const TrackRecord> track_;
   AnimationView view_;
   std::string separator_;
