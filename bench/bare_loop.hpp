@@ -2,9 +2,11 @@
 
 // The two references of the flight benchmarks, the same flight as plain loops: the bare loop
 // (Earth and Moon evaluated and the probe stepped, nothing else: no memo, no track, no drawing)
-// and the step's floor (the same loop with the Earth–Moon positions computed beforehand, so that
-// only the steps remain). Their step is the plain one that writes all stage values
-// (AdvanceProbe), so that the references do not move with the run loop's leaner step.
+// and the step's floor (the default flight's steps alone, the Earth–Moon positions computed
+// beforehand). The bare loop steps with the plain step that writes all stage values
+// (AdvanceProbe); the floor with a step of its own, written here as a plain loop body would be
+// (FloorStep: locals only, the same extended arithmetic in the same order), so that neither
+// moves with the run loop's own step.
 
 #include <benchmark/benchmark.h>
 
@@ -73,11 +75,15 @@ inline std::vector<EarthMoonState> FlightPositions(const ParameterTexts& texts) 
   return positions;
 }
 
-inline std::int32_t FloorLoop(const ParameterTexts& texts,
-                              const std::vector<EarthMoonState>& positions) {
-  return PlainLoop(texts, [&](const PhysicalConstants&, std::int32_t, std::int32_t step) {
-    return positions[static_cast<std::size_t>(step)];
-  });
-}
+// The probe in the floor's loop.
+struct FloorProbe {
+  long double x = 0, y = 0, vx = 0, vy = 0;  // km, km/s
+};
+
+// The floor: the flight's steps over the positions computed beforehand (floor_loop.cpp, compiled
+// on its own so that nothing around it changes its code), each step a plain loop body with its
+// values in locals, the arithmetic and its order those of the program's step, with the one test
+// of the x87 flags a step that the program makes too. Ends with the probe's final state.
+FloorProbe FloorLoop(const ParameterTexts& texts, const std::vector<EarthMoonState>& positions);
 
 }  // namespace orvask

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -57,6 +58,17 @@ void BM_AgainstBareLoop(benchmark::State& state) {
   }
   Program warmDrawn(".");
   warmDrawn.Run(texts);
+  // The floor flies the program's flight to the last bit, or it is no floor of it.
+  const FloorProbe floorEnd = FloorLoop(texts, positions);
+  const ProbeState& end = warmSim.probe;
+  const auto same = [](const long double& a, const long double& b) {
+    return std::memcmp(&a, &b, 10) == 0;  // the value's bytes, not the padding
+  };
+  if (!same(floorEnd.x, end.X) || !same(floorEnd.y, end.Y) || !same(floorEnd.vx, end.VX) ||
+      !same(floorEnd.vy, end.VY)) {
+    state.SkipWithError("the floor's flight is not the program's");
+    return;
+  }
 
   std::map<std::string, std::vector<double>> ratios;
   std::vector<double> bareMs;

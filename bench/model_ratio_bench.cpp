@@ -1,7 +1,8 @@
 // The converged model's flight against the designed one, timed alternately within each
 // iteration in one process, so that changes in the machine's speed hit both alike. Every
 // counter "<variant>" is the median over the iterations of converged / designed:
-//   summary: the CLI summary's observers, track recorded (warm memo);
+//   summary: the CLI summary's run, its observers without track (warm memo);
+//   summary_track: the same observers with the track recorded (as `track` and a window run);
 //   sweep_point: a sweep's run of the grid point (encounters and Jacobi integral, no track).
 // The first argument is the flight's duration in hundredths of a day, the second the flight:
 // 2260 the default one (3.088 km/s, 226.0°), 2250 the converged model's free return (3.194 km/s,
@@ -49,11 +50,11 @@ void BM_ConvergedAgainstDesigned(benchmark::State& state) {
     run();
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
   };
-  const auto summary = [&](Model m) {
+  const auto summary = [&](Model m, Track track) {
     return time([&] {
       cli::FlightStatistics stats;
       ParameterTexts t = texts;
-      RunModelFlight(m, sim, t, ".", stats);
+      RunModelFlight(m, sim, t, ".", stats, track);
       benchmark::DoNotOptimize(stats.encounters.results());
     });
   };
@@ -67,9 +68,11 @@ void BM_ConvergedAgainstDesigned(benchmark::State& state) {
   std::map<std::string, std::vector<double>> ratios;
   std::vector<double> designedMs;
   for (auto _ : state) {
-    const double designed = summary(Model::Designed);
+    const double designed = summary(Model::Designed, Track::NotRecorded);
     designedMs.push_back(designed);
-    ratios["summary"].push_back(summary(Model::Converged) / designed);
+    ratios["summary"].push_back(summary(Model::Converged, Track::NotRecorded) / designed);
+    const double designedTrack = summary(Model::Designed, Track::Recorded);
+    ratios["summary_track"].push_back(summary(Model::Converged, Track::Recorded) / designedTrack);
     const double designedPoint = sweepPoint(Model::Designed);
     ratios["sweep_point"].push_back(sweepPoint(Model::Converged) / designedPoint);
   }

@@ -83,6 +83,7 @@ void EncounterObserver::RunStarting(const Simulation& sim) {
   omega_ = static_cast<double>(sim.constants.omega);
   earthPerMoon_ = static_cast<double>(sim.constants.earthDistance / sim.constants.moonDistance);
   stepPending_ = false;
+  anyStep_ = false;
   braked_ = false;
   copied_ = 0;
   copyAwaitsBodies_ = false;
@@ -114,6 +115,7 @@ void EncounterObserver::AfterStep(const Simulation& sim, std::int32_t, const Tra
                                   const StepEvents& events) {
   if (events.fault)
     return;  // the loop throws: the step is not part of the run
+  anyStep_ = true;
   // The bodies of this step's start are those of the previous step's end.
   if (stepPending_) {
     CloseGroup(sim.counters.t, static_cast<double>(sim.bodies.xM),
@@ -149,7 +151,7 @@ void EncounterObserver::AfterStep(const Simulation& sim, std::int32_t, const Tra
 }
 
 void EncounterObserver::RunEnded(const Simulation& sim) {
-  if (!stepPending_ && copied_ == 0) {
+  if (!anyStep_) {
     results_ = {};  // no step: nothing to report
     return;
   }
@@ -157,7 +159,7 @@ void EncounterObserver::RunEnded(const Simulation& sim) {
       EarthMoonPosition(sim.constants, static_cast<long double>(sim.counters.t));
   if (stepPending_) {
     CloseGroup(sim.counters.t, static_cast<double>(bodies.xM), static_cast<double>(bodies.yM));
-  } else {
+  } else if (copied_ > 0) {
     copies_[copied_ - 1].t = sim.counters.t;
     copies_[copied_ - 1].bodies = bodies;
     CloseCopies();
@@ -239,13 +241,7 @@ void EncounterObserver::CloseGroup(std::int32_t t, double xM, double yM) {
   const StepEnd e = ReadEnd(t, xM, yM);
   const bool quiet = !e.moonBracket && !e.earthBracket && !e.mayEnter && !braked_ && !copyBraked_;
   if (quiet) [[likely]] {
-    // Neither distance has a minimum between; the boundaries between lie no nearer.
-    NotePassAt(e);
-    if (e.moonSquared < moonBestSquared_)
-      NoteMoonApproach({static_cast<double>(t), e.mx, e.my}, e.moonSquared, e.moonMomentum);
-    startSlot_ ^= 1;
-    startMoonRate_ = e.moonRate;
-    startEarthRate_ = e.earthRate;
+    AcceptQuietEnd(t, e);
     stepPending_ = false;
     copied_ = 0;
     return;
@@ -258,6 +254,61 @@ void EncounterObserver::CloseGroup(std::int32_t t, double xM, double yM) {
   End() = last;
   braked_ = lastBraked;
   CloseStep(t, xM, yM);
+}
+
+void EncounterObserver::AcceptQuietEnd(std::int32_t t, const StepEnd& e) {
+  // Neither distance has a minimum between; the boundaries between lie no nearer.
+  NotePassAt(e);
+  if (e.moonSquared < moonBestSquared_)
+    NoteMoonApproach({static_cast<double>(t), e.mx, e.my}, e.moonSquared, e.moonMomentum);
+  startSlot_ ^= 1;
+  startMoonRate_ = e.moonRate;
+  startEarthRate_ = e.earthRate;
+}
+
+void EncounterObserver::CloseWaiting(const Simulation& sim) {
+  if (stepPending_) {
+    CloseGroup(sim.counters.t, static_cast<double>(sim.bodies.xM),
+               static_cast<double>(sim.bodies.yM));
+  } else if (copied_ > 0) {
+    if (copyAwaitsBodies_) {
+      Copy& c = copies_[copied_ - 1];
+      c.t = sim.counters.t;
+      c.bodies = sim.bodies;
+      copyAwaitsBodies_ = false;
+    }
+    CloseCopies();
+  }
+}
+
+void EncounterObserver::Steps(const Simulation& sim, const StepSpan& span) {
+  CloseWaiting(sim);
+  anyStep_ = true;
+  const std::int32_t t0 = sim.counters.t;
+  const auto fill = [](Reading& r, const StepSpan::State& s) {
+    r.x = s[0];
+    r.y = s[1];
+    r.vx = s[2];
+    r.vy = s[3];
+  };
+  // The span's start against its last step's end, as a group; no span brakes or burns.
+  const std::int32_t tEnd = t0 + span.count * span.dt;
+  const EarthMoonState endBodies = sim.memo->At(tEnd);
+  fill(End(), span.Last());
+  const StepEnd e =
+      ReadEnd(tEnd, static_cast<double>(endBodies.xM), static_cast<double>(endBodies.yM));
+  if (!e.moonBracket && !e.earthBracket && !e.mayEnter) [[likely]] {
+    AcceptQuietEnd(tEnd, e);
+    return;
+  }
+  // Step by step, each step's end from the span.
+  for (std::int32_t i = 0; i < span.count; ++i) {
+    const std::int32_t t = t0 + (i + 1) * span.dt;
+    const bool last = i + 1 == span.count;
+    const EarthMoonState bodies = last ? endBodies : sim.memo->At(t);
+    fill(End(), last ? span.Last() : span.End(i));
+    CloseStep(t, static_cast<double>(bodies.xM), static_cast<double>(bodies.yM));
+  }
 }
 
 void EncounterObserver::CloseCopies() {

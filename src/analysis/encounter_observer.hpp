@@ -81,6 +81,10 @@ class EncounterObserver : public RunObserver {
   void AfterStep(const Simulation& sim, std::int32_t index, const TrackEntry& entry,
                  const StepEvents& events) override;
   void RunEnded(const Simulation& sim) override;
+  // A span is tested as a group from its start to its last step's end, the steps between read
+  // from the span only where they must be looked at one by one.
+  bool TakesSpans() const override { return true; }
+  void Steps(const Simulation& sim, const StepSpan& span) override;
 
   const EncounterResults& results() const { return results_; }
 
@@ -139,6 +143,11 @@ class EncounterObserver : public RunObserver {
   void CloseGroup(std::int32_t t, double xM, double yM);
   // The steps from Start() over the copied boundaries, one by one.
   void CloseCopies();
+  // A group from Start() to End() with neither minimum nor surface between: End() starts the
+  // next step.
+  void AcceptQuietEnd(std::int32_t t, const StepEnd& e);
+  // Closes what the steps one by one left waiting, with the bodies of the current step's start.
+  void CloseWaiting(const Simulation& sim);
   // The refinements, for the rare steps that bracket a minimum or may reach a surface.
   void RefineStep(bool moonBracket, bool earthBracket, bool mayEnter);
   void NoteMoonApproach(const Point& p, double squared, double momentum);
@@ -158,6 +167,7 @@ class EncounterObserver : public RunObserver {
   double startMoonRate_ = 0;  // r·v relative to the Moon and the Earth at Start()
   double startEarthRate_ = 0;
   bool stepPending_ = false;  // End() holds a step's end not yet looked at
+  bool anyStep_ = false;      // a step of the run was seen
   // The step that brakes or burns ended with End()'s velocity; the next one starts with this
   // one.
   bool braked_ = false;

@@ -1,10 +1,36 @@
 #include "analysis/jacobi.hpp"
 
+#include <array>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "run/simulation.hpp"
 
 namespace orvask {
+
+namespace {
+
+// (GM_E / √rE², GM_M / √rM²): the two roots and the two quotients each in one instruction
+// where SSE2 has them (each lane the same correctly rounded value as alone). The designed step
+// keeps the divider busy with its extended roots and quotients; a root of the witness waiting
+// for it there costs a designed run more than all the witness's other work.
+std::array<double, 2> Pulls(double rE2, double rM2) {
+#if defined(__SSE2__)
+  const __m128d r = _mm_sqrt_pd(_mm_set_pd(rM2, rE2));
+  const __m128d pulls =
+      _mm_div_pd(_mm_set_pd(static_cast<double>(kMoonGm), static_cast<double>(kEarthGm)), r);
+  std::array<double, 2> out;
+  _mm_storeu_pd(out.data(), pulls);
+  return out;
+#else
+  return {static_cast<double>(kEarthGm) / std::sqrt(rE2),
+          static_cast<double>(kMoonGm) / std::sqrt(rM2)};
+#endif
+}
+
+}  // namespace
 
 double JacobiIntegral(const PhysicalConstants& c, const EarthMoonState& b, double x, double y,
                       double vx, double vy) {
@@ -14,10 +40,9 @@ double JacobiIntegral(const PhysicalConstants& c, const EarthMoonState& b, doubl
   const double ey = y - static_cast<double>(b.yE);
   const double mx = x - static_cast<double>(b.xM);
   const double my = y - static_cast<double>(b.yM);
-  const double rE = std::sqrt(ex * ex + ey * ey);
-  const double rM = std::sqrt(mx * mx + my * my);
-  return 0.5 * (vx * vx + vy * vy) - static_cast<double>(c.omega) * (x * vy - y * vx) -
-         static_cast<double>(kEarthGm) / rE - static_cast<double>(kMoonGm) / rM;
+  const std::array<double, 2> pulls = Pulls(ex * ex + ey * ey, mx * mx + my * my);
+  return 0.5 * (vx * vx + vy * vy) - static_cast<double>(c.omega) * (x * vy - y * vx) - pulls[0] -
+         pulls[1];
 }
 
 void JacobiObserver::RunStarting(const Simulation& sim) {
@@ -80,12 +105,21 @@ void JacobiObserver::AfterStep(const Simulation& sim, std::int32_t, const TrackE
     }
     return;
   }
+  if (events.span == SpanPlace::Inside)
+    return;
   held_ = true;
   heldTime_ = end;
   x_ = x;
   y_ = y;
   vx_ = static_cast<double>(p.VX);
   vy_ = static_cast<double>(p.VY);
+}
+
+void JacobiObserver::Steps(const Simulation& sim, const StepSpan& span) {
+  BeforeStep(sim);  // the end held before waits for the bodies of the span's start
+  const std::int32_t end = sim.counters.t + span.count * span.dt;
+  const StepSpan::State& s = span.Last();
+  Note(JacobiIntegral(sim.constants, sim.memo->At(end), s[0], s[1], s[2], s[3]));
 }
 
 void JacobiObserver::RunEnded(const Simulation& sim) {

@@ -31,7 +31,10 @@ struct JacobiResults {
 // Follows J over a run's step boundaries. A step's end is evaluated when the next step starts,
 // with the bodies the loop has just put in place for it (the memo's entry of that time), or at
 // the run's end; the memo is asked only where the two times differ (a step-control change) and
-// at the end, so that a summary's run pays little for its witness.
+// at the end, so that a summary's run pays little for its witness. In the converged model only
+// the last step of each span (the steps that end within one step of its integrator, StepEvents::
+// span) is looked at, whether the steps come one by one or in spans: one look per integrator
+// step, where a look at every step would cost a converged run more than its integration.
 class JacobiObserver : public RunObserver {
  public:
   void RunStarting(const Simulation& sim) override;
@@ -39,6 +42,8 @@ class JacobiObserver : public RunObserver {
   void AfterStep(const Simulation& sim, std::int32_t index, const TrackEntry& entry,
                  const StepEvents& events) override;
   void RunEnded(const Simulation& sim) override;
+  bool TakesSpans() const override { return true; }
+  void Steps(const Simulation& sim, const StepSpan& span) override;
 
   // Complete once the run has ended, or after a faulting step (up to the last step before it).
   const JacobiResults& results() const { return results_; }

@@ -3,15 +3,17 @@
 #include <cmath>
 
 #include "analysis/lagrange_points.hpp"
+#include "analysis/relative_motion.hpp"
 #include "converged/converged_flight.hpp"
 #include "run/number_text.hpp"
 #include "run/run_flight.hpp"
 
 namespace orvask::cli {
 
-void FlightStatistics::BeforeStep(const Simulation& sim) {
-  const long double dx = sim.probe.X - sim.bodies.xM;
-  const long double dy = sim.probe.Y - sim.bodies.yM;
+void FlightStatistics::NoteMoonAt(long double x, long double y, long double xM, long double yM,
+                                  std::int32_t t) {
+  const long double dx = x - xM;
+  const long double dy = y - yM;
   const long double squared = dx * dx + dy * dy;
   if (squared < moonBound_) [[unlikely]] {
     // Clearly below the kept step's squared distance: its root is smaller too. Only a near
@@ -21,11 +23,80 @@ void FlightStatistics::BeforeStep(const Simulation& sim) {
       moonDy_ = dy;
       moonSquared_ = squared;
       moonBound_ = squared * kMoonTieMargin;
-      moonMinTime = sim.counters.t;
+      moonMinTime = t;
     }
   }
+}
+
+void FlightStatistics::BeforeStep(const Simulation& sim) {
+  NoteMoonAt(sim.probe.X, sim.probe.Y, sim.bodies.xM, sim.bodies.yM, sim.counters.t);
   encounters.BeforeStep(sim);
   jacobi.BeforeStep(sim);
+}
+
+namespace {
+
+// r·v relative to the Moon (km²/s) and its scale |r|·|v|, in double.
+struct MoonRate {
+  double rate = 0;
+  double scale = 0;
+};
+
+MoonRate MoonRateAt(double omega, double x, double y, double vx, double vy,
+                    const EarthMoonState& b) {
+  const auto xM = static_cast<double>(b.xM);
+  const auto yM = static_cast<double>(b.yM);
+  const PlaneVelocity<double> v = VelocityRelativeTo(vx, vy, xM, yM, omega);
+  const double rx = x - xM;
+  const double ry = y - yM;
+  return {rx * v.vx + ry * v.vy, std::sqrt((rx * rx + ry * ry) * (v.vx * v.vx + v.vy * v.vy))};
+}
+
+}  // namespace
+
+void FlightStatistics::NoteMoonSpan(const Simulation& sim, const StepSpan& span) {
+  const std::int32_t t0 = sim.counters.t;
+  const ProbeState& p = sim.probe;
+  NoteMoonAt(p.X, p.Y, sim.bodies.xM, sim.bodies.yM, t0);
+  const auto omega = static_cast<double>(sim.constants.omega);
+  const MoonRate start =
+      spanEndTime_ == t0
+          ? MoonRate{spanEndRate_, spanEndScale_}
+          : MoonRateAt(omega, static_cast<double>(p.X), static_cast<double>(p.Y),
+                       static_cast<double>(p.VX), static_cast<double>(p.VY), sim.bodies);
+  const std::int32_t tEnd = t0 + span.count * span.dt;
+  const StepSpan::State& last = span.Last();
+  const MoonRate end = MoonRateAt(omega, last[0], last[1], last[2], last[3], sim.memo->At(tEnd));
+  spanEndRate_ = end.rate;
+  spanEndScale_ = end.scale;
+  spanEndTime_ = tEnd;
+  constexpr double kMargin = 1e-9;  // of the rate's scale; its rounding is below 1e-15 of it
+  const bool mayHoldMinimum = start.rate < kMargin * start.scale && end.rate > -kMargin * end.scale;
+  const bool endsRun = !(sim.parameters.T > static_cast<long double>(tEnd));
+  if (!mayHoldMinimum && !endsRun)
+    return;
+  for (std::int32_t i = 0; i + 1 < span.count; ++i) {
+    const std::int32_t t = t0 + (i + 1) * span.dt;
+    const StepSpan::State s = span.End(i);
+    const EarthMoonState b = sim.memo->At(t);
+    NoteMoonAt(s[0], s[1], b.xM, b.yM, t);
+  }
+}
+
+void FlightStatistics::Steps(const Simulation& sim, const StepSpan& span) {
+  encounters.Steps(sim, span);
+  jacobi.Steps(sim, span);
+  NoteMoonSpan(sim, span);
+  const std::int32_t t0 = sim.counters.t;
+  ForEachMultipleAmong(t0, span.count, span.dt, 86400, std::numeric_limits<std::int32_t>::max(),
+                       [&](std::int32_t t) { dayTickTimes.push_back(t); });
+  ForEachMultipleAmong(t0, span.count, span.dt, kTwoHours, kHourMarksEnd,
+                       [&](std::int32_t) { ++hourTicks; });
+  lastStepTime = t0 + (span.count - 1) * span.dt;
+  if (0 > qMax) {  // q is 0 at every step of the converged model
+    qMax = 0;
+    qMaxStep = sim.counters.steps;
+  }
 }
 
 long double FlightStatistics::MoonMin() const {

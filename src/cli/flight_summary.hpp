@@ -29,6 +29,11 @@ class FlightStatistics : public RunObserver {
     encounters.RunEnded(sim);
     jacobi.RunEnded(sim);
   }
+  bool TakesSpans() const override { return true; }
+  // The figures of a span's steps as their BeforeStep and AfterStep calls would make them: the
+  // ticks counted from the times, the Moon distance at the step starts looked at exactly where
+  // the span may hold its minimum (see NoteMoonSpan).
+  void Steps(const Simulation& sim, const StepSpan& span) override;
 
   std::vector<std::int32_t> dayTickTimes;
   int hourTicks = 0;
@@ -51,6 +56,17 @@ class FlightStatistics : public RunObserver {
   long double MoonMin() const;
 
  private:
+  // The step start at time t, the probe at (x, y) and the Moon at (xM, yM): kept when it is the
+  // nearest so far (the earlier in a tie).
+  void NoteMoonAt(long double x, long double y, long double xM, long double yM, std::int32_t t);
+  // The span's step starts: its first always; the others only where a minimum of the distance
+  // may lie among them, that is where the distance, falling or flat at the span's start, rises or
+  // is flat at its end (r·v relative to the Moon, with a margin far above its rounding), or
+  // when the span ends the run. Elsewhere the distance is monotonic over the span and its
+  // nearest start is the first or lies beyond the span, at the next step start looked at. The
+  // span's steps are shorter than any orbit, so no two extrema lie within one.
+  void NoteMoonSpan(const Simulation& sim, const StepSpan& span);
+
   // Far more than the rounding of a squared sum and of hypot: a step whose squared distance
   // is not below the kept one's times this cannot have a smaller or equal hypot.
   static constexpr long double kMoonTieMargin = 1 + 1e-12L;
@@ -61,6 +77,11 @@ class FlightStatistics : public RunObserver {
   long double moonDy_ = 0;
   long double moonSquared_ = std::numeric_limits<long double>::infinity();
   long double moonBound_ = std::numeric_limits<long double>::infinity();
+  // The rate of the Moon distance's square at the end of the last span (km²/s, in double) and
+  // that end's time (s): the next span's start, when it follows at once.
+  double spanEndRate_ = 0;
+  double spanEndScale_ = 0;  // |r|·|v| there, the rate's scale
+  std::int32_t spanEndTime_ = -1;
 };
 
 // The probe at the start of step `step` (0-based) of the flight of `texts` and sim's burns, by

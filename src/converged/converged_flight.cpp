@@ -16,6 +16,7 @@ struct PlainSystem {
   State Changed(const State&, const ProbeState& p, const StepEvents&, std::int32_t) const {
     return ToPlanar(p);
   }
+  static constexpr bool kSeesTicks = false;
   void Tick(std::int32_t, const State&) const {}
   ConvergedEquations equations;
 };

@@ -53,6 +53,7 @@ class VariationalSystem {
     return s;
   }
 
+  static constexpr bool kSeesTicks = true;  // Φ at every tick
   void Tick(std::int32_t t, const State& s) { record_.Note(t, s); }
 
   // The changed state and Φ carried through the velocity's change v → v⁺ (braking by k, then

@@ -25,9 +25,11 @@ inline PullNumerators StepPullNumerators(const EarthMoonState& b, const ProbeSta
 // Gravitational acceleration of Earth and Moon at the stage position (x, y). The distances
 // come from the stage position, the directions from the step's start (see PullNumerators): only
 // the first stage is therefore the exact inverse-square law. The default flight round the Moon
-// is computed with exactly this form. Inline: four evaluations per step dominate a run.
-inline Vec3 Acceleration(const EarthMoonState& b, const PullNumerators& n, long double x,
-                         long double y) {
+// is computed with exactly this form. Always inline: four evaluations per step dominate a run,
+// and a call passes its extended arguments and result through memory (link-time optimisation
+// left it out of line in some programs, which made their steps almost twice as slow).
+[[gnu::always_inline]] inline Vec3 Acceleration(const EarthMoonState& b, const PullNumerators& n,
+                                                long double x, long double y) {
   const long double rE = std::sqrt((x - b.xE) * (x - b.xE) + (y - b.yE) * (y - b.yE));
   const long double rE3 = rE * rE * rE;
   const long double rM = std::sqrt((x - b.xM) * (x - b.xM) + (y - b.yM) * (y - b.yM));

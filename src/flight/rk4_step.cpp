@@ -9,20 +9,25 @@
 namespace orvask {
 namespace {
 
-Vec3 Acceleration3(const EarthMoonState& b, const PullNumerators& n, const Vec3& at) {
+// The step's helpers are always inline, as Acceleration is: out of line their extended arguments
+// and results would go through memory.
+[[gnu::always_inline]] inline Vec3 Acceleration3(const EarthMoonState& b, const PullNumerators& n,
+                                                 const Vec3& at) {
   return Acceleration(b, n, at.x, at.y);  // z component 0
 }
 
 // out = v + f·w for the x and y components; the z components are set by AdvanceOutOfPlane.
-void AddScaledInPlane(Vec3& out, const Vec3& v, long double f, const Vec3& w) {
+[[gnu::always_inline]] inline void AddScaledInPlane(Vec3& out, const Vec3& v, long double f,
+                                                    const Vec3& w) {
   out.x = v.x + f * w.x;
   out.y = v.y + f * w.y;
 }
 
 // ((2·k2 + k1 + 2·k3 + k4)·dt) / 6 + base, summed left to right. Extended literals here and
 // below: under strict floating-point exception behaviour clang converts integer ones at run time.
-long double Combine(long double k1, long double k2, long double k3, long double k4, long double dt,
-                    long double base) {
+[[gnu::always_inline]] inline long double Combine(long double k1, long double k2, long double k3,
+                                                  long double k4, long double dt,
+                                                  long double base) {
   return ((2.0L * k2 + k1 + 2.0L * k3 + k4) * dt) / 6.0L + base;
 }
 
@@ -59,13 +64,13 @@ bool IsPlusZero(const long double& x) {
   probe.VZ = Combine(s.a1.z, s.a2.z, s.a3.z, s.a4.z, step, v);
 }
 
-// The step into `s`. Inline into its two callers: with a local `s` the compiler keeps the
-// stage values in registers and writes out only what is read afterwards.
-[[gnu::always_inline]] inline void Advance(const EarthMoonState& bodies, std::int32_t dt,
+// The step into `s`, of `step` seconds (dt as an extended real) with the half step h. Inline
+// into its callers: with a local `s` the compiler keeps the stage values in registers and writes
+// out only what is read afterwards.
+[[gnu::always_inline]] inline void Advance(const EarthMoonState& bodies, long double step,
                                            long double h, ProbeState& probe, StageValues& s) {
   const Vec3 p{probe.X, probe.Y, 0.0L};
   const Vec3 v{probe.VX, probe.VY, 0.0L};
-  const auto step = static_cast<long double>(dt);
 
   // The direction terms from the step's start position, for all four stages.
   const PullNumerators pull = StepPullNumerators(bodies, probe);
@@ -100,7 +105,7 @@ bool IsPlusZero(const long double& x) {
 
 void AdvanceProbe(const EarthMoonState& bodies, std::int32_t dt, long double h, ProbeState& probe,
                   StageValues& s) {
-  Advance(bodies, dt, h, probe, s);
+  Advance(bodies, static_cast<long double>(dt), h, probe, s);
 }
 
 long double StepRatioValue(const StageValues& s) {
@@ -110,7 +115,13 @@ long double StepRatioValue(const StageValues& s) {
 long double AdvanceProbeWithRatio(const EarthMoonState& bodies, std::int32_t dt, long double h,
                                   ProbeState& probe) {
   StageValues s;  // never leaves this function: only u1.x, u2.x and u3.x are kept for q
-  Advance(bodies, dt, h, probe, s);
+  // The run's 16-second step with its sizes written in as constants: the multiplications by 8
+  // and 16 then read them from memory, which leaves two more of the eight x87 registers to the
+  // step's values (fewer 80-bit spills). The same operations on the same values: the same bits.
+  if (dt == 16 && h == 8.0L)
+    Advance(bodies, 16.0L, 8.0L, probe, s);
+  else
+    Advance(bodies, static_cast<long double>(dt), h, probe, s);
   return StepRatioValue(s);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <initializer_list>
 #include <vector>
 
@@ -33,6 +34,14 @@ class ObserverList : public RunObserver {
     for (RunObserver* o : observers_)
       o->RunEnded(sim);
   }
+  bool TakesSpans() const override {
+    return std::all_of(observers_.begin(), observers_.end(),
+                       [](const RunObserver* o) { return o->TakesSpans(); });
+  }
+  void Steps(const Simulation& sim, const StepSpan& span) override {
+    for (RunObserver* o : observers_)
+      o->Steps(sim, span);
+  }
 
  private:
   std::vector<RunObserver*> observers_;
@@ -65,6 +74,13 @@ class ObserverPair : public RunObserver {
   void RunEnded(const Simulation& sim) override {
     first_.First::RunEnded(sim);
     second_.Second::RunEnded(sim);
+  }
+  bool TakesSpans() const override {
+    return first_.First::TakesSpans() && second_.Second::TakesSpans();
+  }
+  void Steps(const Simulation& sim, const StepSpan& span) override {
+    first_.First::Steps(sim, span);
+    second_.Second::Steps(sim, span);
   }
 
  private:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -19,6 +21,12 @@ constexpr std::int32_t HourLabel(std::int32_t t) {
   return (t / kTwoHours) * 2;
 }
 
+// Where a step stands among the steps that end within one step of the converged model's
+// integrator (its spans, RunObserver::Steps): inside one, or its last step (also a step that
+// changes the velocity, which is a span of its own). The designed loop, whose steps are its
+// integration's own, has none.
+enum class SpanPlace : std::uint8_t { None, Inside, Last };
+
 // What happened in one step, by its start time t, and the step's ratio.
 struct StepEvents {
   bool dayTick = false;  // t mod 86400 = 0
@@ -37,6 +45,7 @@ struct StepEvents {
   // loop throws it after the observer, uncounting the step, which therefore is not part of the
   // run.
   std::optional<FloatingPointError::Kind> fault;
+  SpanPlace span = SpanPlace::None;
 
   // Whether the velocity may jump at the end of the step: braking or a burn.
   bool VelocityChanges() const { return braking || burn >= 0; }
@@ -46,7 +55,8 @@ struct StepEvents {
 // is the state the step ended with, before any braking or burn (`burn` its index, or -1).
 // Every field is set once: zeroing the whole record first would cost a string store a step.
 inline StepEvents EventsOfStep(RunCounters& n, bool braking, int burn, const ProbeState& probe,
-                               long double q, std::optional<FloatingPointError::Kind> fault) {
+                               long double q, std::optional<FloatingPointError::Kind> fault,
+                               SpanPlace span = SpanPlace::None) {
   const bool dayTick = n.t % 86400 == 0;
   const bool twoHourTick = IsTwoHourMark(n.t);
   const bool jump = braking || burn >= 0;
@@ -61,8 +71,46 @@ inline StepEvents EventsOfStep(RunCounters& n, bool braking, int burn, const Pro
       .hourLabel = twoHourTick ? HourLabel(n.t) : 0,
       .q = q,
       .fault = fault,
+      .span = span,
   };
 }
+
+// The times among t0, t0 + dt, …, t0 + (count − 1)·dt that are multiples of `period` and lie
+// before `before`, in order, each given to f: the day and two-hour ticks of a span of steps
+// without looking at every step (t0 ≥ 0, dt > 0).
+template <typename F>
+void ForEachMultipleAmong(std::int32_t t0, std::int32_t count, std::int32_t dt, std::int32_t period,
+                          std::int32_t before, F f) {
+  const std::int64_t last = std::min<std::int64_t>(
+      static_cast<std::int64_t>(t0) + static_cast<std::int64_t>(count - 1) * dt, before - 1);
+  for (std::int64_t m = (static_cast<std::int64_t>(t0) + period - 1) / period * period; m <= last;
+       m += period) {
+    if ((m - t0) % dt == 0)
+      f(static_cast<std::int32_t>(m));
+  }
+}
+
+// Steps a loop hands on at once (RunObserver::Steps): the converged loop's steps that end within
+// one step of its integrator, where every state between comes from the integrator's dense
+// output. None of them changes the velocity, and each is a whole step of the run.
+class StepSpan {
+ public:
+  using State = std::array<double, 4>;  // x, y (km), vx, vy (km/s), barycentric
+
+  std::int32_t count = 0;  // steps; the first starts at sim.counters.t, index sim.counters.steps
+  std::int32_t dt = 0;     // s, each step's
+
+  // The probe at the end of the span's step i (0 ≤ i < count): exactly the state the loop gives
+  // sim.probe there when it takes the steps one by one.
+  virtual State End(std::int32_t i) const = 0;
+  // End(count − 1), computed once.
+  const State& Last() const { return last_; }
+
+ protected:
+  StepSpan() = default;
+  ~StepSpan() = default;
+  State last_{};
+};
 
 // Watches a run: the plotting, the CLI's statistics, the tests. Called on the loop's thread.
 class RunObserver {
@@ -82,6 +130,14 @@ class RunObserver {
   // The loop has ended without an exception and the replay index is back at 0; the bodies are
   // those of the last step's start.
   virtual void RunEnded(const Simulation&) {}
+
+  // Whether Steps may take the place of BeforeStep and AfterStep (the converged loop in a run
+  // without track then hands on spans of steps whose states it does not compute one by one).
+  virtual bool TakesSpans() const { return false; }
+  // The steps of `span` at once, in place of their BeforeStep and AfterStep calls; sim as in the
+  // BeforeStep of the span's first step (counters, bodies, the probe at its start). Their events
+  // are those EventsOfStep gives them with q = 0, SpanPlace::Inside but the last.
+  virtual void Steps(const Simulation&, const StepSpan&) {}
 };
 
 // Threshold of the step ratio above which a step is logged.
@@ -111,6 +167,8 @@ class BurnSchedule {
     FindNextTime();
     return burn;
   }
+  // The time of the next burn not yet met (later than any step when there is none).
+  std::int32_t NextTime() const { return nextTime_; }
 
  private:
   void FindNextTime() { nextTime_ = next_ < burns_.size() ? burns_[next_].t : kNever; }

@@ -238,23 +238,27 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 // Without faults StepWithRatio, which keeps no stage values, is RungeKuttaStep and the ratio of
-// its stage values bit for bit, also out of the plane.
+// its stage values bit for bit, also out of the plane: with the run's 16-second step, whose
+// sizes it writes in as constants, and with another (the finer check's 8 seconds).
 TEST_P(StepMatchesTheModelTest, StepWithRatioIsStepThenRatio) {
   const PhysicalConstants c = InitConstants();
-  ProbeState a = Start(c);
-  ProbeState b = a;
-  StageValues sb;
-  for (std::int32_t t = 0; t < 300 * 16; t += 16) {
-    const EarthMoonState now = EarthMoonPosition(c, t);
-    const StepRatioResult ra = StepWithRatio(now, 16, 8, a);
-    RungeKuttaStep(now, 16, 8, b, sb);
-    EXPECT_FALSE(ra.fault);
-    const long double qb = StepRatioValue(sb);
-    EXPECT_TRUE(ra.q == qb) << ra.q << " " << qb;
-    ExpectSame({a.X, a.Y, a.Z}, {b.X, b.Y, b.Z}, "position");
-    ExpectSame({a.VX, a.VY, a.VZ}, {b.VX, b.VY, b.VZ}, "velocity");
-    if (testing::Test::HasFailure())
-      FAIL() << "at t = " << t;
+  for (const std::int32_t dt : {16, 8}) {
+    const auto h = static_cast<long double>(dt / 2);
+    ProbeState a = Start(c);
+    ProbeState b = a;
+    StageValues sb;
+    for (std::int32_t t = 0; t < 300 * dt; t += dt) {
+      const EarthMoonState now = EarthMoonPosition(c, t);
+      const StepRatioResult ra = StepWithRatio(now, dt, h, a);
+      RungeKuttaStep(now, dt, h, b, sb);
+      EXPECT_FALSE(ra.fault);
+      const long double qb = StepRatioValue(sb);
+      EXPECT_TRUE(ra.q == qb) << ra.q << " " << qb;
+      ExpectSame({a.X, a.Y, a.Z}, {b.X, b.Y, b.Z}, "position");
+      ExpectSame({a.VX, a.VY, a.VZ}, {b.VX, b.VY, b.VZ}, "velocity");
+      if (testing::Test::HasFailure())
+        FAIL() << "dt = " << dt << " at t = " << t;
+    }
   }
 }
 
