@@ -1,14 +1,17 @@
 #include "animation/h264_runs.hpp"
 
+#include <x264.h>
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <exception>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 #include "animation/av_support.hpp"
@@ -20,86 +23,173 @@ namespace {
 // The changes not yet taken by a run are held up to about this many bytes.
 constexpr std::size_t kWaitingBytes = std::size_t{256} << 20;
 
+// x264's picture of a frame's planes: the encoder copies them before it returns.
+x264_picture_t PictureOf(const AVFrame& frame, std::int64_t index) {
+  x264_picture_t picture;
+  x264_picture_init(&picture);
+  picture.img.i_csp = X264_CSP_I420;
+  picture.img.i_plane = 3;
+  for (int p = 0; p < 3; ++p) {
+    picture.img.plane[p] = frame.data[p];
+    picture.img.i_stride[p] = frame.linesize[p];
+  }
+  picture.i_pts = index;
+  return picture;
+}
+
 // One run's libx264: the fastest analysis, a constant quantiser. The views are a still ground
-// with few colours where only a few macroblocks change a frame: nearly every macroblock is
-// skipped, and the quantiser keeps the thin lines and the text sharp.
+// with few colours where only a few macroblocks change a frame: each frame after the first
+// tells the encoder which macroblocks are the same as in the last, so it skips them at once,
+// and the quantiser keeps the thin lines and the text sharp.
 class RunEncoder {
  public:
   RunEncoder(QSize picture, QSize video, int fps)
       : conversion_(picture, video),
         frame_(NewFrame(AV_PIX_FMT_YUV420P, video)),
-        encoder_(avcodec_find_encoder_by_name("libx264")),
-        context_(avcodec_alloc_context3(encoder_)),
-        packet_(av_packet_alloc()) {
-    if (encoder_ == nullptr || context_ == nullptr || packet_ == nullptr)
-      CheckAv(AVERROR(ENOMEM), "encoder");
-    AVCodecContext* codec = context_.get();
-    codec->width = video.width();
-    codec->height = video.height();
-    codec->time_base = {1, fps};
-    codec->framerate = {fps, 1};
-    codec->pix_fmt = AV_PIX_FMT_YUV420P;
-    codec->thread_count = 1;  // the runs are the threads
-    codec->colorspace = AVCOL_SPC_BT709;
-    codec->color_primaries = AVCOL_PRI_BT709;
-    codec->color_trc = AVCOL_TRC_BT709;
-    codec->color_range = AVCOL_RANGE_MPEG;
-    codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    AVDictionary* options = nullptr;
-    av_dict_set(&options, "preset", "ultrafast", 0);
-    av_dict_set(&options, "qp", "20", 0);
-    const int opened = avcodec_open2(codec, encoder_, &options);
-    av_dict_free(&options);
-    CheckAv(opened, "H.264 (libx264)");
+        video_(video),
+        hinted_(picture == video),
+        macroblocks_(static_cast<std::size_t>((video.width() + kTileSize - 1) / kTileSize) *
+                     static_cast<std::size_t>((video.height() + kTileSize - 1) / kTileSize)) {
+    x264_param_t p;
+    if (x264_param_default_preset(&p, "ultrafast", nullptr) < 0)
+      throw std::runtime_error("cannot encode the animation (H.264 (libx264): no preset)");
+    p.i_log_level = X264_LOG_NONE;
+    p.i_threads = 1;  // the runs are the threads
+    p.i_width = video.width();
+    p.i_height = video.height();
+    p.i_csp = X264_CSP_I420;
+    p.i_fps_num = static_cast<std::uint32_t>(fps);
+    p.i_fps_den = 1;
+    p.i_timebase_num = 1;
+    p.i_timebase_den = static_cast<std::uint32_t>(fps);
+    p.i_keyint_max = X264_KEYINT_MAX_INFINITE;  // a run has one key frame, its first
+    p.rc.i_rc_method = X264_RC_CQP;
+    p.rc.i_qp_constant = 20;
+    p.vui.b_fullrange = 0;
+    p.vui.i_colorprim = 1;  // BT.709
+    p.vui.i_transfer = 1;
+    p.vui.i_colmatrix = 1;
+    p.b_repeat_headers = 0;  // the MP4 keeps them once
+    p.b_annexb = 1;          // the muxer makes length prefixes of the start codes
+    p.analyse.b_mb_info = hinted_ ? 1 : 0;
+    encoder_ = x264_encoder_open(&p);
+    if (encoder_ == nullptr)
+      throw std::runtime_error("cannot encode the animation (H.264 (libx264): not opened)");
   }
+  ~RunEncoder() {
+    if (encoder_ != nullptr)
+      x264_encoder_close(encoder_);
+  }
+  RunEncoder(const RunEncoder&) = delete;
+  RunEncoder& operator=(const RunEncoder&) = delete;
 
   // A run's first frame whole, or what changed since the last.
   void Encode(const QImage& whole, const ChangedTiles& changes, std::int64_t index) {
-    CheckAv(av_frame_make_writable(frame_.get()), "frame");
-    if (!whole.isNull())
+    x264_picture_t in = PictureOf(*frame_, index);
+    if (!whole.isNull()) {
       conversion_.Convert(whole, *frame_);
-    else
+    } else {
       conversion_.Convert(changes, *frame_);
-    frame_->pts = index;
-    CheckAv(avcodec_send_frame(context_.get(), frame_.get()), "frame");
-    Drain(false);
+      if (hinted_)
+        Hint(changes, in);
+    }
+    x264_nal_t* nals = nullptr;
+    int count = 0;
+    x264_picture_t out;
+    const int bytes = x264_encoder_encode(encoder_, &nals, &count, &in, &out);
+    if (bytes < 0) {
+      if (in.prop.mb_info_free != nullptr)
+        in.prop.mb_info_free(in.prop.mb_info);
+      throw std::runtime_error("cannot encode the animation (H.264 (libx264): a frame)");
+    }
+    Keep(nals, bytes, out);
   }
 
   // Flushes the encoder: the run's packets and the stream's parameters.
   H264Stream Finish() {
-    CheckAv(avcodec_send_frame(context_.get(), nullptr), "flush");
-    Drain(true);
-    H264Stream run{ParametersPtr(avcodec_parameters_alloc()), std::move(packets_)};
-    if (run.parameters == nullptr)
-      CheckAv(AVERROR(ENOMEM), "stream");
-    CheckAv(avcodec_parameters_from_context(run.parameters.get(), context_.get()), "stream");
+    while (x264_encoder_delayed_frames(encoder_) > 0) {
+      x264_nal_t* nals = nullptr;
+      int count = 0;
+      x264_picture_t out;
+      const int bytes = x264_encoder_encode(encoder_, &nals, &count, nullptr, &out);
+      if (bytes < 0)
+        throw std::runtime_error("cannot encode the animation (H.264 (libx264): flush)");
+      Keep(nals, bytes, out);
+    }
+    H264Stream run{Parameters(), std::move(packets_)};
     return run;
   }
 
  private:
-  void Drain(bool flushing) {
-    for (;;) {
-      const int got = avcodec_receive_packet(context_.get(), packet_.get());
-      if ((got == AVERROR(EAGAIN) && !flushing) || got == AVERROR_EOF)
-        return;
-      CheckAv(got, "packet");
-      PacketPtr kept(av_packet_alloc());
-      if (kept == nullptr)
-        CheckAv(AVERROR(ENOMEM), "packet");
-      av_packet_move_ref(kept.get(), packet_.get());
-      packets_.push_back(std::move(kept));
-    }
+  // Every macroblock the same as in the last frame but those of the tiles that changed. x264
+  // frees the flags once the frame is encoded.
+  void Hint(const ChangedTiles& changes, x264_picture_t& in) const {
+    auto* flags = static_cast<std::uint8_t*>(std::malloc(macroblocks_));
+    if (flags == nullptr)
+      throw std::bad_alloc();
+    std::memset(flags, X264_MBINFO_CONSTANT, macroblocks_);
+    for (const int t : changes.tiles)
+      flags[static_cast<std::size_t>(t)] = 0;
+    in.prop.mb_info = flags;
+    in.prop.mb_info_free = std::free;
   }
 
-  struct ContextFree {
-    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-  };
+  void Keep(const x264_nal_t* nals, int bytes, const x264_picture_t& out) {
+    if (bytes == 0)
+      return;
+    PacketPtr packet(av_packet_alloc());
+    if (packet == nullptr)
+      CheckAv(AVERROR(ENOMEM), "packet");
+    CheckAv(av_new_packet(packet.get(), bytes), "packet");
+    // The payloads of a frame's units lie one after another.
+    std::memcpy(packet->data, nals[0].p_payload, static_cast<std::size_t>(bytes));
+    packet->pts = out.i_pts;
+    packet->dts = out.i_dts;
+    if (out.b_keyframe != 0)
+      packet->flags |= AV_PKT_FLAG_KEY;
+    packets_.push_back(std::move(packet));
+  }
+
+  // The stream's description, its sequence and picture parameter sets as the MP4 keeps them.
+  ParametersPtr Parameters() {
+    x264_nal_t* nals = nullptr;
+    int count = 0;
+    if (x264_encoder_headers(encoder_, &nals, &count) < 0)
+      throw std::runtime_error("cannot encode the animation (H.264 (libx264): headers)");
+    std::string headers;
+    for (int k = 0; k < count; ++k) {
+      if (nals[k].i_type == NAL_SPS || nals[k].i_type == NAL_PPS)
+        headers.append(reinterpret_cast<const char*>(nals[k].p_payload),
+                       static_cast<std::size_t>(nals[k].i_payload));
+    }
+    ParametersPtr parameters(avcodec_parameters_alloc());
+    if (parameters == nullptr)
+      CheckAv(AVERROR(ENOMEM), "stream");
+    AVCodecParameters& c = *parameters;
+    c.codec_type = AVMEDIA_TYPE_VIDEO;
+    c.codec_id = AV_CODEC_ID_H264;
+    c.format = AV_PIX_FMT_YUV420P;
+    c.width = video_.width();
+    c.height = video_.height();
+    c.color_range = AVCOL_RANGE_MPEG;
+    c.color_primaries = AVCOL_PRI_BT709;
+    c.color_trc = AVCOL_TRC_BT709;
+    c.color_space = AVCOL_SPC_BT709;
+    c.extradata =
+        static_cast<std::uint8_t*>(av_mallocz(headers.size() + AV_INPUT_BUFFER_PADDING_SIZE));
+    if (c.extradata == nullptr)
+      CheckAv(AVERROR(ENOMEM), "stream");
+    std::memcpy(c.extradata, headers.data(), headers.size());
+    c.extradata_size = static_cast<int>(headers.size());
+    return parameters;
+  }
 
   YuvConversion conversion_;
   FramePtr frame_;
-  const AVCodec* encoder_;
-  std::unique_ptr<AVCodecContext, ContextFree> context_;
-  PacketPtr packet_;
+  QSize video_;
+  bool hinted_;  // the picture at the video's size: its tiles are the macroblocks
+  std::size_t macroblocks_;
+  x264_t* encoder_ = nullptr;
   std::vector<PacketPtr> packets_;
 };
 

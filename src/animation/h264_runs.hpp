@@ -14,8 +14,9 @@ extern "C" {
 
 // H.264 of consecutive frames in runs, each beginning with a key frame and encoded by a libx264
 // of its own on a worker thread: every core encodes while the frames are still being drawn. A
-// run takes its first frame whole and then only the tiles that changed from frame to frame. The
-// runs share one set of stream parameters, so their packets in order are one stream.
+// run takes its first frame whole and then only the tiles that changed from frame to frame,
+// and tells its encoder that the other macroblocks did not change. The runs share one set of
+// stream parameters, so their packets in order are one stream.
 
 namespace orvask {
 

@@ -151,7 +151,8 @@ void CheckEncoder(VideoFormat format) {
 }
 
 void CheckEncoder(const VideoFormatRow& row) {
-  if (avcodec_find_encoder_by_name(std::string(row.encoder).c_str()) == nullptr)
+  if (!row.encoder.empty() &&
+      avcodec_find_encoder_by_name(std::string(row.encoder).c_str()) == nullptr)
     throw EncoderMissing("this FFmpeg has no " + std::string(row.what) + " encoder for " +
                          std::string(row.extension) + " files");
   if (av_guess_format(std::string(row.muxer).c_str(), nullptr, nullptr) == nullptr)

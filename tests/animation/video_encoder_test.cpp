@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QBuffer>
+#include <QPainter>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "animation/animation_encoding.hpp"
 #include "animation/h264_runs.hpp"
+#include "animation/yuv_conversion.hpp"
 #include "test_program.hpp"
 #include "video_reading.hpp"
 
@@ -31,13 +33,16 @@ std::vector<QImage> OneDayFrames(AnimationView view = AnimationView::Transfer) {
   return all;
 }
 
-// The colour distance of `decoded` to `to` against that to `from`, over the pixels where the
-// two pictures differ: well below 1 when the video shows `to` there.
-double CloserTo(const QImage& decoded, const QImage& to, const QImage& from) {
+// The colour distance of `decoded` to `to` against that to `from`, over the pixels of `where`
+// (the whole picture when empty) in which the two pictures differ: well below 1 when the video
+// shows `to` there.
+double CloserTo(const QImage& decoded, const QImage& to, const QImage& from, QRect where = {}) {
+  if (where.isEmpty())
+    where = to.rect();
   double near = 0;
   double far = 0;
-  for (int y = 0; y < to.height(); ++y) {
-    for (int x = 0; x < to.width(); ++x) {
+  for (int y = where.top(); y <= where.bottom(); ++y) {
+    for (int x = where.left(); x <= where.right(); ++x) {
       const QRgb t = to.pixel(x, y);
       const QRgb f = from.pixel(x, y);
       if (t == f)
@@ -51,7 +56,7 @@ double CloserTo(const QImage& decoded, const QImage& to, const QImage& from) {
       far += distance(d, f);
     }
   }
-  return near / far;
+  return far > 0 ? near / far : 0;
 }
 
 // Written to a file and read back with libavformat; `announced` frames said to come (0: not
@@ -157,6 +162,73 @@ TEST(VideoEncoder, Mp4RunsMakeOneStreamInOrder) {
         EXPECT_LT(CloserTo(v.frames[j], frames[j], frames[j - 1]), 0.5) << j;
       }
     }
+  }
+}
+
+// The frames as a video of `size` shows them: scaled to fit and centred on navy.
+std::vector<QImage> AsVideo(const std::vector<QImage>& frames, std::optional<QSize> size) {
+  if (!size)
+    return frames;
+  const QRect fitted = FittedRect(frames.front().size(), *size);
+  std::vector<QImage> shown;
+  for (const QImage& f : frames) {
+    QImage v(*size, QImage::Format_RGB32);
+    v.fill(QColor(0x00, 0x00, 0x40));
+    QPainter(&v).drawImage(
+        fitted, f.scaled(fitted.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    shown.push_back(v);
+  }
+  return shown;
+}
+
+// The mean colour distance of the pixels of `tile` in `a` to those in `b`.
+double TileDistance(const QImage& a, const QImage& b, const QRect& tile) {
+  double sum = 0;
+  for (int y = tile.top(); y <= tile.bottom(); ++y) {
+    for (int x = tile.left(); x <= tile.right(); ++x) {
+      const QRgb p = a.pixel(x, y);
+      const QRgb q = b.pixel(x, y);
+      sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
+             std::abs(qBlue(p) - qBlue(q));
+    }
+  }
+  return sum / (tile.width() * tile.height());
+}
+
+// The encoder is told which macroblocks are the same as in the frame before (at the picture's
+// own size): every tile that changed changes in the video too (scaled, nearly every: the encoder
+// may skip a faint change), and no tile of any frame is far from its picture. A tile taken as
+// unchanged where it changed keeps the old picture there until it changes again.
+TEST(VideoEncoder, Mp4ShowsEveryTileThatChanged) {
+  const std::vector<QImage> frames = OneDayFrames();
+  for (const std::optional<QSize> size :
+       {std::optional<QSize>(), std::optional(QSize(1280, 720))}) {
+    SCOPED_TRACE(size ? size->width() : 0);
+    const ReadVideo v = Encoded(frames, VideoFormat::Mp4, 30, size, std::ssize(frames));
+    ASSERT_EQ(v.frames.size(), frames.size());
+    const std::vector<QImage> expected = AsVideo(frames, size);
+    int changed = 0;
+    int unchanged = 0;  // in the video
+    double farthest = 0;
+    for (std::size_t j = 1; j < frames.size(); ++j) {
+      for (int y = 0; y < v.height; y += 16) {
+        for (int x = 0; x < v.width; x += 16) {
+          const QRect tile(x, y, 16, 16);
+          farthest = std::max(farthest, TileDistance(v.frames[j], expected[j], tile));
+          if (expected[j].copy(tile) == expected[j - 1].copy(tile))
+            continue;
+          ++changed;
+          unchanged += v.frames[j].copy(tile) == v.frames[j - 1].copy(tile) ? 1 : 0;
+        }
+      }
+    }
+    EXPECT_GT(changed, 500);
+    if (!size) {
+      EXPECT_EQ(unchanged, 0);
+    } else {
+      EXPECT_LT(unchanged, changed / 40);
+    }
+    EXPECT_LT(farthest, 120);  // 4:2:0 on thin coloured lines: up to ~75
   }
 }
 
