@@ -25,7 +25,7 @@ namespace orvask {
 // its start, divided by kDrawnPerEncoded: the runs end together soon after the last frame is
 // drawn, the last ones short. No run is shorter than kMinRunFrames (a key frame costs as much as
 // many others) or longer than kMaxRunFrames.
-inline constexpr std::int64_t kDrawnPerEncoded = 6;
+inline constexpr std::int64_t kDrawnPerEncoded = 4;
 inline constexpr std::int64_t kMinRunFrames = 4;
 inline constexpr std::int64_t kMaxRunFrames = 64;
 std::vector<std::int64_t> RunStarts(std::int64_t frames);

@@ -253,10 +253,10 @@ TEST(VideoEncoder, Mp4RunsOnAnyThreads) {
 // Runs of frames, the later ones shorter, that together hold every frame once.
 TEST(VideoEncoder, RunsOfFrames) {
   EXPECT_EQ(RunStarts(0), std::vector<std::int64_t>{0});
-  EXPECT_EQ(RunStarts(8), std::vector<std::int64_t>{0});
-  EXPECT_EQ(RunStarts(9), (std::vector<std::int64_t>{0, 5}));
-  EXPECT_EQ(RunStarts(52), (std::vector<std::int64_t>{0, 12, 22, 31, 38, 44}));
-  for (const std::int64_t frames : {9, 52, 283, 600, 7200}) {
+  EXPECT_EQ(RunStarts(9), std::vector<std::int64_t>{0});
+  EXPECT_EQ(RunStarts(10), (std::vector<std::int64_t>{0, 6}));
+  EXPECT_EQ(RunStarts(52), (std::vector<std::int64_t>{0, 17, 29, 38, 45}));
+  for (const std::int64_t frames : {10, 52, 283, 600, 7200}) {
     SCOPED_TRACE(frames);
     const std::vector<std::int64_t> starts = RunStarts(frames);
     std::vector<std::int64_t> lengths;
