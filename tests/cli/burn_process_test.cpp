@@ -2,49 +2,17 @@
 // figures of each burn, the refusals, a sweep's identity.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "cli_process.hpp"
+#include "key_values.hpp"
+#include "temp_folder.hpp"
 
 namespace {
-
-std::map<std::string, std::string> Keys(const std::string& out) {
-  std::map<std::string, std::string> keys;
-  std::size_t from = 0;
-  while (from < out.size()) {
-    const std::size_t end = out.find('\n', from);
-    const std::string line = out.substr(from, end - from);
-    if (const auto eq = line.find('='); eq != std::string::npos)
-      keys[line.substr(0, eq)] = line.substr(eq + 1);
-    from = end == std::string::npos ? out.size() : end + 1;
-  }
-  return keys;
-}
-
-double Number(const std::map<std::string, std::string>& keys, const std::string& key) {
-  const auto it = keys.find(key);
-  EXPECT_NE(it, keys.end()) << key;
-  return it == keys.end() ? 0 : std::stod(it->second);
-}
-
-class TempFolder {
- public:
-  TempFolder() {
-    char name[] = "/tmp/orvask-burn-XXXXXX";
-    path_ = mkdtemp(name);
-  }
-  ~TempFolder() { std::system(("rm -rf " + path_).c_str()); }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
 
 // The window's nearest values of the default free return, which come back too high.
 const std::string kFlight = "--speed 3.104 --angle 224.4 --days 10";
@@ -53,7 +21,7 @@ TEST(Burn, SummaryListsEachBurn) {
   const Result plain = RunCli("summary " + kFlight);
   const Result r = RunCli("summary " + kFlight + " --burn 20:-0.002:0 --burn 70,5:0.01:-0,005");
   ASSERT_EQ(r.status, 0) << r.err;
-  const auto k = Keys(r.out);
+  const auto k = KeyValues(r.out);
   EXPECT_EQ(k.at("burn_1_h"), "20.0000");
   EXPECT_EQ(k.at("burn_2_h"), "70.4978");  // 253800 s, down to 253792
   EXPECT_EQ(k.at("burn_1_prograde_km_s"), "-0.002000000");
@@ -69,7 +37,7 @@ TEST(Burn, SummaryListsEachBurn) {
   EXPECT_NE(k.at("jacobi_after_burn_1_km2_s2"), k.at("jacobi_after_burn_2_km2_s2"));
   EXPECT_EQ(k.count("burn_3_h"), 0u);
   // The burn brings the return down from near 2000 km.
-  const auto p = Keys(plain.out);
+  const auto p = KeyValues(plain.out);
   EXPECT_GT(Number(p, "perigee_alt_km"), 1900);
   EXPECT_LT(Number(k, "perigee_alt_km"), Number(p, "perigee_alt_km") - 500);
   for (const char* key : {"burn_1_h", "delta_v_km_s", "jacobi_after_burn_1_km2_s2"})
@@ -96,7 +64,7 @@ TEST(Burn, EveryCommandThatRunsAFlightTakesIt) {
   // A sweep's row is the summary's flight with the same burn.
   const Result row = RunCli("sweep --speed 3.104 --angle 224.4 --days 10 --csv -" + burn);
   ASSERT_EQ(row.status, 0) << row.err;
-  const auto s = Keys(RunCli("summary " + kFlight + burn).out);
+  const auto s = KeyValues(RunCli("summary " + kFlight + burn).out);
   EXPECT_NE(row.out.find("," + s.at("perigee_alt_km") + ","), std::string::npos) << row.out;
 }
 

@@ -8,27 +8,9 @@
 #include <string>
 
 #include "cli_process.hpp"
+#include "key_values.hpp"
 
 namespace {
-
-std::map<std::string, std::string> Keys(const std::string& out) {
-  std::map<std::string, std::string> keys;
-  std::size_t from = 0;
-  while (from < out.size()) {
-    const std::size_t end = out.find('\n', from);
-    const std::string line = out.substr(from, end - from);
-    if (const auto eq = line.find('='); eq != std::string::npos)
-      keys[line.substr(0, eq)] = line.substr(eq + 1);
-    from = end == std::string::npos ? out.size() : end + 1;
-  }
-  return keys;
-}
-
-double Number(const std::map<std::string, std::string>& keys, const std::string& key) {
-  const auto it = keys.find(key);
-  EXPECT_NE(it, keys.end()) << key;
-  return it == keys.end() ? 0 : std::stod(it->second);
-}
 
 struct Correction {
   const char* flight;   // start options and earlier burns
@@ -60,7 +42,7 @@ TEST(FindCorrection, EveryAnswerRunAgainAsASummaryMeetsItsTargets) {
     const std::string what = std::string(c.flight) + " --at " + c.at + " " + c.targets;
     const Result r = RunCli("find-correction " + what);
     ASSERT_EQ(r.status, 0) << what << ": " << r.err;
-    const auto k = Keys(r.out);
+    const auto k = KeyValues(r.out);
     // A perigee wanted inside the corridor makes a free return (the corrections' passes are
     // lunar ones).
     if (!std::isnan(c.perigee) && c.perigee >= 10 && c.perigee <= 60) {
@@ -74,7 +56,7 @@ TEST(FindCorrection, EveryAnswerRunAgainAsASummaryMeetsItsTargets) {
           k.at("burn")}) {
       const Result again = RunCli("summary --days 10 " + std::string(c.flight) + " --burn " + burn);
       ASSERT_EQ(again.status, 0) << what << ": " << again.err;
-      const auto s = Keys(again.out);
+      const auto s = KeyValues(again.out);
       if (!std::isnan(c.perilune)) {
         EXPECT_NEAR(Number(s, "perilune_alt_km"), c.perilune, 0.001) << what;
       }
@@ -91,12 +73,12 @@ TEST(FindCorrection, EveryAnswerRunAgainAsASummaryMeetsItsTargets) {
 TEST(FindCorrection, OneTargetTakesTheLeastDeltaV) {
   for (const char* flight :
        {"--speed 3.104 --angle 224.4", "--model converged --speed 3.173 --angle 227.4"}) {
-    const auto one = Keys(RunCli(std::string("find-correction --at 20 ") + flight).out);
+    const auto one = KeyValues(RunCli(std::string("find-correction --at 20 ") + flight).out);
     for (const double off : {-30.0, 30.0}) {
       const std::string perilune = std::to_string(Number(one, "perilune_alt_km") + off);
-      const auto two = Keys(RunCli(std::string("find-correction --at 20 --perigee-alt 35 ") +
-                                   flight + " --perilune-alt " + perilune)
-                                .out);
+      const auto two = KeyValues(RunCli(std::string("find-correction --at 20 --perigee-alt 35 ") +
+                                        flight + " --perilune-alt " + perilune)
+                                     .out);
       EXPECT_LT(Number(one, "delta_v_km_s"), Number(two, "delta_v_km_s")) << flight << off;
     }
   }
@@ -133,7 +115,7 @@ TEST(FindCorrection, RefusedOrNotFoundWithTheReason) {
 TEST(FindCorrection, JsonKeepsTheBurnsDigits) {
   const Result r = RunCli("find-correction --speed 3.104 --angle 224.4 --at 20 --json");
   ASSERT_EQ(r.status, 0) << r.err;
-  const auto k = Keys(RunCli("find-correction --speed 3.104 --angle 224.4 --at 20").out);
+  const auto k = KeyValues(RunCli("find-correction --speed 3.104 --angle 224.4 --at 20").out);
   EXPECT_NE(r.out.find("\"prograde_km_s_text\": \"" + k.at("prograde_km_s") + "\""),
             std::string::npos)
       << r.out;

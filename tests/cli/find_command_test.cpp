@@ -6,21 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <sstream>
 #include <string>
 
 #include "flight/constants.hpp"
+#include "key_values.hpp"
 
 namespace orvask::cli {
 namespace {
-
-std::map<std::string, std::string> Keys(const std::string& out) {
-  std::map<std::string, std::string> keys;
-  std::istringstream lines(out);
-  for (std::string line; std::getline(lines, line);)
-    keys[line.substr(0, line.find('='))] = line.substr(line.find('=') + 1);
-  return keys;
-}
 
 TEST(FindFreeReturnCommand, AnAnswerIsOneOnlyIfItsPrintedFlightReachesTheTargets) {
   const Options o = ParseOptions({"find-free-return", "--jobs", "4"});
@@ -28,7 +20,7 @@ TEST(FindFreeReturnCommand, AnAnswerIsOneOnlyIfItsPrintedFlightReachesTheTargets
   const FindResult real = FindFreeReturnCommand(o);
   ASSERT_TRUE(real.found) << real.message;
   EXPECT_EQ(real.message, "");
-  const auto keys = Keys(real.out);
+  const auto keys = KeyValues(real.out);
   EXPECT_EQ(keys.at("perilune_alt_km"), "150.000");
   EXPECT_EQ(keys.at("perigee_alt_km"), "40.000");
 

@@ -9,27 +9,9 @@
 #include <vector>
 
 #include "cli_process.hpp"
+#include "key_values.hpp"
 
 namespace {
-
-std::map<std::string, std::string> Keys(const std::string& out) {
-  std::map<std::string, std::string> keys;
-  std::size_t from = 0;
-  while (from < out.size()) {
-    const std::size_t end = out.find('\n', from);
-    const std::string line = out.substr(from, end - from);
-    if (const auto eq = line.find('='); eq != std::string::npos)
-      keys[line.substr(0, eq)] = line.substr(eq + 1);
-    from = end == std::string::npos ? out.size() : end + 1;
-  }
-  return keys;
-}
-
-double Number(const std::map<std::string, std::string>& keys, const std::string& key) {
-  const auto it = keys.find(key);
-  EXPECT_NE(it, keys.end()) << key;
-  return it == keys.end() ? 0 : std::stod(it->second);
-}
 
 TEST(Models, AnUnknownModelIsRefused) {
   for (const char* command :
@@ -50,9 +32,9 @@ TEST(Models, DefaultFlightInBothModels) {
   const Result converged = RunCli("summary --model converged");
   ASSERT_EQ(designed.status, 0) << designed.err;
   ASSERT_EQ(converged.status, 0) << converged.err;
-  const auto d = Keys(designed.out);
-  const auto n = Keys(named.out);
-  const auto c = Keys(converged.out);
+  const auto d = KeyValues(designed.out);
+  const auto n = KeyValues(named.out);
+  const auto c = KeyValues(converged.out);
   EXPECT_EQ(d.at("model"), "designed");
   EXPECT_EQ(c.at("model"), "converged");
   // The designed flight as ever, its integral's gain shown; the same with the name given.
@@ -84,7 +66,7 @@ TEST(Models, WayPastL1OpensBetween3105And3106) {
       const Result r =
           RunCli(std::string("summary --days 0.1 --speed ") + k.speed + " --model " + model);
       ASSERT_EQ(r.status, 0) << r.err;
-      EXPECT_EQ(Keys(r.out).at("l1_open"), k.open) << k.speed << ' ' << model;
+      EXPECT_EQ(KeyValues(r.out).at("l1_open"), k.open) << k.speed << ' ' << model;
     }
   }
 }
@@ -92,7 +74,7 @@ TEST(Models, WayPastL1OpensBetween3105And3106) {
 TEST(Models, BrakingPrintsTheIntegralAfterIt) {
   const Result r = RunCli("summary --model converged --brake 0.5 --brake-hours 30");
   ASSERT_EQ(r.status, 0) << r.err;
-  const auto k = Keys(r.out);
+  const auto k = KeyValues(r.out);
   EXPECT_LT(Number(k, "jacobi_after_braking_km2_s2"), Number(k, "jacobi_km2_s2") - 0.1);
   EXPECT_LT(Number(k, "jacobi_drift_km2_s2"), 1e-6);
 }
@@ -100,7 +82,7 @@ TEST(Models, BrakingPrintsTheIntegralAfterIt) {
 TEST(Models, StepCheckShowsWhichFiguresAreConverged) {
   const Result converged = RunCli("summary --model converged --check-step");
   ASSERT_EQ(converged.status, 0) << converged.err;
-  const auto c = Keys(converged.out);
+  const auto c = KeyValues(converged.out);
   EXPECT_LT(Number(c, "step_check_moon_km"), 0.05);
   // Its return's minimum lies inside the Earth, after the impact, in both runs: that it moves
   // little says nothing.
@@ -111,7 +93,7 @@ TEST(Models, StepCheckShowsWhichFiguresAreConverged) {
   for (const char* flight : {"", " --days 10 --speed 3.082 --angle 227.1"}) {
     const Result designed = RunCli(std::string("summary --check-step") + flight);
     ASSERT_EQ(designed.status, 0) << designed.err;
-    EXPECT_GT(Number(Keys(designed.out), "step_check_moon_km"), 10000) << flight;
+    EXPECT_GT(Number(KeyValues(designed.out), "step_check_moon_km"), 10000) << flight;
   }
   EXPECT_EQ(RunCli("track --check-step").status, 2);
 }

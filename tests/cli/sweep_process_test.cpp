@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "cli_process.hpp"
+#include "key_values.hpp"
 #include "sweep/sweep_table.hpp"
 #include "temp_folder.hpp"
 
@@ -42,16 +43,6 @@ void WriteFile(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
-std::map<std::string, std::string> Keys(const std::string& summary) {
-  std::map<std::string, std::string> keys;
-  for (const std::string& line : Split(summary, '\n')) {
-    const auto eq = line.find('=');
-    if (eq != std::string::npos)
-      keys[line.substr(0, eq)] = line.substr(eq + 1);
-  }
-  return keys;
-}
-
 // A 5 × 5 grid round the default start values, long enough for free returns and impacts.
 const std::string kGrid = "--speed 3.080:3.100:0.005 --angle 224:228:1 --days 10";
 
@@ -68,7 +59,7 @@ TEST(Sweep, RowsEqualSummaries) {
     const std::vector<std::string> f = Split(lines[i], ',');
     ASSERT_EQ(f.size(), columns.size()) << lines[i];
     EXPECT_EQ(f[0], std::to_string(i - 1));
-    const auto s = Keys(RunCli("summary --days 10 --speed " + f[1] + " --angle " + f[2]).out);
+    const auto s = KeyValues(RunCli("summary --days 10 --speed " + f[1] + " --angle " + f[2]).out);
     const auto field = [&](const std::string& key) {
       const std::string v = s.at(key);
       return v == "none" && key != "impact" ? std::string() : v;  // impact=none is a value
@@ -497,7 +488,7 @@ TEST(FindFreeReturn, PrintedValuesReachTheTargets) {
   for (const auto& c : cases) {
     const Result r = RunCli(std::string("find-free-return ") + c.args);
     ASSERT_EQ(r.status, 0) << c.args << r.err;
-    const auto found = Keys(r.out);
+    const auto found = KeyValues(r.out);
     EXPECT_LE(std::stoi(found.at("iterations")), 10) << c.args;
     EXPECT_NEAR(std::stod(found.at("perilune_alt_km")), c.perilune, 0.0015) << c.args;
     EXPECT_NEAR(std::stod(found.at("perigee_alt_km")), c.perigee, 0.0015) << c.args;
@@ -510,7 +501,7 @@ TEST(FindFreeReturn, PrintedValuesReachTheTargets) {
                                found.at("target_perigee_alt_km") +
                                " km, lies on or outside the corridor 10:60 km\n")
         << c.args;
-    const auto s = Keys(
+    const auto s = KeyValues(
         RunCli("summary --days 10 --speed " + found.at("speed") + " --angle " + found.at("angle"))
             .out);
     EXPECT_NEAR(std::stod(s.at("perilune_alt_km")), c.perilune, 0.0015) << c.args;
@@ -521,7 +512,8 @@ TEST(FindFreeReturn, PrintedValuesReachTheTargets) {
     const std::string angle = found.at("window_angle");
     EXPECT_EQ(speed.size(), 5u);                          // d.ddd
     EXPECT_EQ(angle.substr(angle.find('.')).size(), 2u);  // one decimal
-    const auto w = Keys(RunCli("summary --days 10 --speed " + speed + " --angle " + angle).out);
+    const auto w =
+        KeyValues(RunCli("summary --days 10 --speed " + speed + " --angle " + angle).out);
     EXPECT_EQ(w.at("perigee_alt_km"), found.at("window_perigee_alt_km"));
     EXPECT_EQ(w.at("outcome"), found.at("window_outcome"));
   }
