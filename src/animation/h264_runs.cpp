@@ -9,6 +9,7 @@
 #include <deque>
 #include <exception>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -97,11 +98,8 @@ class RunEncoder {
     int count = 0;
     x264_picture_t out;
     const int bytes = x264_encoder_encode(encoder_, &nals, &count, &in, &out);
-    if (bytes < 0) {
-      if (in.prop.mb_info_free != nullptr)
-        in.prop.mb_info_free(in.prop.mb_info);
+    if (bytes < 0)
       throw std::runtime_error("cannot encode the animation (H.264 (libx264): a frame)");
-    }
     Keep(nals, bytes, out);
   }
 
@@ -121,8 +119,8 @@ class RunEncoder {
   }
 
  private:
-  // Every macroblock the same as in the last frame but those of the tiles that changed. x264
-  // frees the flags once the frame is encoded.
+  // Every macroblock the same as in the last frame but those of the tiles that changed. The
+  // flags are x264's from here on: it frees them once it has used them.
   void Hint(const ChangedTiles& changes, x264_picture_t& in) const {
     auto* flags = static_cast<std::uint8_t*>(std::malloc(macroblocks_));
     if (flags == nullptr)
