@@ -119,14 +119,15 @@ EncodedAnimation EncodeAnimation(AnimationFrames& frames, const AnimationTargets
                                  const AnimationProgress& progress) {
   std::optional<VideoEncoder> encoder;
   if (targets.video)
-    encoder.emplace(VideoSettings{*targets.video, frames.frameSize(), targets.size, fps});
+    encoder.emplace(
+        VideoSettings{*targets.video, frames.frameSize(), targets.size, fps, frames.count()});
   std::optional<PngWorkers> pngs;
   if (targets.pngFrames)
     pngs.emplace(frames.count(), targets.threads);
   for (std::int64_t j = 0; j < frames.count(); ++j) {
     QImage frame = frames.Next();
     if (encoder)
-      encoder->Add(frame);
+      encoder->Add(frame, frames.changed());
     if (pngs)
       pngs->Add(j, std::move(frame));
     Report(progress, j + 1, frames.count());

@@ -1,6 +1,8 @@
 #include "animation/animation_frames.hpp"
 
 #include <algorithm>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,7 +38,12 @@ class ReplayViews final : public AnimationPicture {
         earth_(views.earth),
         track_(std::move(track)),
         view_(view),
-        separator_(separator) {}
+        separator_(separator) {
+    transfer_.SetLog(&transferDrawn_);
+    moon_.SetLog(&moonDrawn_);
+  }
+  ReplayViews(const ReplayViews&) = delete;
+  ReplayViews& operator=(const ReplayViews&) = delete;
 
   QSize size() const override {
     switch (view_) {
@@ -52,6 +59,19 @@ class ReplayViews final : public AnimationPicture {
     }
   }
   std::int32_t ticks() const override { return ReplayTicks(track_->count()); }
+  std::vector<QRect> TakeChanged() override {
+    std::vector<QRect> changed;
+    const bool window = view_ == AnimationView::Window;
+    if (window || view_ == AnimationView::Transfer)
+      TakeDrawn(transfer_, transferDrawn_, {0, 0}, changed);
+    if (window || view_ == AnimationView::Moon)
+      TakeDrawn(moon_, moonDrawn_, {window ? kTransferViewSize + kWindowViewGap : 0, 0}, changed);
+    if (window || view_ == AnimationView::Earth) {
+      changed.push_back(earth_.TakeDirtyRect().translated(
+          window ? kTransferViewSize + kMoonViewSize + 2 * kWindowViewGap : 0, 0));
+    }
+    return changed;
+  }
   void AdvanceTo(std::int32_t ticks) override {
     while (drawn_ < ticks &&
            ReplayTick(*track_, index_, transfer_, moon_, separator_) != TickResult::Stopped)
@@ -84,9 +104,36 @@ class ReplayViews final : public AnimationPicture {
   }
 
  private:
+  // What a view drew since the last call, placed at `at`: the boxes of its circles and texts,
+  // which the replay draws, unless something was drawn beyond them (then the whole part
+  // changed). The boxes are several small places where the part changed is one rectangle over
+  // all of them.
+  static void TakeDrawn(DrawingSurface& view, DrawingSurface::DrawnLog& drawn, QPoint at,
+                        std::vector<QRect>& changed) {
+    const QRect dirty = view.TakeDirtyRect();
+    std::vector<QRect> boxes;
+    QRect all;
+    for (const QRect& e : drawn.ellipses) {
+      boxes.push_back(e.adjusted(-kPenReach, -kPenReach, kPenReach, kPenReach));
+      all |= boxes.back();
+    }
+    for (const auto& [box, text] : drawn.texts) {
+      boxes.push_back(box);
+      all |= box;
+    }
+    drawn = {};
+    if (!all.contains(dirty) && !dirty.isEmpty())
+      boxes = {dirty};
+    for (const QRect& b : boxes)
+      changed.push_back(b.translated(at));
+  }
+  static constexpr int kPenReach = 4;  // beyond a circle's box, for its pen
+
   DrawingSurface transfer_;
   DrawingSurface moon_;
   DrawingSurface earth_;
+  DrawingSurface::DrawnLog transferDrawn_;
+  DrawingSurface::DrawnLog moonDrawn_;
   std::shared_ptr<const TrackRecord> track_;
   AnimationView view_;
   std::string separator_;
@@ -110,33 +157,105 @@ class RotatingMarkers final : public AnimationPicture {
   QSize size() const override { return picture_.size(); }
   std::int32_t ticks() const override { return ticks_; }
   void AdvanceTo(std::int32_t ticks) override { at_ = std::max(at_, ticks); }
+  std::vector<QRect> TakeChanged() override {
+    // The markers where they were and where they are.
+    std::vector<QRect> marks = shown_;
+    shown_.clear();
+    for (const Flight& f : flights_) {
+      if (const std::optional<Pixel> p = Marker(f))
+        shown_.emplace_back(p->x - kMarkerReach, p->y - kMarkerReach, 2 * kMarkerReach + 1,
+                            2 * kMarkerReach + 1);
+    }
+    marks.insert(marks.end(), shown_.begin(), shown_.end());
+    return marks;
+  }
   void PaintInto(QImage& frame) const override {
     DrawingSurface s(picture_);
-    // The boundary after the step of the last entry the replay drew; the start before.
-    const std::int64_t boundary =
-        at_ == 0 ? 0 : static_cast<std::int64_t>(at_ - 1) * kReplayStride + 1;
     s.SetPenColour(palette::kWhite);
     s.SetBrushColour(palette::kLightBlue);
     for (const Flight& f : flights_) {
-      if (f.points.empty())
-        continue;
-      const auto k = static_cast<std::size_t>(
-          std::min<std::int64_t>(boundary, static_cast<std::int64_t>(f.points.size()) - 1));
-      const Pixel p = RotatingViewPixel(f.points[k], constants_);
-      Circle(s, {p.x + f.left, p.y}, 5);
+      if (const std::optional<Pixel> p = Marker(f))
+        Circle(s, *p, kMarkerRadius);
     }
     CopyPixels(s.image(), frame, 0, 0);
   }
 
  private:
+  static constexpr int kMarkerRadius = 5;
+  static constexpr int kMarkerReach = kMarkerRadius + 2;  // with its outline
+
+  // Where the flight's marker is at the moment.
+  std::optional<Pixel> Marker(const Flight& f) const {
+    if (f.points.empty())
+      return std::nullopt;
+    // The boundary after the step of the last entry the replay drew; the start before.
+    const std::int64_t boundary =
+        at_ == 0 ? 0 : static_cast<std::int64_t>(at_ - 1) * kReplayStride + 1;
+    const auto k = static_cast<std::size_t>(
+        std::min<std::int64_t>(boundary, static_cast<std::int64_t>(f.points.size()) - 1));
+    const Pixel p = RotatingViewPixel(f.points[k], constants_);
+    return Pixel{p.x + f.left, p.y};
+  }
+
   QImage picture_;
   std::vector<Flight> flights_;
   PhysicalConstants constants_;
   std::int32_t ticks_;
   std::int32_t at_ = 0;
+  std::vector<QRect> shown_;  // the markers' boxes at the last TakeChanged
 };
 
 }  // namespace
+
+// Frames' pixel buffers, given back when a frame's last copy is gone and taken again for a later
+// frame: frames held by an encoder's threads are not made anew in fresh memory each time.
+class FrameBuffers : public std::enable_shared_from_this<FrameBuffers> {
+ public:
+  explicit FrameBuffers(QSize size) : size_(size) {}
+  ~FrameBuffers() {
+    for (std::uint32_t* b : free_)
+      delete[] b;
+  }
+
+  // A frame of the size, its pixels left as they were.
+  QImage Take() {
+    std::uint32_t* buffer = nullptr;
+    {
+      const std::lock_guard lock(mutex_);
+      if (!free_.empty()) {
+        buffer = free_.back();
+        free_.pop_back();
+      }
+    }
+    if (buffer == nullptr)
+      buffer = new std::uint32_t[static_cast<std::size_t>(size_.width()) *
+                                 static_cast<std::size_t>(size_.height())];
+    auto* lease = new Lease{shared_from_this(), buffer};
+    return {reinterpret_cast<uchar*>(buffer),
+            size_.width(),
+            size_.height(),
+            static_cast<qsizetype>(size_.width()) * 4,
+            QImage::Format_RGB32,
+            GiveBack,
+            lease};
+  }
+
+ private:
+  struct Lease {
+    std::shared_ptr<FrameBuffers> owner;
+    std::uint32_t* buffer;
+  };
+
+  static void GiveBack(void* info) {
+    const std::unique_ptr<Lease> lease(static_cast<Lease*>(info));
+    const std::lock_guard lock(lease->owner->mutex_);
+    lease->owner->free_.push_back(lease->buffer);
+  }
+
+  QSize size_;
+  std::mutex mutex_;
+  std::vector<std::uint32_t*> free_;
+};
 
 std::unique_ptr<AnimationPicture> ReplayedViews(const ViewSurfaces& views,
                                                 std::shared_ptr<const TrackRecord> track,
@@ -186,7 +305,10 @@ FlightPicture AnimationOfFlight(const AnimatedFlight& flight, AnimationView view
 
 AnimationFrames::AnimationFrames(std::unique_ptr<AnimationPicture> picture, const FramePlan& plan,
                                  std::int32_t stepSeconds)
-    : picture_(std::move(picture)), plan_(plan), stepSeconds_(stepSeconds) {}
+    : picture_(std::move(picture)),
+      plan_(plan),
+      stepSeconds_(stepSeconds),
+      buffers_(std::make_shared<FrameBuffers>(frameSize())) {}
 
 AnimationFrames::~AnimationFrames() = default;
 
@@ -199,8 +321,13 @@ QImage AnimationFrames::Next() {
   const std::int32_t ticks = plan_.TicksAt(next_++);
   picture_->AdvanceTo(ticks);
   const QSize size = frameSize();
-  QImage frame(size, QImage::Format_RGB32);
+  QImage frame = buffers_->Take();
   picture_->PaintInto(frame);
+  changed_ = picture_->TakeChanged();
+  if (next_ == 1)
+    changed_ = {QRect({0, 0}, size)};
+  else  // the strip: its text changes with the moment
+    changed_.emplace_back(0, size.height() - kTimeStripHeight, size.width(), kTimeStripHeight);
 
   // Navy, the moment in off-white on it.
   DrawingSurface strip(size.width(), kTimeStripHeight);

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QImage>
+#include <QRect>
 #include <QSize>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string_view>
+#include <vector>
 
 #include "animation/animation_pace.hpp"
 #include "animation/animation_view.hpp"
@@ -36,6 +39,9 @@ class AnimationPicture {
   virtual void AdvanceTo(std::int32_t ticks) = 0;
   // The picture's pixels into the top left of `frame`.
   virtual void PaintInto(QImage& frame) const = 0;
+  // The parts of the picture that may have changed since the last call (at the first, since
+  // the picture was made).
+  virtual std::vector<QRect> TakeChanged() = 0;
 };
 
 // The views after a run, replayed as the window's replay draws them: its speed text with
@@ -63,6 +69,8 @@ FlightPicture AnimationOfFlight(const AnimatedFlight& flight, AnimationView view
                                 std::string_view separator,
                                 std::shared_ptr<EarthMoonMemo> memo = nullptr);
 
+class FrameBuffers;
+
 // The frames in order, each a picture of its own.
 class AnimationFrames {
  public:
@@ -75,12 +83,16 @@ class AnimationFrames {
   QSize frameSize() const;
   // The next frame (the first one at the first call); count() calls in all.
   QImage Next();
+  // The parts of the last frame that may differ from the one before it (all of the first).
+  std::span<const QRect> changed() const { return changed_; }
 
  private:
   std::unique_ptr<AnimationPicture> picture_;
   FramePlan plan_;
   std::int32_t stepSeconds_;
   std::int64_t next_ = 0;
+  std::shared_ptr<FrameBuffers> buffers_;
+  std::vector<QRect> changed_;
 };
 
 }  // namespace orvask

@@ -3,36 +3,24 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
-#include <libavutil/imgutils.h>
-#include <libavutil/opt.h>
-#include <libswscale/swscale.h>
 }
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 
+#include "animation/av_support.hpp"
+#include "animation/h264_runs.hpp"
+#include "animation/yuv_conversion.hpp"
 #include "geometry/palette.hpp"
 
 namespace orvask {
 namespace {
 
 constexpr int kIoBuffer = 1 << 16;
-constexpr int kBandRows = 16;  // converted together; even, as 4:2:0 pairs the rows
-
-std::string AvError(int code) {
-  std::array<char, AV_ERROR_MAX_STRING_SIZE> text{};
-  av_strerror(code, text.data(), text.size());
-  return text.data();
-}
-
-void Check(int code, const char* what) {
-  if (code < 0)
-    throw std::runtime_error(std::string("cannot encode the animation (") + what +
-                             "): " + AvError(code));
-}
 
 // A place in the file the muxer writes, held in memory: the writer's, or the reader's of its
 // second pass (the MP4's index moved to the front). `at` is where the next byte goes or comes.
@@ -156,30 +144,6 @@ class ExactPalette {
   static constexpr QRgb OpaquePixel(Colour c) { return 0xFF000000u | c; }
 };
 
-// A frame of its own buffers (rows padded for the scaler's blocks).
-AVFrame* NewFrame(AVPixelFormat format, QSize size) {
-  AVFrame* f = av_frame_alloc();
-  if (f == nullptr)
-    Check(AVERROR(ENOMEM), "frame");
-  f->format = format;
-  f->width = size.width();
-  f->height = size.height();
-  const int got = av_frame_get_buffer(f, 0);
-  if (got < 0)
-    av_frame_free(&f);
-  Check(got, "frame");
-  return f;
-}
-
-// Where the picture lies in a video of `size`: scaled to fit, centred, on even pixels.
-QRect FittedRect(QSize picture, QSize size) {
-  const double scale = std::min(static_cast<double>(size.width()) / picture.width(),
-                                static_cast<double>(size.height()) / picture.height());
-  const int w = std::min(size.width(), 2 * static_cast<int>(picture.width() * scale / 2 + 0.5));
-  const int h = std::min(size.height(), 2 * static_cast<int>(picture.height() * scale / 2 + 0.5));
-  return {((size.width() - w) / 4) * 2, ((size.height() - h) / 4) * 2, w, h};
-}
-
 }  // namespace
 
 void CheckEncoder(VideoFormat format) {
@@ -187,7 +151,8 @@ void CheckEncoder(VideoFormat format) {
 }
 
 void CheckEncoder(const VideoFormatRow& row) {
-  if (avcodec_find_encoder_by_name(std::string(row.encoder).c_str()) == nullptr)
+  if (!row.encoder.empty() &&
+      avcodec_find_encoder_by_name(std::string(row.encoder).c_str()) == nullptr)
     throw EncoderMissing("this FFmpeg has no " + std::string(row.what) + " encoder for " +
                          std::string(row.extension) + " files");
   if (av_guess_format(std::string(row.muxer).c_str(), nullptr, nullptr) == nullptr)
@@ -196,34 +161,25 @@ void CheckEncoder(const VideoFormatRow& row) {
 
 struct VideoEncoder::State {
   VideoSettings settings;
-  QSize size;  // of the video
-  QRect picture;
+  QSize size;        // of the video
   std::string file;  // the muxer's output
   MemoryCursor writer{&file};
   AVFormatContext* format = nullptr;
-  AVCodecContext* codec = nullptr;
   AVStream* stream = nullptr;
-  AVFrame* frame = nullptr;
-  AVFrame* background = nullptr;  // the video's navy ground around a fitted picture
-  AVFrame* rgb = nullptr;     // the picture in padded rows: the scaler reads and writes in blocks
-  AVFrame* fitted = nullptr;  // the picture scaled, before it is put on the ground
+  // MP4: H.264 in runs on every core, muxed at the end.
+  std::optional<H264Runs> runs;
+  // The others: one encoder, its packets muxed as they come.
+  AVCodecContext* codec = nullptr;
+  FramePtr frame;
   AVPacket* packet = nullptr;
-  SwsContext* scaler = nullptr;                 // the whole picture, or a band of kBandRows rows
-  SwsContext* tailScaler = nullptr;             // the last band, when shorter
-  const std::uint8_t* convertedInto = nullptr;  // the planes the last frame went into
-  ExactPalette palette;
+  std::optional<YuvConversion> yuvConversion;  // WebM
+  ExactPalette palette;                        // GIF
   std::int64_t frames = 0;
-  bool headerWritten = false;
   bool finished = false;
 
   ~State() {
-    sws_freeContext(scaler);
-    sws_freeContext(tailScaler);
+    runs.reset();
     av_packet_free(&packet);
-    av_frame_free(&frame);
-    av_frame_free(&background);
-    av_frame_free(&rgb);
-    av_frame_free(&fitted);
     avcodec_free_context(&codec);
     if (format != nullptr) {
       if (format->pb != nullptr) {
@@ -236,51 +192,72 @@ struct VideoEncoder::State {
 
   bool gif() const { return settings.format == VideoFormat::Gif; }
   bool lossless() const { return settings.format == VideoFormat::Lossless; }
-  bool yuv() const { return !gif() && !lossless(); }
 
   void Open();
+  void OpenMuxer();
+  void OpenEncoder();
+  void WriteHeader();
   void Convert(const QImage& image);
-  // The picture at its own size: only the bands of rows that changed since the last frame are
-  // converted again (the views change in a few places a frame).
-  void ConvertChangedBands(const QImage& image);
   void Drain(bool flushing);
+  void Write(AVPacket& p, AVRational timeBase);
 };
 
 void VideoEncoder::State::Open() {
   av_log_set_level(AV_LOG_QUIET);
-  const VideoFormatRow& row = RowOf(settings.format);
   CheckEncoder(settings.format);
-  const AVCodec* encoder = avcodec_find_encoder_by_name(std::string(row.encoder).c_str());
-  Check(
+  size = TakesVideoSize(settings.format) && settings.size ? *settings.size : settings.frame;
+  OpenMuxer();
+  if (settings.format == VideoFormat::Mp4) {
+    runs.emplace(settings.frame, size, settings.fps, settings.frames);
+    return;
+  }
+  OpenEncoder();
+  CheckAv(avcodec_parameters_from_context(stream->codecpar, codec), "stream");
+  WriteHeader();
+}
+
+void VideoEncoder::State::OpenMuxer() {
+  const VideoFormatRow& row = RowOf(settings.format);
+  CheckAv(
       avformat_alloc_output_context2(&format, nullptr, std::string(row.muxer).c_str(), "animation"),
       "muxer");
   stream = avformat_new_stream(format, nullptr);
+  if (stream == nullptr)
+    CheckAv(AVERROR(ENOMEM), "muxer");
+  auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBuffer));
+  format->pb =
+      avio_alloc_context(buffer, kIoBuffer, 1, &writer, ReadMemory, WriteMemory, SeekMemory);
+  if (format->pb == nullptr) {
+    av_free(buffer);
+    CheckAv(AVERROR(ENOMEM), "output");
+  }
+  format->flags |= AVFMT_FLAG_CUSTOM_IO;
+  format->opaque = &writer;
+  format->io_open = OpenSecondPass;
+  format->io_close2 = CloseSecondPass;
+}
+
+void VideoEncoder::State::OpenEncoder() {
+  const VideoFormatRow& row = RowOf(settings.format);
+  const AVCodec* encoder = avcodec_find_encoder_by_name(std::string(row.encoder).c_str());
   codec = avcodec_alloc_context3(encoder);
-  if (stream == nullptr || codec == nullptr)
-    Check(AVERROR(ENOMEM), "encoder");
-  size = yuv() && settings.size ? *settings.size : settings.frame;
-  picture = yuv() && settings.size ? FittedRect(settings.frame, size) : QRect({0, 0}, size);
+  packet = av_packet_alloc();
+  if (codec == nullptr || packet == nullptr)
+    CheckAv(AVERROR(ENOMEM), "encoder");
   codec->width = size.width();
   codec->height = size.height();
   codec->time_base = gif() ? AVRational{1, 100} : AVRational{1, settings.fps};
   codec->framerate = {settings.fps, 1};
   codec->pix_fmt = gif() ? AV_PIX_FMT_PAL8 : lossless() ? AV_PIX_FMT_BGR0 : AV_PIX_FMT_YUV420P;
   codec->thread_count = 0;  // as many as the encoder finds useful
-  if (yuv()) {
+  if ((format->oformat->flags & AVFMT_GLOBALHEADER) != 0)
+    codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  AVDictionary* options = nullptr;
+  if (settings.format == VideoFormat::WebM) {
     codec->colorspace = AVCOL_SPC_BT709;
     codec->color_primaries = AVCOL_PRI_BT709;
     codec->color_trc = AVCOL_TRC_BT709;
     codec->color_range = AVCOL_RANGE_MPEG;
-  }
-  if ((format->oformat->flags & AVFMT_GLOBALHEADER) != 0)
-    codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-  AVDictionary* options = nullptr;
-  if (settings.format == VideoFormat::Mp4) {
-    // Few colours, sharp edges and a still ground: the animation tuning keeps the lines clean.
-    av_dict_set(&options, "preset", "superfast", 0);
-    av_dict_set(&options, "tune", "animation", 0);
-    av_dict_set(&options, "crf", "20", 0);
-  } else if (settings.format == VideoFormat::WebM) {
     codec->thread_count =
         static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 16u));
     av_dict_set(&options, "deadline", "realtime", 0);
@@ -288,91 +265,30 @@ void VideoEncoder::State::Open() {
     av_dict_set(&options, "row-mt", "1", 0);
     av_dict_set(&options, "crf", "32", 0);
     av_dict_set(&options, "b", "0", 0);
+    yuvConversion.emplace(settings.frame, size);
   } else if (lossless()) {
     av_dict_set(&options, "level", "3", 0);
     av_dict_set(&options, "slices", "4", 0);
   }
   const int opened = avcodec_open2(codec, encoder, &options);
   av_dict_free(&options);
-  Check(opened, row.what.data());
-  Check(avcodec_parameters_from_context(stream->codecpar, codec), "stream");
-  stream->time_base = codec->time_base;
-  stream->avg_frame_rate = codec->framerate;
+  CheckAv(opened, row.what.data());
+  frame.reset(NewFrame(codec->pix_fmt, size));
+}
 
-  auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBuffer));
-  format->pb =
-      avio_alloc_context(buffer, kIoBuffer, 1, &writer, ReadMemory, WriteMemory, SeekMemory);
-  if (format->pb == nullptr) {
-    av_free(buffer);
-    Check(AVERROR(ENOMEM), "output");
-  }
-  format->flags |= AVFMT_FLAG_CUSTOM_IO;
-  format->opaque = &writer;
-  format->io_open = OpenSecondPass;
-  format->io_close2 = CloseSecondPass;
+void VideoEncoder::State::WriteHeader() {
+  stream->time_base = gif() ? AVRational{1, 100} : AVRational{1, settings.fps};
+  stream->avg_frame_rate = {settings.fps, 1};
   AVDictionary* muxing = nullptr;
   if (settings.format == VideoFormat::Mp4)
     av_dict_set(&muxing, "movflags", "+faststart", 0);
   const int header = avformat_write_header(format, &muxing);
   av_dict_free(&muxing);
-  Check(header, "header");
-  headerWritten = true;
-
-  frame = av_frame_alloc();
-  packet = av_packet_alloc();
-  if (frame == nullptr || packet == nullptr)
-    Check(AVERROR(ENOMEM), "frame");
-  frame->format = codec->pix_fmt;
-  frame->width = size.width();
-  frame->height = size.height();
-  Check(av_frame_get_buffer(frame, 0), "frame");
-  if (!yuv())
-    return;
-  // RGB to 4:2:0 with BT.709's coefficients. At the picture's own size in bands of rows, each a
-  // picture of its own (chroma from each pair of rows, so a band never reaches into the next);
-  // scaled, as a whole with a good filter.
-  const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
-  const auto makeScaler = [&](QSize from, QSize to, int flags) {
-    SwsContext* c =
-        sws_getContext(from.width(), from.height(), AV_PIX_FMT_BGR0, to.width(), to.height(),
-                       AV_PIX_FMT_YUV420P, flags | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
-    if (c == nullptr)
-      Check(AVERROR(EINVAL), "scaler");
-    sws_setColorspaceDetails(c, bt709, 0, bt709, 0, 0, 1 << 16, 1 << 16);
-    return c;
-  };
-  if (picture.size() == settings.frame) {
-    const QSize band(settings.frame.width(), std::min(kBandRows, settings.frame.height()));
-    scaler = makeScaler(band, band, SWS_BILINEAR);
-    if (const int tail = settings.frame.height() % kBandRows; tail != 0)
-      tailScaler = makeScaler({band.width(), tail}, {band.width(), tail}, SWS_BILINEAR);
-  } else {
-    scaler = makeScaler(settings.frame, picture.size(), SWS_LANCZOS);
-  }
-  rgb = NewFrame(AV_PIX_FMT_BGR0, settings.frame);
-  if (picture.size() == size)
-    return;
-  // The ground: navy, converted once.
-  background = NewFrame(codec->pix_fmt, size);
-  fitted = NewFrame(codec->pix_fmt, picture.size());
-  AVFrame* navy = NewFrame(AV_PIX_FMT_BGR0, size);
-  for (int y = 0; y < size.height(); ++y) {
-    auto* line = reinterpret_cast<std::uint32_t*>(navy->data[0] + static_cast<std::ptrdiff_t>(y) *
-                                                                      navy->linesize[0]);
-    std::fill(line, line + size.width(), palette::kNavy);
-  }
-  SwsContext* ground =
-      sws_getContext(size.width(), size.height(), AV_PIX_FMT_BGR0, size.width(), size.height(),
-                     AV_PIX_FMT_YUV420P, SWS_POINT, nullptr, nullptr, nullptr);
-  sws_setColorspaceDetails(ground, bt709, 0, bt709, 0, 0, 1 << 16, 1 << 16);
-  sws_scale(ground, navy->data, navy->linesize, 0, size.height(), background->data,
-            background->linesize);
-  sws_freeContext(ground);
-  av_frame_free(&navy);
+  CheckAv(header, "header");
 }
 
 void VideoEncoder::State::Convert(const QImage& image) {
-  Check(av_frame_make_writable(frame), "frame");
+  CheckAv(av_frame_make_writable(frame.get()), "frame");
   const int height = settings.frame.height();
   const int width = settings.frame.width();
   if (gif()) {
@@ -392,61 +308,7 @@ void VideoEncoder::State::Convert(const QImage& image) {
                   image.constScanLine(y), static_cast<std::size_t>(width) * 4);
     return;
   }
-  if (fitted == nullptr) {
-    ConvertChangedBands(image);
-    return;
-  }
-  for (int y = 0; y < height; ++y)
-    std::memcpy(rgb->data[0] + static_cast<std::ptrdiff_t>(y) * rgb->linesize[0],
-                image.constScanLine(y), static_cast<std::size_t>(width) * 4);
-  // Scaled on its own, then put on the ground: the scaler writes whole blocks past a row's end.
-  sws_scale(scaler, rgb->data, rgb->linesize, 0, height, fitted->data, fitted->linesize);
-  av_frame_copy(frame, background);
-  for (int plane = 0; plane < 3; ++plane) {
-    const int shift = plane == 0 ? 0 : 1;
-    const int rows = picture.height() >> shift;
-    for (int y = 0; y < rows; ++y) {
-      std::memcpy(
-          frame->data[plane] +
-              static_cast<std::ptrdiff_t>((picture.top() >> shift) + y) * frame->linesize[plane] +
-              (picture.left() >> shift),
-          fitted->data[plane] + static_cast<std::ptrdiff_t>(y) * fitted->linesize[plane],
-          static_cast<std::size_t>(picture.width() >> shift));
-    }
-  }
-}
-
-void VideoEncoder::State::ConvertChangedBands(const QImage& image) {
-  const int height = settings.frame.height();
-  const auto rowBytes = static_cast<std::size_t>(settings.frame.width()) * 4;
-  // The encoder took its own copy of the last frame, so these planes still hold it, unless
-  // they were made anew.
-  const bool planesKept = frame->data[0] == convertedInto;
-  convertedInto = frame->data[0];
-  for (int band = 0; band * kBandRows < height; ++band) {
-    const int top = band * kBandRows;
-    const int rows = std::min(kBandRows, height - top);
-    bool changed = !planesKept;
-    for (int y = top; y < top + rows; ++y) {
-      std::uint8_t* kept = rgb->data[0] + static_cast<std::ptrdiff_t>(y) * rgb->linesize[0];
-      if (std::memcmp(kept, image.constScanLine(y), rowBytes) != 0) {
-        std::memcpy(kept, image.constScanLine(y), rowBytes);
-        changed = true;
-      }
-    }
-    if (!changed)
-      continue;
-    const std::uint8_t* source[1] = {rgb->data[0] +
-                                     static_cast<std::ptrdiff_t>(top) * rgb->linesize[0]};
-    std::array<std::uint8_t*, 3> target{};
-    for (int plane = 0; plane < 3; ++plane) {
-      const int y = plane == 0 ? top : top / 2;
-      target[static_cast<std::size_t>(plane)] =
-          frame->data[plane] + static_cast<std::ptrdiff_t>(y) * frame->linesize[plane];
-    }
-    sws_scale(rows == kBandRows ? scaler : tailScaler, source, rgb->linesize, 0, rows,
-              target.data(), frame->linesize);
-  }
+  yuvConversion->Convert(image, *frame);
 }
 
 void VideoEncoder::State::Drain(bool flushing) {
@@ -456,11 +318,15 @@ void VideoEncoder::State::Drain(bool flushing) {
       return;
     if (got == AVERROR_EOF)
       return;
-    Check(got, "packet");
-    av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
-    packet->stream_index = stream->index;
-    Check(av_interleaved_write_frame(format, packet), "write");
+    CheckAv(got, "packet");
+    Write(*packet, codec->time_base);
   }
+}
+
+void VideoEncoder::State::Write(AVPacket& p, AVRational timeBase) {
+  av_packet_rescale_ts(&p, timeBase, stream->time_base);
+  p.stream_index = stream->index;
+  CheckAv(av_interleaved_write_frame(format, &p), "write");
 }
 
 VideoEncoder::VideoEncoder(const VideoSettings& settings) : state_(std::make_unique<State>()) {
@@ -470,24 +336,37 @@ VideoEncoder::VideoEncoder(const VideoSettings& settings) : state_(std::make_uni
 
 VideoEncoder::~VideoEncoder() = default;
 
-void VideoEncoder::Add(const QImage& image) {
+void VideoEncoder::Add(const QImage& image, std::span<const QRect> changed) {
   State& s = *state_;
   if (s.finished || image.size() != s.settings.frame || image.format() != QImage::Format_RGB32)
     throw std::logic_error("VideoEncoder::Add: a frame of another size or format");
+  ++s.frames;
+  if (s.runs) {
+    s.runs->Add(image, changed);
+    return;
+  }
   s.Convert(image);
   // GIF delays are whole hundredths: each frame at its nearest hundredth keeps the pace.
-  s.frame->pts = s.gif() ? (s.frames * 100 + s.settings.fps / 2) / s.settings.fps : s.frames;
-  ++s.frames;
-  Check(avcodec_send_frame(s.codec, s.frame), "frame");
+  const std::int64_t j = s.frames - 1;
+  s.frame->pts = s.gif() ? (j * 100 + s.settings.fps / 2) / s.settings.fps : j;
+  CheckAv(avcodec_send_frame(s.codec, s.frame.get()), "frame");
   s.Drain(false);
 }
 
 std::string VideoEncoder::Finish() {
   State& s = *state_;
   s.finished = true;
-  Check(avcodec_send_frame(s.codec, nullptr), "flush");
-  s.Drain(true);
-  Check(av_write_trailer(s.format), "trailer");
+  if (s.runs) {
+    H264Stream h264 = s.runs->Finish();
+    CheckAv(avcodec_parameters_copy(s.stream->codecpar, h264.parameters.get()), "stream");
+    s.WriteHeader();
+    for (PacketPtr& p : h264.packets)
+      s.Write(*p, {1, s.settings.fps});
+  } else {
+    CheckAv(avcodec_send_frame(s.codec, nullptr), "flush");
+    s.Drain(true);
+  }
+  CheckAv(av_write_trailer(s.format), "trailer");
   avio_flush(s.format->pb);
   return std::move(s.file);
 }

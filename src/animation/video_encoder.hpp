@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QImage>
+#include <QRect>
 #include <QSize>
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -30,10 +33,12 @@ struct VideoSettings {
   QSize frame;                // of the pictures given, even for MP4 and WebM
   std::optional<QSize> size;  // MP4 and WebM: the video's size (even), the picture scaled to fit
   int fps = 30;
+  std::int64_t frames = 0;  // how many will be added, when known: MP4 then encodes on every core
 };
 
 // Takes the frames one by one; Finish gives the whole file. MP4 and WebM are 4:2:0 (BT.709),
-// the MP4 with its index first (+faststart); GIF keeps every colour exactly (the frames may
+// the MP4 with its index first (+faststart) and a key frame at the start of each run of frames
+// that one core encodes; GIF keeps every colour exactly (the frames may
 // hold at most 256), FFV1 every pixel. Errors throw std::runtime_error.
 class VideoEncoder {
  public:
@@ -42,8 +47,9 @@ class VideoEncoder {
   VideoEncoder(const VideoEncoder&) = delete;
   VideoEncoder& operator=(const VideoEncoder&) = delete;
 
-  // A frame of settings.frame in Format_RGB32.
-  void Add(const QImage& frame);
+  // A frame of settings.frame in Format_RGB32, which may differ from the last only in `changed`
+  // (empty: anywhere).
+  void Add(const QImage& frame, std::span<const QRect> changed = {});
   // Flushes the encoder and gives the file's bytes; nothing may be added after it.
   std::string Finish();
 

@@ -14,13 +14,13 @@ struct VideoFormatRow {
   VideoFormat format;
   std::string_view extension;  // with its dot, lower case
   std::string_view muxer;      // FFmpeg's names
-  std::string_view encoder;
-  std::string_view what;  // for messages
+  std::string_view encoder;    // empty: linked in itself (libx264)
+  std::string_view what;       // for messages
 };
 
 // H.264 in MP4, VP9 in WebM, GIF; lossless FFV1 in Matroska for checking frames exactly.
 inline constexpr std::array<VideoFormatRow, 4> kVideoFormats{{
-    {VideoFormat::Mp4, ".mp4", "mp4", "libx264", "H.264 (libx264)"},
+    {VideoFormat::Mp4, ".mp4", "mp4", "", "H.264 (libx264)"},
     {VideoFormat::WebM, ".webm", "webm", "libvpx-vp9", "VP9 (libvpx-vp9)"},
     {VideoFormat::Gif, ".gif", "gif", "gif", "GIF"},
     {VideoFormat::Lossless, ".mkv", "matroska", "ffv1", "FFV1"},

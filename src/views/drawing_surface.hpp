@@ -111,8 +111,8 @@ class DrawingSurface {
   void TextOut(int x, int y, std::string_view utf8Text);
   // The pixels TextOut(0, 0, text) covers in the current font: its cell and its ink.
   QRect TextBox(std::string_view utf8Text);
-  // What TextOut and Ellipse drew from now on, for tests of a picture's layout (no log: none
-  // is kept). The log must outlive the drawing.
+  // What TextOut and Ellipse drew from now on, for tests of a picture's layout and for where an
+  // animation's frame changed (no log: none is kept). The log must outlive the drawing.
   struct DrawnLog {
     std::vector<std::pair<QRect, std::string>> texts;  // box on the picture and text
     std::vector<QRect> ellipses;                       // their bounding boxes

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegion>
 #include <set>
+#include <vector>
 
 #include "analysis/rotating_track.hpp"
 #include "converged/converged_flight.hpp"
@@ -104,6 +106,49 @@ TEST(AnimationFrames, RotatingMarkerFollowsTheFlight) {
     }
   }
   EXPECT_EQ(points.size(), 5401u);  // the start and 5400 step ends
+}
+
+// Each frame says where it may differ from the one before: every pixel that does lies there, in
+// each kind of view, and what it says is much less than the whole frame.
+TEST(AnimationFrames, SayWhereTheyChanged) {
+  for (const AnimationView view : {AnimationView::Transfer, AnimationView::Moon,
+                                   AnimationView::Window, AnimationView::Rotating}) {
+    SCOPED_TRACE(static_cast<int>(view));
+    // The default flight, round the Moon, in 40 frames.
+    AnimatedFlight defaults;
+    ParameterTexts texts = DefaultParameterTexts(".");
+    ReadStartParameters(texts, ".", defaults.parameters);
+    FlightPicture flight = AnimationOfFlight(defaults, view, ".");
+    const FramePlan plan =
+        PlanFrames(flight.picture->ticks(), {AnimationPace::Kind::Seconds, 2000, 20});
+    AnimationFrames frames(std::move(flight.picture), plan, flight.stepSeconds);
+    QImage before = frames.Next();
+    EXPECT_EQ(std::vector<QRect>(frames.changed().begin(), frames.changed().end()),
+              std::vector<QRect>{before.rect()});
+    std::int64_t differing = 0;
+    std::int64_t said = 0;
+    for (std::int64_t j = 1; j < frames.count(); ++j) {
+      const QImage now = frames.Next();
+      QRegion where;
+      for (const QRect& r : frames.changed())
+        where += r;
+      for (const QRect& r : where)
+        said += static_cast<std::int64_t>(r.width()) * r.height();
+      for (int y = 0; y < now.height(); ++y) {
+        const auto* a = reinterpret_cast<const QRgb*>(before.constScanLine(y));
+        const auto* b = reinterpret_cast<const QRgb*>(now.constScanLine(y));
+        for (int x = 0; x < now.width(); ++x) {
+          if (a[x] == b[x])
+            continue;
+          ++differing;
+          ASSERT_TRUE(where.contains(QPoint(x, y))) << j << " at " << x << ", " << y;
+        }
+      }
+      before = now;
+    }
+    EXPECT_GT(differing, 0);
+    EXPECT_LT(said, (frames.count() - 1) * before.width() * before.height() / 2);
+  }
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 }
 depends=$(field Depends)
 names=$(tr ',' '\n' <<<"$depends" | awk '{print $1}')
-for dep in libqt6gui6 libqt6widgets6 libqt6core6 libjpeg62-turbo libc6 libstdc++6 \
+for dep in libqt6gui6 libqt6widgets6 libqt6core6 libjpeg62-turbo libx264-164 libc6 libstdc++6 \
   fonts-dejavu-core fonts-dejavu-extra ${module:+python3 python3-numpy}; do
   grep -qxF -- "$dep" <<<"$names" || { echo "not in Depends: $dep ($depends)"; failed=1; }
 done

@@ -23,7 +23,8 @@ struct ReadVideo {
   int height = 0;
   double seconds = 0;  // the container's duration
   std::vector<QImage> frames;
-  std::vector<double> times;  // of each frame, s
+  std::vector<double> times;   // of each frame, s
+  std::vector<int> keyFrames;  // the packets marked as key frames, by their place in the file
 };
 
 // `path` read whole; frames as QImage::Format_RGB32 (each colour exact for GIF and FFV1).
@@ -85,7 +86,9 @@ inline ReadVideo ReadVideoFile(const std::string& path) {
                         av_q2d(stream->time_base));
     }
   };
-  while (av_read_frame(format, packet) >= 0) {
+  for (int index = 0; av_read_frame(format, packet) >= 0; ++index) {
+    if ((packet->flags & AV_PKT_FLAG_KEY) != 0)
+      v.keyFrames.push_back(index);
     if (avcodec_send_packet(codec, packet) >= 0)
       take();
     av_packet_unref(packet);
