@@ -10,12 +10,14 @@
 // quarter of the way to its perilune, with at most 1 km/s, in a flight of 15 days (many of
 // these returns come near the ten days' end, and the corrected one after it).
 //
-// Counters: success (share reaching the targets within 1 m), iterations_median, runs_median,
+// Counters: success (share reaching the targets within 1 m; of the corrections also the share
+// that is a free return, free_return), iterations_median, runs_median,
 // ms_median (per search, the searches side by side on every core), seeds. ORVASK_SEEDS sets the
 // seeds of each free-return kind (default 1000), ORVASK_FLIGHTS the corrections (default 200).
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -109,12 +111,17 @@ void Report(benchmark::State& state, const std::vector<Outcome>& outcomes) {
   state.counters["seeds"] = static_cast<double>(outcomes.size());
 }
 
-// Whether the flight of `start` (with the settings' burns), run on its own, reaches the targets.
+// Whether the flight of `start` (with the settings' burns), run on its own, reaches the targets;
+// its outcome in `outcome` when given.
 bool Reaches(const SweepSettings& settings, const StartPoint& start,
-             std::optional<long double> perilune, std::optional<long double> perigee) {
+             std::optional<long double> perilune, std::optional<long double> perigee,
+             OutcomeClass* outcome = nullptr) {
   Simulation sim;
   sim.memo = Memo();
-  const PassFigures f = FiguresOf(RunStartPoint(sim, settings, start).encounters);
+  const SweepRow row = RunStartPoint(sim, settings, start);
+  if (outcome != nullptr)
+    *outcome = row.outcome;
+  const PassFigures f = FiguresOf(row.encounters);
   return (!perilune || (f.perilune && std::fabs(f.perilune->km - *perilune) <= 0.001L)) &&
          (!perigee || (f.perigee && std::fabs(f.perigee->km - *perigee) <= 0.001L));
 }
@@ -204,6 +211,7 @@ void BM_FindCorrectionFromBands(benchmark::State& state) {
   const Corridor corridor;
   const long double middle = (corridor.low + corridor.high) / 2;
   std::vector<Outcome> outcomes(band.size());
+  std::vector<bool> freeReturns(band.size());
   for (auto _ : state) {
     OnEveryCore(static_cast<int>(band.size()), [&](int i) {
       const SweepRow& row = band[static_cast<std::size_t>(i)];
@@ -222,13 +230,20 @@ void BM_FindCorrectionFromBands(benchmark::State& state) {
       Burns burns = settings.fixed.burns();
       burns.push_back({task.at, r.burn.prograde, r.burn.normal});
       burnt.fixed = FixedOptions(settings.fixed.texts(), burns);
-      o.reached =
-          r.converged && DeltaV(r.burn) <= 1 && Reaches(burnt, task.start, std::nullopt, middle);
+      OutcomeClass outcome = OutcomeClass::Fault;
+      o.reached = r.converged && DeltaV(r.burn) <= 1 &&
+                  Reaches(burnt, task.start, std::nullopt, middle, &outcome);
+      freeReturns[static_cast<std::size_t>(i)] = o.reached && outcome == OutcomeClass::FreeReturn;
       o.iterations = r.iterations;
       o.runs = static_cast<double>(r.runs);
     });
   }
   Report(state, outcomes);
+  // The share of the corrected flights that still pass the Moon: the others fall back before it.
+  state.counters["free_return"] =
+      band.empty() ? 0
+                   : static_cast<double>(std::count(freeReturns.begin(), freeReturns.end(), true)) /
+                         static_cast<double>(band.size());
 }
 
 BENCHMARK(BM_FindCorrectionFromBands)
