@@ -239,6 +239,42 @@ class Correction {
   CorrectionResult& result_;
 };
 
+// The solver's settings for `targets` of the task: one alone at the least burn.
+SolverSettings SettingsOf(const CorrectionTask& task, int targets, bool variational) {
+  SolverSettings solver;
+  solver.targets = targets;
+  solver.scale = {kBurnUnit, kBurnUnit};
+  solver.radius = task.limit;
+  // As the free-return targeter: the variational flights aim closer than their own flight must.
+  solver.tolerance = variational ? task.tolerance / 4 : task.tolerance;
+  solver.maxIterations = kMaxCorrectionIterations;
+  solver.smallest = targets == 1;
+  return solver;
+}
+
+// The solver's way from no burn (evaluated as `atStart`), or, where that flight lacks a figure
+// or its return crosses the Earth's depths (nothing smooth there), from the ring's best burn;
+// none when no burn of the ring has the figures.
+std::optional<SolverResult> SolveFromNoBurn(const CorrectionTask& task, Correction& correction,
+                                            const Evaluation& atStart, int targets,
+                                            bool variational, CorrectionResult& result) {
+  Unknowns start{0, 0};
+  Evaluation at = atStart;
+  if (!at.valid || MissesOf(task, at.row).deep) {
+    const std::optional<Unknowns> ring = correction.RingStart(targets == 1);
+    if (!ring)
+      return std::nullopt;
+    start = *ring;
+    at = correction.Evaluate({start}).at(0);
+    ++result.iterations;
+  }
+  SolverResult solved =
+      SolveTargets(SettingsOf(task, targets, variational), start, at,
+                   [&](const std::vector<Unknowns>& burns) { return correction.Evaluate(burns); });
+  result.iterations += solved.iterations;
+  return solved;
+}
+
 }  // namespace
 
 SweepSettings WithBurn(const SweepSettings& settings, const Burn& burn) {
@@ -272,36 +308,60 @@ CorrectionResult FindCorrection(const CorrectionTask& wanted, const CorrectionSe
     return result;
   }
 
-  Unknowns start{0, 0};
-  Evaluation at = atStart;
-  // A return through the Earth's depths says nothing smooth about the burn: start elsewhere.
-  if (!at.valid || MissesOf(task, at.row).deep) {
-    const std::optional<Unknowns> ring = correction.RingStart(targets == 1);
-    if (!ring) {
-      result.reason = "no burn up to " + ShortestDecimal(task.limit) + " km/s gives the flight " +
-                      (targets == 2    ? "a perilune and a perigee after it"
-                       : task.perilune ? "a perilune"
-                                       : "a perigee after its perilune");
-      return result;
-    }
-    start = *ring;
-    at = correction.Evaluate({start}).at(0);
-    ++result.iterations;
-  }
-
-  SolverSettings solver;
-  solver.targets = targets;
-  solver.scale = {kBurnUnit, kBurnUnit};
-  solver.radius = task.limit;
-  // As the free-return targeter: the variational flights aim closer than their own flight must.
   const bool variational = task.settings.model == Model::Converged && setup.sensitivities;
-  solver.tolerance = variational ? task.tolerance / 4 : task.tolerance;
-  solver.maxIterations = kMaxCorrectionIterations;
-  solver.smallest = targets == 1;
-  const SolverResult solved =
-      SolveTargets(solver, start, at,
-                   [&](const std::vector<Unknowns>& burns) { return correction.Evaluate(burns); });
-  result.iterations += solved.iterations;
+  std::optional<SolverResult> first =
+      SolveFromNoBurn(task, correction, atStart, targets, variational, result);
+  if (!first) {
+    result.reason = "no burn up to " + ShortestDecimal(task.limit) + " km/s gives the flight " +
+                    (targets == 2    ? "a perilune and a perigee after it"
+                     : task.perilune ? "a perilune"
+                                     : "a perigee after its perilune");
+    return result;
+  }
+  SolverResult solved = *first;
+  // A perigee alone whose way from no burn fails (drawn into passes through the Moon, or across
+  // a jump of the figures): the way along the uncorrected perilune, kept as it is while the
+  // perigee moves to its target, and from there the least burn along the perigee's curve.
+  if (!solved.converged && targets == 1 && task.perigee && before.perilune &&
+      before.perilune->km >= 0 &&
+      before.perilune->t >=
+          static_cast<long double>(task.at + task.settings.fixed.parameters().dt)) {
+    CorrectionTask kept = task;
+    kept.perilune = before.perilune->km;
+    kept = Aimed(kept);
+    Correction along(kept, setup, result);
+    ++result.iterations;
+    const std::optional<SolverResult> met =
+        SolveFromNoBurn(kept, along, along.Evaluate({{0, 0}}).at(0), 2, variational, result);
+    if (met && met->converged) {
+      const auto smaller = [&](const SolverResult& r) {
+        if (r.converged && (!solved.converged ||
+                            std::hypot(r.u[0], r.u[1]) < std::hypot(solved.u[0], solved.u[1])))
+          solved = r;
+      };
+      ++result.iterations;
+      const SolverResult least = SolveTargets(
+          SettingsOf(task, 1, variational), met->u, correction.Evaluate({met->u}).at(0),
+          [&](const std::vector<Unknowns>& burns) { return correction.Evaluate(burns); });
+      result.iterations += least.iterations;
+      // Where the way along the perigee's curve fails, the solver stays where it began, which
+      // is no least burn.
+      if (least.u != met->u)
+        smaller(least);
+      // The curve's least burn may lie through the Moon: then the least that passes it does so
+      // at its surface.
+      CorrectionTask grazing = task;
+      grazing.perilune = 0;
+      grazing = Aimed(grazing);
+      Correction skim(grazing, setup, result);
+      ++result.iterations;
+      const SolverResult surface =
+          SolveTargets(SettingsOf(grazing, 2, variational), met->u, skim.Evaluate({met->u}).at(0),
+                       [&](const std::vector<Unknowns>& burns) { return skim.Evaluate(burns); });
+      result.iterations += surface.iterations;
+      smaller(surface);
+    }
+  }
   result.burn = {task.at, solved.u[0], solved.u[1]};
   result.row = solved.at.row;
   result.converged = solved.converged;

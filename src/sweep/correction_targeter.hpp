@@ -48,7 +48,9 @@ SweepSettings WithBurn(const SweepSettings& settings, const Burn& burn);
 // least-norm burn of the linearised target, iterated). From no burn (or, when the uncorrected
 // flight lacks a figure targeted, from the best burn of a coarse ring search), by the globalised
 // Newton iteration, its derivatives from the variational equations in the converged model and
-// by forward differences in the designed one, within the task's limit.
+// by forward differences in the designed one, within the task's limit. A perigee alone not met
+// so is sought again along the uncorrected perilune, and where the least burn meeting it lies
+// through the Moon the answer is the least that passes it, at its surface.
 CorrectionResult FindCorrection(const CorrectionTask& task, const CorrectionSetup& setup);
 
 }  // namespace orvask

@@ -41,6 +41,12 @@ const Correction kCorrections[] = {
     {"--speed 3.085 --angle 227.5", "17.58", "", NAN, 35},
     {"--model converged --speed 3.165 --angle 230.0", "18.9", "", NAN, 35},
     {"--model converged --speed 3.175 --angle 227.5", "17.1", "", NAN, 35},
+    // Ways from no burn that fail (drawn into passes through the Moon, or the least burn of the
+    // perigee's curve lying through it): along the uncorrected perilune to the perigee wanted,
+    // and from there the least burn that passes the Moon, at its surface.
+    {"--speed 3.085 --angle 226.5", "17.16", "", NAN, 35},
+    {"--speed 3.130 --angle 223.0", "13.53", "", NAN, 35},
+    {"--speed 3.135 --angle 223.0", "13.32", "", NAN, 35},
 };
 
 TEST(FindCorrection, EveryAnswerRunAgainAsASummaryMeetsItsTargets) {
@@ -63,6 +69,8 @@ TEST(FindCorrection, EveryAnswerRunAgainAsASummaryMeetsItsTargets) {
       const Result again = RunCli("summary --days 10 " + std::string(c.flight) + " --burn " + burn);
       ASSERT_EQ(again.status, 0) << what << ": " << again.err;
       const auto s = KeyValues(again.out);
+      // Never through the Moon, though the least burn of a target alone may lie there.
+      EXPECT_GE(Number(s, "perilune_alt_km"), 0) << what;
       if (!std::isnan(c.perilune)) {
         EXPECT_NEAR(Number(s, "perilune_alt_km"), c.perilune, 0.001) << what;
       }
@@ -106,9 +114,6 @@ TEST(FindCorrection, RefusedOrNotFoundWithTheReason) {
       {flight + "--at 62 --perilune-alt 150", 1, "the perilune (at 61.0 h) comes before the burn"},
       {flight + "--at 20 --brake 0 --brake-hours 20", 2,
        "the braking time with a braking factor of 0"},
-      // The burns whose perigee is met lead through the Moon: an impact there, no answer.
-      {"find-correction --speed 3.085 --angle 226.5 --at 17.16", 1,
-       "no burn within 1 km/s meets the targets"},
   };
   for (const auto& c : cases) {
     const Result r = RunCli(c.args);
