@@ -4,6 +4,7 @@
 
 #include "analysis/encounter_observer.hpp"
 #include "analysis/pass_figures.hpp"
+#include "cli/flight_summary.hpp"
 #include "converged/converged_flight.hpp"
 #include "flight/fp_fault.hpp"
 #include "run/number_text.hpp"
@@ -47,6 +48,14 @@ std::string MissedTargets(const Options& o, const std::string& speed, const std:
     return {};
   return "the answer's flight run again " + from + " reaches " + reached + ", not " + wantedText +
          " km within " + FormatFixed(kTargetTolerance, 3, ".") + " km";
+}
+
+std::string FigureLines(const SweepRow& row, const Corridor& corridor, const std::string& prefix) {
+  std::string out;
+  for (const std::string& line : PassLines(row.encounters, row.steps > 0))
+    out += prefix + line + '\n';
+  out += prefix + OutcomeLine(row.encounters, corridor, row.outcome == OutcomeClass::Fault) + '\n';
+  return out;
 }
 
 }  // namespace orvask::cli

@@ -1,10 +1,14 @@
 #pragma once
 
+// What the targeters' commands share about their answers: the re-run that checks one, and its
+// figures as the commands print them.
+
 #include <optional>
 #include <string>
 
 #include "cli/cli_options.hpp"
 #include "run/burns.hpp"
+#include "sweep/sweep_outcome.hpp"
 
 namespace orvask::cli {
 
@@ -21,5 +25,8 @@ struct WantedAltitudes {
 std::string MissedTargets(const Options& o, const std::string& speed, const std::string& angle,
                           const Burns& burns, const WantedAltitudes& wanted,
                           const std::string& from);
+
+// The figures of a targeter's flight as key=value lines, each key after `prefix`.
+std::string FigureLines(const SweepRow& row, const Corridor& corridor, const std::string& prefix);
 
 }  // namespace orvask::cli

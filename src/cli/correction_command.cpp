@@ -11,15 +11,6 @@
 namespace orvask::cli {
 namespace {
 
-// The figures of a flight as key=value lines, each key after `prefix`.
-std::string FigureLines(const SweepRow& row, const Corridor& corridor, const std::string& prefix) {
-  std::string out;
-  for (const std::string& line : PassLines(row.encounters, row.steps > 0))
-    out += prefix + line + '\n';
-  out += prefix + OutcomeLine(row.encounters, corridor, row.outcome == OutcomeClass::Fault) + '\n';
-  return out;
-}
-
 std::string Target(const std::optional<long double>& km) {
   return km ? FormatFixed(*km, 3, ".") : std::string("none");
 }

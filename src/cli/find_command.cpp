@@ -13,18 +13,6 @@
 #include "sweep/sweep_runner.hpp"
 
 namespace orvask::cli {
-namespace {
-
-// The figures of a flight as key=value lines, each key after `prefix`.
-std::string FigureLines(const SweepRow& row, const Corridor& corridor, const std::string& prefix) {
-  std::string out;
-  for (const std::string& line : PassLines(row.encounters, row.steps > 0))
-    out += prefix + line + '\n';
-  out += prefix + OutcomeLine(row.encounters, corridor, row.outcome == OutcomeClass::Fault) + '\n';
-  return out;
-}
-
-}  // namespace
 
 FindResult FindFreeReturnCommand(const Options& o, const FlightRunner& runFlight) {
   const auto start = std::chrono::steady_clock::now();
