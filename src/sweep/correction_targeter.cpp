@@ -360,6 +360,14 @@ CorrectionResult FindCorrection(const CorrectionTask& wanted, const CorrectionSe
                        [&](const std::vector<Unknowns>& burns) { return skim.Evaluate(burns); });
       result.iterations += surface.iterations;
       smaller(surface);
+      // The way there from the perilune kept may cross a jump of the figures (a later, closer
+      // pass becoming the perilune): then from no burn.
+      if (!surface.converged) {
+        ++result.iterations;
+        if (const std::optional<SolverResult> fromNoBurn = SolveFromNoBurn(
+                grazing, skim, skim.Evaluate({{0, 0}}).at(0), 2, variational, result))
+          smaller(*fromNoBurn);
+      }
     }
   }
   result.burn = {task.at, solved.u[0], solved.u[1]};

@@ -47,6 +47,7 @@ const Correction kCorrections[] = {
     {"--speed 3.085 --angle 226.5", "17.16", "", NAN, 35},
     {"--speed 3.130 --angle 223.0", "13.53", "", NAN, 35},
     {"--speed 3.135 --angle 223.0", "13.32", "", NAN, 35},
+    {"--speed 3.115 --angle 224.0", "14.52", "", NAN, 35},
 };
 
 TEST(FindCorrection, EveryAnswerRunAgainAsASummaryMeetsItsTargets) {
